@@ -1,0 +1,153 @@
+#include "core/file_cache.h"
+
+#include <cstring>
+
+#include "core/header_fields.h"
+#include "core/info_scan.h"
+#include "core/node_jump.h"
+#include "lib/string_helpers.h"
+#include "platform/dialogs.h"
+#include "platform/file_access.h"
+#include "platform/main_surface.h"
+
+namespace quillet {
+
+const char* const kTooManyNodes =
+    "This document has more than 3001 nodes; only the first 3001 can be shown.";
+const char* const kTooManySubFiles =
+    "This document has more than 101 sub-files; the nodes of the others cannot be shown.";
+const char* const kErrorOpening = "Error opening file.";
+const char* const kInvalidFormat = "Invalid file format.";
+
+SharedText GetCache(Engine& e, const std::string& fn) {
+    DocumentState& d = *e.doc;
+    for (int i = 0; i <= d.CacheCount && i < kCacheSlots; ++i) {
+        if (d.CacheNames[static_cast<size_t>(i)] == fn) return d.CacheData[static_cast<size_t>(i)];
+    }
+    return SharedText();
+}
+
+void AddCache(Engine& e, const std::string& fn, const SharedText& dat) {
+    DocumentState& d = *e.doc;
+    if (d.CacheCount + 1 >= kCacheSlots) return;  // all slots used: the text is not kept
+    ++d.CacheCount;
+    d.CacheNames[static_cast<size_t>(d.CacheCount)] = fn;
+    d.CacheData[static_cast<size_t>(d.CacheCount)] = dat;
+}
+
+static std::string CachedPath(Engine& e, const std::string& fn) {
+    auto it = e.doc->ReadPaths.find(fn);
+    return it == e.doc->ReadPaths.end() ? fn : it->second;
+}
+
+Obtained ObtainText(Engine& e, const std::string& fn) {
+    Obtained o;
+    o.text = GetCache(e, fn);
+    if (!o.text.empty()) {
+        o.ok = true;
+        o.fromCache = true;
+        o.actualPath = CachedPath(e, fn);
+        return o;
+    }
+    std::string data;
+    ReadOutcome r = e.files.ReadWhole(fn, data);
+    // Positions are 32-bit; a larger file cannot be a document here.
+    if (r.status != ReadStatus::Ok || data.size() >= 0x7FFFFFF0u) return o;
+    o.ok = true;
+    o.text = SharedText(std::move(data));
+    o.actualPath = r.actualPath;
+    e.doc->ReadPaths[fn] = r.actualPath;
+    return o;
+}
+
+void ShowFileDetails(Engine& e, const std::string&, const std::string& actualPath) {
+    e.surface.SetFileNameCaption(actualPath);
+    auto when = e.files.ModifiedText(actualPath);
+    e.surface.SetLastCaption(when ? *when : "-");
+}
+
+std::string PreambleText(const std::string& text, size_t firstSeparator) {
+    std::string out;
+    out.reserve(firstSeparator + firstSeparator / 32);
+    for (size_t i = 0; i < firstSeparator; ++i) {
+        if (text[i] == '\n') out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string& file) {
+    DocumentState& d = *e.doc;
+    if (d.LastNode + 1 >= kNodeSlots) {
+        d.NodesFull = true;
+        return false;
+    }
+    ++d.LastNode;
+    size_t i = static_cast<size_t>(d.LastNode);
+    d.NodeNames[i] = name;
+    d.NodePos[i] = pos;
+    d.NodeUps[i].clear();
+    d.NodeFiles[i] = file;
+    return true;
+}
+
+int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes) {
+    Obtained o = ObtainText(e, fn);
+    if (!o.ok) {
+        e.dialogs.MessageBox(kErrorOpening);
+        ShowBox(e);
+        return 0;
+    }
+    if (GetNodes) {
+        const std::string name = StripPath(fn);
+        bool lastAdded = false;
+        bool invalid = false;
+        ScanMarkerLines(o.text.str(), 0, [&](size_t start, const std::string& line) {
+            if (IsTrailerMarker(line)) return ScanStep::Stop;
+            HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
+                if (KeyIs(key, "node")) {
+                    lastAdded = AddNode(e, std::string(value), static_cast<int32_t>(start) - 2, name);
+                } else if (KeyIs(key, "up") && lastAdded) {
+                    e.doc->NodeUps[static_cast<size_t>(e.doc->LastNode)] = std::string(value);
+                }
+                return true;
+            });
+            if (r == HeaderResult::Invalid) {
+                invalid = true;
+                return ScanStep::Stop;
+            }
+            return ScanStep::Continue;
+        });
+        if (invalid) {
+            e.dialogs.MessageBox(kInvalidFormat);
+            return 0;
+        }
+    }
+    if (!o.fromCache) AddCache(e, fn, o.text);
+    return static_cast<int32_t>(o.text.size());
+}
+
+int16_t OpenFileLite(Engine& e, const std::string& fn) {
+    Obtained o = ObtainText(e, fn);
+    if (!o.ok) {
+        e.dialogs.MessageBox(kErrorOpening);
+        ShowBox(e);
+        return 0;
+    }
+    DocumentState& d = *e.doc;
+    d.FileText = o.text;
+    d.CurFile = StripPath(fn);
+    d.CurDir = GetPath(fn);
+    ShowFileDetails(e, fn, o.actualPath);
+    const std::string& text = o.text.str();
+    size_t sep = text.find('\x1f');
+    if (sep == std::string::npos) {
+        e.dialogs.MessageBox(kInvalidFormat);
+        return -1;
+    }
+    e.surface.SetDescText(PreambleText(text, sep));
+    if (!o.fromCache) AddCache(e, fn, o.text);
+    return -1;
+}
+
+}  // namespace quillet

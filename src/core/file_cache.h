@@ -1,0 +1,34 @@
+// The cache of every file text read during the run, and the two sub-file loaders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/engine.h"
+
+namespace quillet {
+
+SharedText GetCache(Engine& e, const std::string& fn);
+// Adds a text under a key; once all slots are used the text is simply not kept.
+void AddCache(Engine& e, const std::string& fn, const SharedText& dat);
+int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes);
+int16_t OpenFileLite(Engine& e, const std::string& fn);
+
+// A text from the cache or, failing that, from disk.
+struct Obtained {
+    bool ok = false;
+    bool fromCache = false;
+    SharedText text;
+    std::string actualPath;  // the path read (with ".gz" when only that exists)
+};
+Obtained ObtainText(Engine& e, const std::string& fn);
+
+// Writes the Details page's file name and date for a file just made current.
+void ShowFileDetails(Engine& e, const std::string& fn, const std::string& actualPath);
+// The preamble (text before the first separator) with every LF made CR LF.
+std::string PreambleText(const std::string& text, size_t firstSeparator);
+
+// Adds a node to the node table; false (and nothing written) when the table is full.
+bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string& file);
+
+}  // namespace quillet

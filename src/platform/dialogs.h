@@ -1,0 +1,36 @@
+// Message boxes, input boxes and the common dialogs, as the engine asks for them.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillet {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A message box with an OK button; the title is the application's name.
+    virtual void MessageBox(const std::string& text) = 0;
+    // One prompt, one default answer, OK and Cancel; Cancel answers with "".
+    virtual std::string InputBox(const std::string& prompt, const std::string& defaultText) = 0;
+};
+
+// A filter as description and pattern pairs: "Info Files (*.inf)|*.inf|All files|*.*".
+std::vector<std::pair<std::string, std::string>> ParseFilter(const std::string& filter);
+
+struct FontChoice {
+    std::string name;
+    double size = 0;  // points; may have a fraction
+};
+
+// The common-dialog control: a failed or cancelled dialog returns false and reads nothing back.
+class CommonDialog {
+public:
+    virtual ~CommonDialog() = default;
+    virtual bool ShowOpen(const std::string& initDir, const std::string& filter,
+                          std::string& fileName) = 0;
+    virtual bool ShowFont(FontChoice& font) = 0;
+};
+
+}  // namespace quillet
