@@ -1,0 +1,77 @@
+#include "bench_documents.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace quillet::bench {
+
+std::string TempDirectory() {
+    std::string tmpl = "/tmp/quillet-bench-XXXXXX";
+    return std::string(mkdtemp(tmpl.data())) + "/";
+}
+
+static void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+std::string MakeDocument(const std::string& dir, const std::string& name, size_t bytes,
+                         int nodes, size_t subFileBytes) {
+    static const char* words[] = {"the", "node", "reader", "shows", "text", "of", "Info",
+                                  "files", "with", "menus", "and", "cross-references,", "fast."};
+    size_t perNode = bytes / static_cast<size_t>(nodes);
+    std::vector<std::string> bodies;
+    std::string current;
+    unsigned seed = 1;
+    for (int i = 0; i < nodes; ++i) {
+        std::string node = "\x1f\nFile: " + name + ",  Node: Node " + std::to_string(i);
+        if (i + 1 < nodes) node += ",  Next: Node " + std::to_string(i + 1);
+        if (i > 0) node += ",  Prev: Node " + std::to_string(i - 1);
+        node += ",  Up: " + (i == 0 ? std::string("(dir)") : std::string("Node 0")) + "\n\n";
+        if (i == 0) {
+            node += "* Menu:\n\n";
+            for (int k = 1; k < nodes && k < 200; ++k) node += "* Node " + std::to_string(k) + "::\n";
+        }
+        size_t lineLen = 0;
+        while (node.size() < perNode) {
+            seed = seed * 1103515245u + 12345u;
+            const char* w = words[(seed >> 16) % 13];
+            node += w;
+            lineLen += std::string(w).size() + 1;
+            if (lineLen > 70) {
+                node += "\n";
+                lineLen = 0;
+            } else {
+                node += " ";
+            }
+            if ((seed >> 8) % 97 == 0) node += "*note Node " + std::to_string((seed >> 4) % nodes) + ":: ";
+        }
+        node += "\n";
+        if (subFileBytes == 0 || current.size() + node.size() <= subFileBytes || current.empty()) {
+            current += node;
+        } else {
+            bodies.push_back(current);
+            current = node;
+        }
+    }
+    bodies.push_back(current);
+    std::string preamble = "This is " + name + ", generated for Quillet's benchmarks.\n\n";
+    if (subFileBytes == 0) {
+        WriteFile(dir + name, preamble + bodies[0] + "\x1f\nTag Table:\n\x1f\nEnd Tag Table\n");
+        return dir + name;
+    }
+    std::string main = preamble + "\x1f\nIndirect:\n";
+    size_t offset = preamble.size();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        std::string sub = name + "-" + std::to_string(i + 1);
+        WriteFile(dir + sub, preamble + bodies[i]);
+        main += sub + ": " + std::to_string(offset) + "\n";
+        offset += bodies[i].size();
+    }
+    main += "\x1f\nTag Table:\n(Indirect)\n\x1f\nEnd Tag Table\n";
+    WriteFile(dir + name, main);
+    return dir + name;
+}
+
+}  // namespace quillet::bench

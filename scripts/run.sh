@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Sets up and builds Quillet, then starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+exec ./build/src/app/quillet "$@"

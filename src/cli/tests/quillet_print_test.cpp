@@ -1,0 +1,84 @@
+// quillet-print as a user runs it: output, messages and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "support/test_engine.h"
+
+namespace quillet {
+namespace {
+
+using testing::DataDir;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+Result RunPrint(const std::string& args) {
+    testing::TempDir dir;
+    std::string errFile = dir.path() + "err";
+    std::string cmd = std::string(QUILLET_PRINT) + " " + args + " 2>" + errFile;
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    Disk().ReadWhole(errFile, r.err);
+    return r;
+}
+
+TEST(QuilletPrint, NodesOfAPlainDocument) {
+    Result r = RunPrint("--nodes " + DataDir() + "sample.info");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "0\tTop\t" + r.out.substr(6, r.out.find('\t', 6) - 6) + "\t(dir)\t\n");
+    EXPECT_NE(r.out.find("\n4\tDetails of the Configuration\t1398\tGetting Started\t\n"), std::string::npos);
+}
+
+TEST(QuilletPrint, NodesOfASplitDocumentNameTheirSubFiles) {
+    Result r = RunPrint("--nodes " + DataDir() + "split.info");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\tChapter 1\tsplit.info-1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("24\tSection 6.3\t"), std::string::npos);
+}
+
+TEST(QuilletPrint, MessagesGoToStandardErrorWithStatusOne) {
+    Result r = RunPrint("--nodes " + DataDir() + "no-such-file.info");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Error opening file.\n");
+    // Nothing was loaded: the table is its start state, one empty slot.
+    EXPECT_EQ(r.out, "0\t\t0\t\t\n");
+}
+
+TEST(QuilletPrint, WrongUsage) {
+    for (const char* args : {"", "--nodes", "--bogus x", "--nodes a b"}) {
+        Result r = RunPrint(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
+    }
+}
+
+TEST(QuilletPrint, EveryInstalledManualLoadsWithoutMessage) {
+    const std::string dir = "/usr/share/info";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP();
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        bool info = name == "dir" || name.find(".info") != std::string::npos;
+        // Sub-files (name.info-N) are read through their main file.
+        if (!info || name.find(".info-") != std::string::npos) continue;
+        Result r = RunPrint("--nodes " + entry.path().string());
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_FALSE(r.out.empty()) << name;
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+}
+
+}  // namespace
+}  // namespace quillet

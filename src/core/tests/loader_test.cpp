@@ -1,0 +1,431 @@
+// The loader and the sub-file cache on small hand-written files and on makeinfo output.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "core/file_cache.h"
+#include "core/info_loader.h"
+#include "support/test_engine.h"
+
+namespace quillet {
+namespace {
+
+using testing::DataDir;
+using testing::TempDir;
+using testing::TestEngine;
+
+const std::string kPlain =
+    "Preamble line\n"
+    "\x1f\n"
+    "File: t.info,  Node: Top,  Next: One,  Up: (dir)\n"
+    "Top text\n"
+    "\x1f\n"
+    "File: t.info,  Node: One,  Prev: Top,  Up: Top\n"
+    "One text\n";
+
+std::string ToCrLf(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string Gzip(const std::string& data) {
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, data.size()) + 32, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+TEST(Loader, PlainFileWithLfEnds) {
+    TempDir dir;
+    TestEngine t;
+    std::string fn = dir.Write("t.info", kPlain);
+    EXPECT_EQ(OpenFile(t.e, fn), -1);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(t.Names(), (std::vector<std::string>{"Top", "One"}));
+    // The position is that of the line end just before the separator line (1-based).
+    EXPECT_EQ(t.doc().NodePos[0], 14);
+    EXPECT_EQ(kPlain[13], '\n');
+    EXPECT_EQ(t.doc().NodeUps[0], "(dir)");
+    EXPECT_EQ(t.doc().NodeUps[1], "Top");
+    EXPECT_EQ(t.doc().CurFile, "t.info");
+    EXPECT_EQ(t.doc().CurDir, dir.path());
+    EXPECT_FALSE(t.doc().Indirect);
+    EXPECT_EQ(t.doc().LastSubFile, -1);
+    EXPECT_EQ(t.surface.fileNameCaption, fn);
+    EXPECT_NE(t.surface.lastCaption, "-");
+    EXPECT_EQ(t.surface.descText, "Preamble line\r\n");
+    EXPECT_EQ(t.views.calls, std::vector<std::string>{"ClearFind"});
+}
+
+TEST(Loader, CrLfFileGivesSameNamesWithPositionsOnTheSeparator) {
+    TempDir dir;
+    TestEngine lf, crlf;
+    OpenFile(lf.e, dir.Write("lf.info", kPlain));
+    std::string text = ToCrLf(kPlain);
+    OpenFile(crlf.e, dir.Write("crlf.info", text));
+    EXPECT_TRUE(crlf.dialogs.messages.empty());
+    EXPECT_EQ(lf.Names(), crlf.Names());
+    for (int i = 0; i <= 1; ++i) {
+        EXPECT_EQ(lf.doc().NodeUps[i], crlf.doc().NodeUps[i]);
+        EXPECT_EQ(text[static_cast<size_t>(crlf.doc().NodePos[i] - 1)], '\x1f');
+    }
+}
+
+TEST(Loader, FileBeginningWithSeparatorGivesPositionZero) {
+    TempDir dir;
+    TestEngine t;
+    OpenFile(t.e, dir.Write("z.info", "\x1f\nFile: z,  Node: Top\nbody\n"));
+    ASSERT_EQ(t.doc().LastNode, 0);
+    EXPECT_EQ(t.doc().NodePos[0], 0);
+}
+
+TEST(Loader, HeaderFieldRules) {
+    struct Case {
+        const char* header;
+        bool valid;
+        const char* name;
+    } cases[] = {
+        {"File: a,  Node: Top", true, "Top"},
+        {"File: a,  Node: One, two, three", true, "One, two, three"},  // ", " stays in the name
+        {"File: a,  Node: Top,  Up: ", true, "Top"},                    // empty value accepted
+        {"File: a,  Node: Top:,  Up: x", true, "Top:"},
+        {"File: a,  Node:,  Up: x", false, ""},   // a colon without a blank
+        {"File: a,  Node: Top,  Bad field", false, "Top"},
+        {"File: a,  Node: Top,  ", false, "Top"},  // an empty last field lacks ": "
+        {"", false, ""},
+        // TAB-separated headers as install-info writes them into dir files.
+        {"File: dir,\tNode: Top\tThis is the top of the INFO tree", true, "Top"},
+        {"File: dir\tNode: Top\t", true, "Top"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        TestEngine t;
+        std::string text = std::string("x\n\x1f\n") + c.header + "\nbody\n";
+        OpenFile(t.e, dir.Write("h.info", text));
+        if (c.valid) {
+            EXPECT_TRUE(t.dialogs.messages.empty()) << c.header;
+            EXPECT_EQ(t.doc().CurFile, "h.info");
+        } else {
+            EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Invalid file format."}) << c.header;
+            EXPECT_EQ(t.doc().CurFile, "") << "a failed header leaves CurFile: " << c.header;
+        }
+        if (*c.name) {
+            ASSERT_EQ(t.doc().LastNode, 0) << c.header;
+            EXPECT_EQ(t.doc().NodeNames[0], c.name);
+        }
+    }
+}
+
+TEST(Loader, MarkerLinesInAnyCaseAndTheirTables) {
+    TempDir dir;
+    TestEngine t;
+    std::string text = kPlain +
+                       "\x1f\nTAG TABLE:\nNode: Top\x7f" "14\nRef: Spot\x7f" "40\nNode: One\x7f" "60\n"
+                       "\x1f\nEnd Tag Table\n";
+    OpenFile(t.e, dir.Write("m.info", text));
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(t.Names(), (std::vector<std::string>{"Top", "One"}));
+    ASSERT_EQ(t.doc().Anchors.size(), 1u);
+    EXPECT_EQ(t.doc().Anchors[0].name, "Spot");
+    EXPECT_EQ(t.doc().Anchors[0].node, "Top");
+    EXPECT_EQ(t.doc().Anchors[0].distance, 26);
+}
+
+TEST(Loader, TagTableMarkerWithTrailingBlankIsAHeader) {
+    TempDir dir;
+    TestEngine t;
+    std::string text = kPlain + "\x1f\nTag Table: \nNode: Top\x7f" "14\n\x1f\nEnd Tag Table\n";
+    OpenFile(t.e, dir.Write("m.info", text));
+    EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Invalid file format."});
+    EXPECT_EQ(t.doc().LastNode, 1);
+}
+
+TEST(Loader, TrailerEndsTheScanAndGivesTheCoding) {
+    TempDir dir;
+    TestEngine ok, bad;
+    OpenFile(ok.e, dir.Write("a.info", kPlain + "\x1f\nLocal Variables:\ncoding: ISO-8859-1\nEnd:\n"));
+    EXPECT_TRUE(ok.dialogs.messages.empty());
+    EXPECT_EQ(ok.doc().Coding, "iso-8859-1");
+    // Any other marker line that is not a header stays an error.
+    OpenFile(bad.e, dir.Write("b.info", kPlain + "\x1f\nVariables\ncoding: x\n"));
+    EXPECT_EQ(bad.dialogs.messages, std::vector<std::string>{"Invalid file format."});
+}
+
+TEST(Loader, TwoSeparatorLinesInARowAreInvalid) {
+    TempDir dir;
+    TestEngine t;
+    OpenFile(t.e, dir.Write("s.info", "x\n\x1f\n\x1f\nFile: s,  Node: Top\n"));
+    EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Invalid file format."});
+}
+
+TEST(Loader, FileWithoutLineFeedHasNoNodesButShowsItsPreamble) {
+    TempDir dir;
+    TestEngine t;
+    OpenFile(t.e, dir.Write("n.info", "preamble\x1f" "File: n,  Node: Top"));
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(t.doc().LastNode, -1);
+    EXPECT_EQ(t.surface.descText, "preamble");
+}
+
+TEST(Loader, ExtensionFallbackCutsToThreeLetters) {
+    TempDir dir;
+    TestEngine t;
+    dir.Write("doc.inf", kPlain);
+    EXPECT_EQ(OpenFile(t.e, dir.path() + "doc.info"), -1);
+    EXPECT_EQ(t.doc().CurFile, "doc.inf");
+    EXPECT_EQ(t.surface.fileNameCaption, dir.path() + "doc.inf");
+    EXPECT_EQ(t.doc().CacheNames[0], dir.path() + "doc.inf");
+}
+
+TEST(Loader, DotInDirectoryCutsInsideTheDirectory) {
+    TempDir dir;
+    TestEngine t;
+    std::filesystem::create_directory(dir.path() + "my.docs");
+    EXPECT_EQ(OpenFile(t.e, dir.path() + "my.docs/manual"), 0);
+    EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Error opening file."});
+    EXPECT_GE(t.files.reads[dir.path() + "my.doc"], 1);
+}
+
+TEST(Loader, InfoSuffixAndGzipLookup) {
+    TempDir dir;
+    TestEngine t;
+    dir.Write("manual.info.gz", Gzip(kPlain));
+    EXPECT_EQ(OpenFile(t.e, dir.path() + "manual"), -1);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(t.doc().CurFile, "manual.info");  // the name as asked, without ".gz"
+    EXPECT_EQ(t.surface.fileNameCaption, dir.path() + "manual.info.gz");  // the path read
+    EXPECT_EQ(t.Names(), (std::vector<std::string>{"Top", "One"}));
+    // A file chosen by its ".gz" name keeps that name.
+    TestEngine u;
+    OpenFile(u.e, dir.path() + "manual.info.gz");
+    EXPECT_EQ(u.doc().CurFile, "manual.info.gz");
+    EXPECT_EQ(u.doc().LastNode, 1);
+}
+
+TEST(Loader, CacheKeysDifferByCase) {
+    TempDir dir;
+    TestEngine t;
+    dir.Write("a.info", kPlain);
+    dir.Write("A.info", kPlain);
+    OpenFile(t.e, dir.path() + "a.info");
+    OpenFile(t.e, dir.path() + "A.info");
+    OpenFile(t.e, dir.path() + "a.info");
+    EXPECT_EQ(t.doc().CacheCount, 1);
+    EXPECT_EQ(t.files.totalReads, 2);
+    EXPECT_TRUE(GetCache(t.e, dir.path() + "B.info").empty());
+}
+
+TEST(Loader, SplitDocumentFromMakeinfo) {
+    TestEngine t;
+    std::string main = DataDir() + "split.info";
+    EXPECT_EQ(OpenFile(t.e, main), -1);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    const DocumentState& d = t.doc();
+    EXPECT_TRUE(d.Indirect);
+    EXPECT_EQ(d.MainFile, "split.info");
+    EXPECT_EQ(d.LastSubFile, 6);
+    EXPECT_EQ(d.SubFiles[0], "split.info-1");
+    EXPECT_EQ(d.LastNode, 24);
+    EXPECT_EQ(d.NodeNames[0], "Top");
+    EXPECT_EQ(d.NodeFiles[0], "split.info-1");
+    EXPECT_EQ(d.NodeUps[1], "Top");
+    EXPECT_EQ(d.NodeNames[24], "Section 6.3");
+    EXPECT_EQ(d.NodeFiles[24], "split.info-7");
+    EXPECT_EQ(d.CacheCount, 7);  // the main file and its seven sub-files
+    EXPECT_EQ(d.Anchors.size(), 6u);
+
+    // A second load in the same run reads nothing from disk and gives the same table.
+    std::vector<std::string> first = t.Names();
+    int reads = t.files.totalReads;
+    OpenFile(t.e, DataDir() + "sample.info");
+    EXPECT_FALSE(t.doc().Indirect);
+    EXPECT_EQ(t.doc().LastSubFile, -1);
+    reads = t.files.totalReads;
+    OpenFile(t.e, main);
+    EXPECT_EQ(t.files.totalReads, reads);
+    EXPECT_EQ(t.Names(), first);
+}
+
+TEST(Loader, GenTreeOrGenIndexWhenTheirTabIsShowing) {
+    TestEngine t;
+    t.surface.selectedTab = 3;
+    OpenFile(t.e, DataDir() + "sample.info");
+    t.surface.selectedTab = 4;
+    OpenFile(t.e, DataDir() + "sample.info");
+    EXPECT_EQ(t.views.calls,
+              (std::vector<std::string>{"ClearFind", "GenTree", "ClearFind", "GenIndex"}));
+}
+
+TEST(Loader, UnreadableInputsAreErrorsAndChangeNothing) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() + "folder");
+    std::string gz = Gzip(kPlain);
+    dir.Write("trunc.info", gz.substr(0, gz.size() / 2));
+    for (const std::string name : {"missing.info", "folder", "trunc.info"}) {
+        TestEngine t;
+        t.doc().CurFile = "old";
+        t.doc().LastNode = 5;
+        t.surface.blindVisible = true;
+        EXPECT_EQ(OpenFile(t.e, dir.path() + name), 0) << name;
+        EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Error opening file."}) << name;
+        EXPECT_FALSE(t.surface.blindVisible) << name;
+        EXPECT_EQ(t.doc().CurFile, "old");
+        EXPECT_EQ(t.doc().LastNode, 5);
+        EXPECT_TRUE(t.views.calls.empty());
+    }
+}
+
+TEST(Loader, TextsWithoutSeparatorAreInvalidAfterTheDetailsAreSet) {
+    TempDir dir;
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) % 251 == 31 ? 0 : (i * 7919) % 251);
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"empty.info", ""}, {"binary.bin", binary}, {"text.txt", "just text\nno nodes\n"}}) {
+        TestEngine t;
+        t.surface.descText = "previous";
+        EXPECT_EQ(OpenFile(t.e, dir.Write(name, bytes)), -1) << name;
+        EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Invalid file format."}) << name;
+        EXPECT_EQ(t.doc().CurFile, name);
+        EXPECT_EQ(t.doc().LastNode, -1);
+        EXPECT_EQ(t.surface.descText, "previous");
+        EXPECT_EQ(t.doc().CacheCount, -1);  // not cached
+    }
+}
+
+std::string MainWithSubFiles(const std::vector<std::string>& subs) {
+    std::string text = "main\n\x1f\nIndirect:\n";
+    for (const std::string& s : subs) text += s + ": 100\n";
+    text += "\x1f\nTag Table:\n(Indirect)\n\x1f\nEnd Tag Table\n";
+    return text;
+}
+
+TEST(Loader, IndirectTableNamingAMissingSubFile) {
+    TempDir dir;
+    TestEngine t;
+    dir.Write("s-1", "x\n\x1f\nFile: s,  Node: Top\n\n");
+    std::string fn = dir.Write("s", MainWithSubFiles({"s-1", "s-2", "s-3"}));
+    EXPECT_EQ(OpenFile(t.e, fn), -1);
+    EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Error opening file."});
+    EXPECT_EQ(t.doc().LastSubFile, 1);
+    EXPECT_EQ(t.doc().SubFiles[1], "s-2");  // the failed sub-file is the last entry
+    EXPECT_EQ(t.doc().LastNode, 0);
+    EXPECT_EQ(t.doc().CurFile, "");       // not updated
+    EXPECT_TRUE(t.doc().Indirect);
+}
+
+TEST(Loader, EmptySubFileStopsTheLoadSilently) {
+    TempDir dir;
+    TestEngine t;
+    dir.Write("s-1", "");
+    dir.Write("s-2", "x\n\x1f\nFile: s,  Node: Top\n\n");
+    OpenFile(t.e, dir.Write("s", MainWithSubFiles({"s-1", "s-2"})));
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(t.doc().LastSubFile, 0);
+    EXPECT_EQ(t.doc().LastNode, -1);
+    EXPECT_TRUE(GetCache(t.e, dir.path() + "s-1").empty());
+}
+
+TEST(Loader, SubFileHeaderWithoutSeparatorIsNoNode) {
+    TempDir dir;
+    TestEngine t;
+    dir.Write("s-1", "File: s,  Node: Hidden\n\x1f\nFile: s,  Node: Top,  Up: (dir)\n\n");
+    OpenFile(t.e, dir.Write("s", MainWithSubFiles({"s-1"})));
+    EXPECT_EQ(t.Names(), std::vector<std::string>{"Top"});
+    EXPECT_EQ(t.doc().NodeUps[0], "(dir)");
+    EXPECT_EQ(t.doc().NodeFiles[0], "s-1");
+}
+
+TEST(Loader, SubFileReloadRefillsOnlyNamesAndPositions) {
+    TempDir dir;
+    TestEngine t;
+    dir.Write("s-1", "x\n\x1f\nFile: s,  Node: Top,  Up: (dir)\n\n\x1f\nFile: s,  Node: A,  Up: Top\n\n");
+    dir.Write("s-2", "x\n\x1f\nFile: s,  Node: B,  Up: Top\n\n");
+    OpenFile(t.e, dir.Write("s", MainWithSubFiles({"s-1", "s-2"})));
+    ASSERT_EQ(t.doc().LastNode, 2);
+    t.views.calls.clear();
+    EXPECT_EQ(OpenFile(t.e, dir.path() + "s-2"), -1);
+    EXPECT_EQ(t.Names(), std::vector<std::string>{"B"});
+    EXPECT_EQ(t.doc().NodeUps[0], "(dir)");   // untouched
+    EXPECT_EQ(t.doc().NodeFiles[0], "s-2");   // names the file that holds the node
+    EXPECT_TRUE(t.doc().Indirect);
+    EXPECT_EQ(t.doc().CurFile, "s-2");
+    EXPECT_TRUE(t.views.calls.empty());       // the Find page is not emptied
+}
+
+std::string ManyNodes(int count) {
+    std::string text = "pre\n";
+    for (int i = 0; i < count; ++i) text += "\x1f\nFile: big,  Node: N" + std::to_string(i) + ",  Up: Top\n\n";
+    return text;
+}
+
+TEST(Loader, NodeTableCapacity) {
+    TempDir dir;
+    TestEngine full, over;
+    OpenFile(full.e, dir.Write("full", ManyNodes(3001)));
+    EXPECT_TRUE(full.dialogs.messages.empty());
+    EXPECT_EQ(full.doc().LastNode, 3000);
+    OpenFile(over.e, dir.Write("over", ManyNodes(3005)));
+    EXPECT_EQ(over.dialogs.messages, std::vector<std::string>{kTooManyNodes});
+    EXPECT_EQ(over.doc().LastNode, 3000);
+    EXPECT_EQ(over.doc().NodeNames[3000], "N3000");
+    EXPECT_EQ(over.doc().NodeUps[3000], "Top");
+    EXPECT_EQ(over.doc().CurFile, "over");  // the load went on to its end
+}
+
+TEST(Loader, SubFileTableCapacity) {
+    TempDir dir;
+    std::vector<std::string> subs;
+    for (int i = 0; i < 103; ++i) {
+        subs.push_back("p-" + std::to_string(i));
+        dir.Write(subs.back(), "x\n\x1f\nFile: p,  Node: S" + std::to_string(i) + "\n\n");
+    }
+    TestEngine t;
+    OpenFile(t.e, dir.Write("p", MainWithSubFiles(subs)));
+    EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{kTooManySubFiles});
+    EXPECT_EQ(t.doc().LastSubFile, 100);
+    EXPECT_EQ(t.doc().LastNode, 100);
+    EXPECT_EQ(t.doc().CurFile, "p");
+    // 101 sub-file texts and the main file: the main file finds no free slot.
+    EXPECT_EQ(t.doc().CacheCount, 100);
+    EXPECT_TRUE(GetCache(t.e, dir.path() + "p").empty());
+}
+
+TEST(Loader, CacheCapacityKeepsLoadingWithoutCaching) {
+    TempDir dir;
+    TestEngine t;
+    for (int i = 0; i < 103; ++i) {
+        OpenFile(t.e, dir.Write("f" + std::to_string(i), kPlain));
+    }
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(t.doc().CacheCount, 100);
+    EXPECT_EQ(t.doc().CurFile, "f102");
+    EXPECT_EQ(t.doc().LastNode, 1);
+    int reads = t.files.totalReads;
+    OpenFile(t.e, dir.path() + "f102");  // not cached: read again
+    EXPECT_EQ(t.files.totalReads, reads + 1);
+    OpenFile(t.e, dir.path() + "f0");  // cached
+    EXPECT_EQ(t.files.totalReads, reads + 1);
+}
+
+TEST(Loader, RealDirFileLoadsWithoutMessage) {
+    TestEngine t;
+    std::string dirFile = "/usr/share/info/dir";
+    if (!std::filesystem::exists(dirFile)) GTEST_SKIP() << "no " << dirFile;
+    OpenFile(t.e, dirFile);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    ASSERT_GE(t.doc().LastNode, 0);
+    EXPECT_EQ(t.doc().NodeNames[0], "Top");
+}
+
+}  // namespace
+}  // namespace quillet
