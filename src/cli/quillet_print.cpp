@@ -9,6 +9,8 @@
 
 #include "core/engine.h"
 #include "core/info_loader.h"
+#include "core/node_jump.h"
+#include "nav/link_following.h"
 #include "lib/string_helpers.h"
 #include "platform/file_access.h"
 #include "platform/headless.h"
@@ -34,9 +36,24 @@ public:
 };
 
 const char* const kUsage =
-    "usage: quillet-print --nodes FILE\n"
-    "Prints the node table of an Info document: index, name, position, up and\n"
-    "sub-file, separated by TABs.\n";
+    "usage: quillet-print FILE [NODE]       the text of a node (default: Top)\n"
+    "       quillet-print --nodes FILE       the node table: index, name, position, up, sub-file\n"
+    "       quillet-print --links FILE NODE  the links of a node: kind, offset, length, target\n";
+
+// TAB, LF, CR and backslash written as escapes, so that a reference stays on its line.
+std::string Escaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -79,6 +96,31 @@ int Run(int argc, char** argv) {
             Write(NumStr(static_cast<int32_t>(i)) + "\t" + d.NodeNames[k] + "\t" +
                   NumStr(d.NodePos[k]) + "\t" + d.NodeUps[k] + "\t" + d.NodeFiles[k] + "\n");
         }
+    } else if (args.size() == 3 && args[0] == "--links") {
+        struct Mark {
+            int32_t offset, length;
+            uint32_t color;
+        };
+        std::vector<Mark> marks;
+        Load(e, args[1]);
+        if (dialogs.messages.empty()) {
+            view.onColor = [&](int32_t off, int32_t len, uint32_t color) {
+                marks.push_back({off, len, color});
+            };
+            GoToNode(e, args[2], -1);
+            view.onColor = nullptr;
+        }
+        const std::string nodeText = e.doc->NodeText;
+        for (const Mark& m : marks) {
+            LinkResult r = LinkTarget(nodeText, m.offset, m.color);
+            std::string target = r.target ? Escaped(*r.target) : "-";
+            Write(std::string(m.color == kColorBlue ? "menu" : "note") + "\t" + NumStr(m.offset) +
+                  "\t" + NumStr(m.length) + "\t" + target + "\n");
+        }
+    } else if ((args.size() == 1 || args.size() == 2) && !args[0].empty() && args[0][0] != '-') {
+        Load(e, args[0]);
+        if (dialogs.messages.empty()) GoToNode(e, args.size() == 2 ? args[1] : "", -1);
+        Write(e.doc->NodeText);
     } else {
         return Usage();
     }

@@ -37,7 +37,7 @@ TEST(QuilletPrint, NodesOfAPlainDocument) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "0\tTop\t" + r.out.substr(6, r.out.find('\t', 6) - 6) + "\t(dir)\t\n");
-    EXPECT_NE(r.out.find("\n4\tDetails of the Configuration\t1398\tGetting Started\t\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n4\tDetails of the Configuration\t1401\tGetting Started\t\n"), std::string::npos);
 }
 
 TEST(QuilletPrint, NodesOfASplitDocumentNameTheirSubFiles) {

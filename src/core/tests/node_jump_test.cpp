@@ -1,0 +1,240 @@
+// The node jump: plain and split documents, not found, references of every form.
+#include <gtest/gtest.h>
+
+#include "core/info_loader.h"
+#include "core/node_jump.h"
+#include "core/open_commands.h"
+#include "support/test_engine.h"
+
+namespace quillet {
+namespace {
+
+using testing::DataDir;
+using testing::TempDir;
+using testing::TestEngine;
+
+struct Jumper : TestEngine {
+    Jumper() { doc().CurDir = DataDir(); }
+    std::string Header() const {
+        const std::string& t = e.doc->NodeText;
+        size_t lf = t.find('\n', 1);
+        return t.substr(1, lf - 1);
+    }
+};
+
+TEST(NodeJump, OpenAFileShowsItsTopAndRecordsIt) {
+    Jumper j;
+    GoToNode(j.e, "(sample.info)", -1);
+    EXPECT_TRUE(j.dialogs.messages.empty());
+    EXPECT_NE(j.Header().find("Node: Top,"), std::string::npos);
+    EXPECT_EQ(j.surface.caption, "Quillet - Top");
+    EXPECT_EQ(j.doc().HistPos, 1);
+    EXPECT_EQ(j.doc().History[1], "(sample.info)Top");
+    EXPECT_EQ(j.commands.state["Back"], -1);
+    EXPECT_FALSE(j.surface.blindVisible);
+    EXPECT_FALSE(j.surface.busy);
+    // A bare name, and the empty reference: the current document.
+    GoToNode(j.e, "Installing", -1);
+    EXPECT_NE(j.Header().find("Node: Installing,"), std::string::npos);
+    GoToNode(j.e, "", -1);
+    EXPECT_EQ(j.surface.caption, "Quillet - Top");
+    EXPECT_EQ(j.doc().HistLen, 3);
+    EXPECT_EQ(j.files.totalReads, 1);  // the current document is not loaded again
+}
+
+TEST(NodeJump, NotFoundCases) {
+    Jumper j;
+    GoToNode(j.e, "(sample.info)", -1);
+    j.surface.caption = "unchanged";
+    const std::pair<const char*, const char*> cases[] = {
+        {"installing", "Node \"installing\" not found."},                       // case counts
+        {"(sample.info) Installing", "Node \" Installing\" not found."},        // the blank is kept
+        {"No Such Node", "Node \"No Such Node\" not found."},
+        {"(sample.info", "Node \"(sample.info\" not found."},                   // no ")"
+    };
+    for (const auto& [ref, message] : cases) {
+        j.dialogs.messages.clear();
+        GoToNode(j.e, ref, -1);
+        EXPECT_EQ(j.dialogs.messages, std::vector<std::string>{message});
+        EXPECT_EQ(j.surface.caption, "unchanged");
+        EXPECT_FALSE(j.surface.blindVisible);
+        EXPECT_FALSE(j.surface.busy);
+    }
+    EXPECT_EQ(j.doc().HistLen, 1);
+}
+
+TEST(NodeJump, BeforeAnyLoadABareNameIsNotFound) {
+    Jumper j;
+    GoToNode(j.e, "Top", -1);
+    EXPECT_EQ(j.dialogs.messages, std::vector<std::string>{"Node \"Top\" not found."});
+}
+
+TEST(NodeJump, SplitDocumentLoadsSubFilesOnDemand) {
+    Jumper j;
+    GoToNode(j.e, "(split.info)Section 5.1", -1);
+    EXPECT_TRUE(j.dialogs.messages.empty());
+    EXPECT_EQ(j.doc().CurFile, "split.info-5");
+    EXPECT_EQ(j.doc().CurNode, "(split.info)Section 5.1");
+    EXPECT_EQ(j.surface.fileNameCaption, DataDir() + "split.info-5");
+    EXPECT_NE(j.Header().find("Node: Section 5.1,"), std::string::npos);
+    int reads = j.files.totalReads;
+    GoToNode(j.e, "Section 1.1", -1);  // a bare name in another sub-file, from the cache
+    EXPECT_EQ(j.doc().CurFile, "split.info-1");
+    EXPECT_NE(j.Header().find("Node: Section 1.1,"), std::string::npos);
+    EXPECT_EQ(j.files.totalReads, reads);
+    EXPECT_EQ(j.doc().History[2], "(split.info)Section 1.1");
+}
+
+TEST(NodeJump, AnchorsShowTheirNodeAtTheirPlace) {
+    Jumper j;
+    GoToNode(j.e, "(sample.info)First Anchor", -1);
+    EXPECT_TRUE(j.dialogs.messages.empty());
+    EXPECT_EQ(j.surface.caption, "Quillet - Getting Started");
+    EXPECT_EQ(j.doc().History[1], "(sample.info)First Anchor");
+    const std::string& t = j.doc().NodeText;
+    EXPECT_EQ(t.compare(static_cast<size_t>(j.view.SelStart()), 12, "   This line"), 0);
+    EXPECT_EQ(j.view.scrolledTo_, j.view.SelStart());
+    // In a split document the anchor's sub-file is loaded.
+    GoToNode(j.e, "(split.info)Mark 4", -1);
+    EXPECT_EQ(j.surface.caption, "Quillet - Section 4.2");
+    EXPECT_EQ(j.doc().NodeText.compare(static_cast<size_t>(j.view.SelStart()), 11, "   Anchored"), 0);
+}
+
+TEST(NodeJump, AnAnchorNeverHidesANode) {
+    TempDir dir;
+    Jumper j;
+    j.doc().CurDir = dir.path();
+    dir.Write("a", "x\n\x1f\nFile: a,  Node: Top\nTop\n\x1f\nFile: a,  Node: Same\nnode text\n"
+                   "\x1f\nTag Table:\nNode: Top\x7f" "2\nRef: Same\x7f" "5\nNode: Same\x7f" "20\n\x1f\nEnd Tag Table\n");
+    GoToNode(j.e, "(a)Same", -1);
+    EXPECT_EQ(j.surface.caption, "Quillet - Same");
+    EXPECT_EQ(j.view.SelStart(), 0);
+}
+
+TEST(NodeJump, CaseOfTheFilePartCausesAReload) {
+    TempDir dir;
+    Jumper j;
+    j.doc().CurDir = dir.path();
+    std::string text = "x\n\x1f\nFile: a,  Node: Top\nTop\n";
+    dir.Write("doc", text);
+    dir.Write("DOC", text);
+    GoToNode(j.e, "(doc)", -1);
+    GoToNode(j.e, "(DOC)", -1);
+    EXPECT_EQ(j.doc().CurFile, "DOC");
+    EXPECT_EQ(j.files.totalReads, 2);
+}
+
+TEST(NodeJump, AnyNameTheLoaderWouldTryIsTheCurrentDocument) {
+    TempDir dir;
+    Jumper j;
+    j.doc().CurDir = dir.path();
+    dir.Write("manual.info", "x\n\x1f\nFile: m,  Node: Top\nTop\n\x1f\nFile: m,  Node: Two\n2\n");
+    GoToNode(j.e, "(manual)", -1);
+    EXPECT_EQ(j.doc().CurFile, "manual.info");
+    EXPECT_EQ(j.doc().History[1], "(manual.info)Top");
+    GoToNode(j.e, "(manual)Two", -1);
+    GoToNode(j.e, "(manual.info)Top", -1);
+    EXPECT_EQ(j.files.totalReads, 2);  // "manual" (and its .gz), then "manual.info": once
+    EXPECT_TRUE(j.dialogs.messages.empty());
+}
+
+TEST(NodeJump, DirectoryReferenceAndMissingFile) {
+    TempDir dir;
+    Jumper j;
+    j.doc().CurDir = dir.path();
+    GoToNode(j.e, "(dir)", -1);
+    EXPECT_EQ(j.dialogs.messages, std::vector<std::string>{"Error opening file."});
+    EXPECT_FALSE(j.surface.blindVisible);
+    EXPECT_FALSE(j.surface.busy);
+    EXPECT_EQ(j.doc().HistPos, 0);
+    dir.Write("dir", "x\n\x1f\nFile: dir,\tNode: Top\tThis is the top of the INFO tree\n\n* Menu:\n");
+    GoToNode(j.e, "(dir)", -1);
+    EXPECT_EQ(j.surface.caption, "Quillet - Top");
+}
+
+TEST(NodeJump, MainFileNodesOfASplitDocument) {
+    TempDir dir;
+    Jumper j;
+    j.doc().CurDir = dir.path();
+    dir.Write("s-1", "x\n\x1f\nFile: s,  Node: Top\ntop\n");
+    dir.Write("s", "main\n\x1f\nIndirect:\ns-1: 10\n\x1f\nFile: s,  Node: InMain\nmain node\n\n"
+                   "\x1f\nTag Table:\n\x1f\nEnd Tag Table\n");
+    GoToNode(j.e, "(s)Top", -1);
+    GoToNode(j.e, "InMain", -1);
+    EXPECT_TRUE(j.dialogs.messages.empty());
+    EXPECT_EQ(j.doc().NodeText, "\nFile: s,  Node: InMain\nmain node\n");
+}
+
+TEST(NodeJump, SplitNodeAtPositionZeroIsShown) {
+    TempDir dir;
+    Jumper j;
+    j.doc().CurDir = dir.path();
+    dir.Write("s-1", "\x1f\nFile: s,  Node: Top\ntop\n");
+    dir.Write("s", "main\n\x1f\nIndirect:\ns-1: 10\n\x1f\nTag Table:\n\x1f\nEnd Tag Table\n");
+    GoToNode(j.e, "(s)", -1);
+    EXPECT_TRUE(j.dialogs.messages.empty());
+    EXPECT_EQ(j.surface.caption, "Quillet - Top");
+}
+
+TEST(NodeJump, UpdateZeroLeavesTheHistoryButEnablesBack) {
+    Jumper j;
+    GoToNode(j.e, "(sample.info)", 0);
+    EXPECT_EQ(j.doc().HistPos, 0);
+    EXPECT_EQ(j.doc().HistLen, 0);
+    EXPECT_EQ(j.commands.state["Back"], -1);
+}
+
+TEST(NodeJump, HistoryAtCapacityDropsTheOldest) {
+    Jumper j;
+    GoToNode(j.e, "(sample.info)", -1);
+    for (int i = 2; i <= 1000; ++i) GoToNode(j.e, i % 2 ? "Overview" : "Installing", -1);
+    EXPECT_EQ(j.doc().HistPos, 1000);
+    EXPECT_EQ(j.doc().History[1], "(sample.info)Top");
+    GoToNode(j.e, "Advanced Topics", -1);
+    EXPECT_EQ(j.doc().HistPos, 1000);
+    EXPECT_EQ(j.doc().HistLen, 1000);
+    EXPECT_EQ(j.doc().History[1], "(sample.info)Installing");
+    EXPECT_EQ(j.doc().History[1000], "(sample.info)Advanced Topics");
+    EXPECT_EQ(j.doc().History[0], "");
+}
+
+TEST(OpenCommands, OpenAndChangeDirectory) {
+    struct FakeCommon : CommonDialog {
+        bool ShowOpen(const std::string& initDir, const std::string& filter, std::string& fileName) override {
+            seenDir = initDir;
+            seenFilter = filter;
+            if (answer.empty()) return false;
+            fileName = answer;
+            return true;
+        }
+        bool ShowFont(FontChoice&) override { return false; }
+        std::string answer, seenDir, seenFilter;
+    } common;
+    Jumper j;
+    j.doc().CurDir = "/nowhere/";
+    mnuOpen_Click(j.e, common);  // cancelled: nothing happens
+    EXPECT_EQ(j.doc().CurDir, "/nowhere/");
+    EXPECT_EQ(common.seenFilter, "Info Files (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|All files|*.*");
+    common.answer = DataDir() + "sample.info";
+    mnuOpen_Click(j.e, common);
+    EXPECT_EQ(j.surface.caption, "Quillet - Top");
+    EXPECT_EQ(j.doc().HistPos, 1);
+    EXPECT_EQ(j.doc().CurDir, DataDir());
+    mnuOpen_Click(j.e, common);  // the current document again: shown, not reloaded
+    EXPECT_EQ(j.files.totalReads, 1);
+
+    j.dialogs.answers = {"/some/dir"};
+    mnuCD_Click(j.e);
+    EXPECT_EQ(j.doc().CurDir, "/some/dir/");
+    EXPECT_EQ(j.dialogs.prompts.back(), "Enter new directory");
+    j.dialogs.answers = {""};
+    mnuCD_Click(j.e);
+    EXPECT_EQ(j.doc().CurDir, "/some/dir/");
+    // A jump to the current file's name after Change Directory shows the current text.
+    GoToNode(j.e, "(sample.info)Overview", -1);
+    EXPECT_TRUE(j.dialogs.messages.empty());
+    EXPECT_EQ(j.surface.caption, "Quillet - Overview");
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,150 @@
+// Cutting nodes out of the text, their pointers and their link marks.
+#include <gtest/gtest.h>
+
+#include "core/node_reader.h"
+#include "support/test_engine.h"
+
+namespace quillet {
+namespace {
+
+using testing::TestEngine;
+
+struct Reader : TestEngine {
+    // Shows the first node of a text that begins with a separator line.
+    void Show(const std::string& text) {
+        doc().FileText = SharedText(text);
+        ReadSection(e, 1);
+    }
+    struct Mark {
+        int32_t offset, length;
+        uint32_t color;
+        bool operator==(const Mark& o) const {
+            return offset == o.offset && length == o.length && color == o.color;
+        }
+    };
+    std::vector<Mark> Marks() {
+        std::vector<Mark> out;
+        const std::string& t = view.Text();
+        for (size_t i = 0; i < t.size(); ++i) {
+            uint32_t c = view.ColorAt(i);
+            if (c == kColorBlack) continue;
+            if (!out.empty() && out.back().offset + out.back().length == static_cast<int32_t>(i) &&
+                out.back().color == c) {
+                ++out.back().length;
+            } else {
+                out.push_back({static_cast<int32_t>(i), 1, c});
+            }
+            EXPECT_TRUE(view.UnderlineAt(i));
+        }
+        return out;
+    }
+};
+
+TEST(NodeReader, ExtentLeavesOutSeparatorAndLastLineEnd) {
+    Reader r;
+    r.Show("\x1f\nFile: a,  Node: A\nbody\n\x1f\nFile: a,  Node: B\nlast\n");
+    EXPECT_EQ(r.doc().NodeText, "\nFile: a,  Node: A\nbody");
+    EXPECT_EQ(r.view.Text(), r.doc().NodeText);
+    // The last node of a text ends with its second-to-last character.
+    r.doc().FileText = SharedText("\x1f\nFile: a,  Node: A\nbody\n\x1f\nFile: a,  Node: B\nlast\n");
+    ReadSection(r.e, 25);
+    EXPECT_EQ(r.doc().NodeText, "\nFile: a,  Node: B\nlast");
+}
+
+TEST(NodeReader, PointersAndCommandStates) {
+    struct Case {
+        const char* header;
+        const char *next, *prev, *up;
+    } cases[] = {
+        {"File: a,  Node: N,  Next: X,  Prev: (dir),  Up: (dir)", "X", "(dir)", "(dir)"},
+        {"File: a", "", "", ""},
+        {"File: a,  Node: N,  Previous: P,  NEXT: Big", "Big", "", ""},
+        {"File: a,  Node: N,  Next: One, two,  Up: a,b", "One, two", "", "a,b"},
+        {"File: dir,\tNode: Top\tThis is the top of the INFO tree", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        Reader r;
+        r.Show(std::string("\x1f\n") + c.header + "\nbody\n");
+        EXPECT_TRUE(r.dialogs.messages.empty()) << c.header;
+        EXPECT_EQ(r.doc().NextNode, c.next) << c.header;
+        EXPECT_EQ(r.doc().PrevNode, c.prev) << c.header;
+        EXPECT_EQ(r.doc().UpNode, c.up) << c.header;
+        EXPECT_EQ(r.commands.state["Next"], *c.next ? -1 : 0);
+        EXPECT_EQ(r.commands.state["Previous"], *c.prev ? -1 : 0);
+        EXPECT_EQ(r.commands.state["Up"], *c.up ? -1 : 0);
+    }
+}
+
+TEST(NodeReader, PointerEqualToCurNodeIsDisabled) {
+    Reader r;
+    r.doc().CurNode = "(a)Self";
+    r.Show("\x1f\nFile: a,  Node: Self,  Next: (a)Self,  Up: Top\nbody\n");
+    EXPECT_EQ(r.commands.state["Next"], 0);
+    EXPECT_EQ(r.commands.state["Up"], -1);
+}
+
+TEST(NodeReader, BrokenNodesKeepTheViewAndSayWhy) {
+    struct Case {
+        std::string text;
+        int32_t start;
+        const char* message;
+    } cases[] = {
+        {"no separator here\n", 1, "Invalid file format"},
+        {"\x1f\nFile: a,  Node: x", 1, "Invalid file format."},           // no line feed
+        {"\x1f\nFile: a,  Node: x,  Up: u,  broken\nbody\n", 1, "Invalid file format."},
+        {"\x1f\nFile: a\n", 100, "Invalid file format"},                  // start past the text
+    };
+    for (const Case& c : cases) {
+        Reader r;
+        r.view.SetText("previous node");
+        r.doc().NodeText = "previous node";
+        r.doc().FileText = SharedText(c.text);
+        ReadSection(r.e, c.start);
+        EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{c.message}) << c.text;
+        EXPECT_EQ(r.view.Text(), "previous node");
+        EXPECT_EQ(r.doc().NodeText, "previous node");
+        EXPECT_TRUE(r.commands.state.empty());
+    }
+    Reader r;
+    r.doc().FileText = SharedText("\x1f\nFile: a,  Node: x,  Up: u,  broken\nbody\n");
+    ReadSection(r.e, 1);
+    EXPECT_EQ(r.doc().UpNode, "u");  // pointers of the earlier fields are set
+}
+
+TEST(NodeReader, MarksMenuEntriesAndCrossReferences) {
+    Reader r;
+    std::string text =
+        "\x1f\nFile: a,  Node: N\n"
+        "See *note Label: Target. and *NoTe Other::\n"  // 22: label at 32, "Other" at 57
+        "* Menu:\n"                                         // heading: lone colon, not marked
+        "* First::  comment *note Ignored::\n"
+        "* Second: Target Two.\n"
+        "*note Broken\nacross::\n"
+        "a * star and *notelink:\n"
+        "*note no colon at all";
+    r.Show(text + "\n");
+    const std::string& T = r.doc().NodeText;
+    auto at = [&](const std::string& s) { return static_cast<int32_t>(T.find(s)); };
+    std::vector<Reader::Mark> expected{
+        {at("Label"), 5, kColorRed},
+        {at("Other"), 5, kColorRed},
+        {at("First"), 5, kColorBlue},
+        {at("Second"), 6, kColorBlue},
+        {at("Broken"), 13, kColorRed},  // the label spans the line break
+    };
+    EXPECT_EQ(r.Marks(), expected);
+    EXPECT_EQ(r.view.SelStart(), 0);
+    EXPECT_EQ(r.view.SelLength(), 0);
+    EXPECT_GE(r.surface.blindRaised, 2);
+    EXPECT_TRUE(r.dialogs.messages.empty());
+}
+
+TEST(NodeReader, StarFirstInNodeIsNeverALink) {
+    Reader r;
+    r.Show("\x1f*\nFile: a\n* y::\n\n");
+    ASSERT_EQ(r.Marks().size(), 1u);  // only "* y::" on its own line
+    EXPECT_EQ(r.Marks()[0].offset, 12);
+}
+
+}  // namespace
+}  // namespace quillet
