@@ -1,0 +1,13 @@
+#include <QApplication>
+
+#include "app/main_window.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Quillet");
+    QApplication::setOrganizationName("Quillet");
+    quillet::MainWindow w;
+    w.Form_Load();
+    w.show();
+    return app.exec();
+}

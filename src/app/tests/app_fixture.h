@@ -1,0 +1,102 @@
+// The real main window under the offscreen platform, with message boxes and the common
+// dialogs answered by the test, and its settings file in a temporary directory.
+#pragma once
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <deque>
+
+#include "app/main_window.h"
+#include "support/test_engine.h"
+
+namespace quillet::testing {
+
+class AnsweringCommon : public CommonDialog {
+public:
+    bool ShowOpen(const std::string& initDir, const std::string& filter, std::string& fileName) override {
+        dirs.push_back(initDir);
+        filters.push_back(filter);
+        if (files.empty()) return false;
+        fileName = files.front();
+        files.pop_front();
+        return !fileName.empty();
+    }
+    bool ShowFont(FontChoice& font) override {
+        if (fonts.empty()) return false;
+        font = fonts.front();
+        fonts.pop_front();
+        return true;
+    }
+    std::deque<std::string> files;
+    std::deque<FontChoice> fonts;
+    std::vector<std::string> dirs, filters;
+};
+
+inline QApplication& App() {
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* a = new QApplication(argc, argv);
+        QApplication::setApplicationName("Quillet");
+        return a;
+    }();
+    return *app;
+}
+
+struct AppFixture {
+    explicit AppFixture(const std::string& settingsText = std::string(), bool load = true) {
+        App();
+        if (!settingsText.empty()) dir.Write("quillet.ini", settingsText);
+        MainWindowOptions o;
+        o.dialogs = &dialogs;
+        o.common = &common;
+        o.settingsPath = dir.path() + "quillet.ini";
+        w = std::make_unique<MainWindow>(o);
+        if (load) {
+            w->Form_Load();
+            w->show();
+            QApplication::processEvents();
+        }
+    }
+    DocumentState& doc() { return *w->engine().doc; }
+    // The centre of the character at a byte offset of the view, in viewport coordinates.
+    QPoint CharPoint(int offset) {
+        QTextCursor c(w->RichText->document());
+        c.setPosition(offset);
+        QRect left = w->RichText->cursorRect(c);
+        c.setPosition(offset + 1);
+        QRect right = w->RichText->cursorRect(c);
+        int x = right.top() == left.top() ? (left.x() + right.x()) / 2 : left.x() + 3;
+        return QPoint(x, left.center().y());
+    }
+    void Click(int offset, Qt::MouseButton button = Qt::LeftButton) {
+        w->RichText->setFocus();
+        QTextCursor c(w->RichText->document());
+        c.setPosition(offset);
+        w->RichText->setTextCursor(c);
+        w->RichText->ensureCursorVisible();
+        QApplication::processEvents();
+        QTest::mouseClick(w->RichText->viewport(), button, Qt::NoModifier, CharPoint(offset));
+        QApplication::processEvents();
+    }
+    int OffsetOf(const std::string& s) { return static_cast<int>(doc().NodeText.find(s)); }
+    std::string Title() { return w->windowTitle().toStdString(); }
+
+    TempDir dir;
+    RecordingDialogs dialogs;
+    AnsweringCommon common;
+    std::unique_ptr<MainWindow> w;
+};
+
+}  // namespace quillet::testing

@@ -1,0 +1,141 @@
+// Reading and navigating in the real window: open, click links, Back and Forward.
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include "app_fixture.h"
+#include "core/node_jump.h"
+#include "platform/qt/text_codec.h"
+
+namespace quillet {
+namespace {
+
+using testing::AppFixture;
+using testing::DataDir;
+
+TEST(MainWindow, StartsEmptyWithItsCaptionAndCommandStates) {
+    AppFixture f;
+    EXPECT_EQ(f.Title(), "Quillet");
+    for (const char* n : {"mnuBack", "mnuForward", "mnuPrevious", "mnuNext", "mnuUp"}) {
+        EXPECT_FALSE(f.w->Action(n)->isEnabled()) << n;
+    }
+    EXPECT_TRUE(f.w->Action("mnuDirNode")->isEnabled());
+    EXPECT_TRUE(f.w->Action("mnuJump")->isEnabled());
+    for (int i : {1, 2, 5, 6, 7}) EXPECT_FALSE(f.w->ToolbarButton(i)->isEnabled()) << i;
+    EXPECT_TRUE(f.w->ToolbarButton(3)->isEnabled());
+    EXPECT_TRUE(f.w->ToolbarButton(4)->isSeparator());
+    EXPECT_EQ(f.w->ToolbarButton(1)->text(), "&Back");
+    EXPECT_EQ(f.w->ToolbarButton(7)->toolTip(), "Move up one level of nodes");
+    EXPECT_FALSE(f.w->txtBlind->isVisible());
+    EXPECT_FALSE(f.w->mnuUtils->menuAction()->isVisible());
+}
+
+TEST(MainWindow, OpenThroughTheDialogAndFollowLinks) {
+    AppFixture f;
+    f.common.files = {DataDir() + "sample.info"};
+    f.w->Action("mnuOpen")->trigger();
+    EXPECT_EQ(f.common.filters.back(),
+              "Info Files (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|All files|*.*");
+    EXPECT_EQ(f.Title(), "Quillet - Top");
+    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_FALSE(f.w->txtBlind->isVisible());
+
+    // A blue menu entry.
+    f.Click(f.OffsetOf("Getting Started::") + 3);
+    EXPECT_EQ(f.Title(), "Quillet - Getting Started");
+    // A red cross-reference.
+    f.Click(f.OffsetOf("Overview::") + 3);
+    EXPECT_EQ(f.Title(), "Quillet - Overview");
+    EXPECT_TRUE(f.w->ToolbarButton(1)->isEnabled());
+    EXPECT_FALSE(f.w->ToolbarButton(2)->isEnabled());
+
+    // Back and Forward with their states, from the toolbar and the Go menu.
+    f.w->ToolbarButton(1)->trigger();
+    EXPECT_EQ(f.Title(), "Quillet - Getting Started");
+    EXPECT_TRUE(f.w->Action("mnuForward")->isEnabled());
+    f.w->Action("mnuBack")->trigger();
+    EXPECT_EQ(f.Title(), "Quillet - Top");
+    EXPECT_FALSE(f.w->Action("mnuBack")->isEnabled());
+    EXPECT_FALSE(f.w->ToolbarButton(1)->isEnabled());
+    f.w->ToolbarButton(2)->trigger();
+    f.w->Action("mnuForward")->trigger();
+    EXPECT_EQ(f.Title(), "Quillet - Overview");
+    EXPECT_FALSE(f.w->ToolbarButton(2)->isEnabled());
+    EXPECT_FALSE(f.w->Action("mnuForward")->isEnabled());
+
+    // Next, Previous and Up follow the header.
+    f.w->Action("mnuNext")->trigger();
+    EXPECT_EQ(f.Title(), "Quillet - Getting Started");
+    f.w->ToolbarButton(7)->trigger();
+    EXPECT_EQ(f.Title(), "Quillet - Top");
+}
+
+TEST(MainWindow, ClickOutsideMarksDoesNothing) {
+    AppFixture f;
+    f.common.files = {DataDir() + "sample.info"};
+    f.w->Action("mnuOpen")->trigger();
+    f.Click(f.OffsetOf("This manual shows") + 5);
+    EXPECT_EQ(f.Title(), "Quillet - Top");
+    EXPECT_TRUE(f.dialogs.messages.empty());
+}
+
+TEST(MainWindow, RightClickShowsTheEditMenu) {
+    AppFixture f;
+    f.common.files = {DataDir() + "sample.info"};
+    f.w->Action("mnuOpen")->trigger();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = f.w->mnuEdit->isVisible();
+        f.w->mnuEdit->close();
+    });
+    f.Click(f.OffsetOf("This manual") + 2, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown || f.w->mnuEdit->isVisible());
+    f.w->mnuEdit->close();
+    EXPECT_EQ(f.Title(), "Quillet - Top");
+}
+
+TEST(MainWindow, Utf8NodeShowsItsCharactersWithByteOffsets) {
+    AppFixture f;
+    f.doc().CurDir = DataDir();
+    quillet::GoToNode(f.w->engine(), "(sample.info)Details of the Configuration", -1);
+    QString shown = f.w->RichText->toPlainText();
+    shown.remove(QChar(kFiller));
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("café serves naïve crème brûlée")));
+    // Offsets stay byte offsets: the view has one position per byte.
+    const std::string& bytes = f.doc().NodeText;
+    EXPECT_EQ(f.w->RichText->document()->characterCount() - 1, static_cast<int>(bytes.size()));
+    int at = static_cast<int>(bytes.find("brûlée"));
+    f.w->RichText->SetSelStart(at);
+    f.w->RichText->SetSelLength(7);  // b r û(2 bytes) l é(2 bytes)
+    EXPECT_EQ(f.w->RichText->SelText(), "br\xc3\xbbl\xc3\xa9");
+    EXPECT_EQ(f.w->RichText->SelectedCharacters(), QString::fromUtf8("brûlé"));
+}
+
+TEST(MainWindow, BrokenInputGivesMessagesNotCrashes) {
+    AppFixture f;
+    f.doc().CurDir = f.dir.path();
+    f.dir.Write("bad", "x\n\x1f\nFile: bad,  Node: Top,  broken field\nbody\n");
+    f.common.files = {f.dir.path() + "bad"};
+    f.w->Action("mnuOpen")->trigger();
+    // The loader reports the header, then the node reader the same node it cannot show.
+    EXPECT_EQ(f.dialogs.messages, (std::vector<std::string>{"Invalid file format.", "Invalid file format."}));
+    EXPECT_FALSE(f.w->txtBlind->isVisible());
+    f.dialogs.messages.clear();
+    f.dialogs.answers = {"(nowhere"};
+    f.w->Action("mnuJump")->trigger();
+    EXPECT_EQ(f.dialogs.messages, std::vector<std::string>{"Node \"(nowhere\" not found."});
+}
+
+TEST(MainWindow, Screenshot) {
+    const char* dir = getenv("QUILLET_SCREENSHOTS");
+    if (!dir) GTEST_SKIP() << "set QUILLET_SCREENSHOTS to a folder to get pictures";
+    AppFixture f;
+    f.doc().CurDir = "/usr/share/info/";
+    quillet::GoToNode(f.w->engine(), "(coreutils)ls invocation", -1);
+    QApplication::processEvents();
+    f.w->grab().save(QString(dir) + "/document.png");
+}
+
+}  // namespace
+}  // namespace quillet

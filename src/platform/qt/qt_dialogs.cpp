@@ -1,0 +1,60 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "platform/qt/text_codec.h"
+
+namespace quillet {
+
+void QtDialogs::MessageBox(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, "Quillet", DecodeText(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+std::string QtDialogs::InputBox(const std::string& prompt, const std::string& defaultText) {
+    bool ok = false;
+    QString answer = QInputDialog::getText(parent_, "Quillet", QString::fromStdString(prompt),
+                                           QLineEdit::Normal, DecodeText(defaultText), &ok);
+    if (!ok) return std::string();
+    return EncodeText(answer);
+}
+
+QString QtFilter(const std::string& filter) {
+    QStringList out;
+    for (const auto& [description, patterns] : ParseFilter(filter)) {
+        QStringList pats = QString::fromStdString(patterns).split(';', Qt::SkipEmptyParts);
+        for (QString& p : pats) {
+            if (p == "*.*") p = "*";
+        }
+        QString desc = QString::fromStdString(description);
+        // Qt reads the patterns from the parentheses: keep the description's own, or add them.
+        if (!desc.contains('(')) desc += " (" + pats.join(' ') + ")";
+        else desc = desc.left(desc.indexOf('(')).trimmed() + " (" + pats.join(' ') + ")";
+        out << desc;
+    }
+    return out.join(";;");
+}
+
+bool QtCommonDialog::ShowOpen(const std::string& initDir, const std::string& filter,
+                              std::string& fileName) {
+    QString chosen = QFileDialog::getOpenFileName(parent_, QString(), QString::fromStdString(initDir),
+                                                  QtFilter(filter));
+    if (chosen.isEmpty()) return false;
+    QByteArray b = chosen.toLocal8Bit();
+    fileName.assign(b.constData(), static_cast<size_t>(b.size()));
+    return true;
+}
+
+bool QtCommonDialog::ShowFont(FontChoice& font) {
+    bool ok = false;
+    QFont f = QFontDialog::getFont(&ok, parent_);
+    if (!ok) return false;
+    font.name = f.family().toStdString();
+    font.size = f.pointSizeF();
+    return true;
+}
+
+}  // namespace quillet

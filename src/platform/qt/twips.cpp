@@ -1,0 +1,23 @@
+#include "platform/qt/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace quillet {
+
+namespace {
+double Dpi(bool x) {
+    QScreen* s = QGuiApplication::primaryScreen();
+    double dpi = s ? (x ? s->logicalDotsPerInchX() : s->logicalDotsPerInchY()) : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+}  // namespace
+
+int TwipsPerPixelX() { return static_cast<int>(1440.0 / Dpi(true) + 0.5); }
+int TwipsPerPixelY() { return static_cast<int>(1440.0 / Dpi(false) + 0.5); }
+int ToPixelsX(int twips) { return static_cast<int>(twips * Dpi(true) / 1440.0 + (twips >= 0 ? 0.5 : -0.5)); }
+int ToPixelsY(int twips) { return static_cast<int>(twips * Dpi(false) / 1440.0 + (twips >= 0 ? 0.5 : -0.5)); }
+int ToTwipsX(int pixels) { return static_cast<int>(pixels * 1440.0 / Dpi(true) + (pixels >= 0 ? 0.5 : -0.5)); }
+int ToTwipsY(int pixels) { return static_cast<int>(pixels * 1440.0 / Dpi(false) + (pixels >= 0 ? 0.5 : -0.5)); }
+
+}  // namespace quillet
