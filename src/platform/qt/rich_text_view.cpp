@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/qt/text_codec.h"
@@ -46,32 +47,77 @@ int32_t RichTextView::Clamp(int32_t offset) const {
 }
 
 void RichTextView::SetText(const std::string& bytes) {
+    Flush();
     bytes_ = bytes;
     setCurrentCharFormat(QTextCharFormat());
     document()->setPlainText(DisplayText(bytes_, coding_));
-    QTextCursor c(document());
-    setTextCursor(c);
+    // Marks set on the new text are gathered in one edit block, so that the document is
+    // laid out once for all of them rather than once per mark.
+    batch_ = QTextCursor(document());
+    batch_.beginEditBlock();
+    batching_ = true;
+    QTimer::singleShot(0, this, [this] { Flush(); });
 }
 
-int32_t RichTextView::SelStart() const { return textCursor().selectionStart(); }
+void RichTextView::Flush() {
+    if (!batching_) return;
+    batching_ = false;
+    batch_.endEditBlock();
+    setTextCursor(batch_);
+}
+
+void RichTextView::Apply(const QTextCursor& c) {
+    if (batching_) {
+        batch_ = c;
+    } else {
+        setTextCursor(c);
+    }
+}
+
+void RichTextView::SetFocus() {
+    Flush();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void RichTextView::ScrollToCaret() {
+    Flush();
+    ensureCursorVisible();
+}
+
+void RichTextView::mousePressEvent(QMouseEvent* event) {
+    Flush();
+    QTextEdit::mousePressEvent(event);
+}
+
+void RichTextView::keyPressEvent(QKeyEvent* event) {
+    Flush();
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichTextView::paintEvent(QPaintEvent* event) {
+    Flush();
+    QTextEdit::paintEvent(event);
+}
+
+int32_t RichTextView::SelStart() const { return Cursor().selectionStart(); }
 
 void RichTextView::SetSelStart(int32_t offset) {
-    QTextCursor c = textCursor();
+    QTextCursor c = Cursor();
     c.setPosition(Clamp(offset));
-    setTextCursor(c);
+    Apply(c);
 }
 
 int32_t RichTextView::SelLength() const {
-    QTextCursor c = textCursor();
+    QTextCursor c = Cursor();
     return c.selectionEnd() - c.selectionStart();
 }
 
 void RichTextView::SetSelLength(int32_t length) {
-    QTextCursor c = textCursor();
+    QTextCursor c = Cursor();
     int32_t start = c.selectionStart();
     c.setPosition(start);
     c.setPosition(Clamp(start + std::max(0, length)), QTextCursor::KeepAnchor);
-    setTextCursor(c);
+    Apply(c);
 }
 
 std::string RichTextView::SelText() const {
@@ -81,14 +127,14 @@ std::string RichTextView::SelText() const {
 }
 
 QString RichTextView::SelectedCharacters() const {
-    QString s = textCursor().selectedText();
+    QString s = Cursor().selectedText();
     s.remove(QChar(kFiller));
     s.replace(QChar(0x2029), QChar('\n'));
     return s;
 }
 
 std::optional<uint32_t> RichTextView::SelColor() const {
-    QTextCursor c = textCursor();
+    QTextCursor c = Cursor();
     if (!c.hasSelection()) return ToBgr(c.charFormat());
     // Every fragment of the selection must have the same colour.
     int start = c.selectionStart();
@@ -107,7 +153,7 @@ std::optional<uint32_t> RichTextView::SelColor() const {
 }
 
 void RichTextView::SetSelColor(uint32_t bgr) {
-    QTextCursor c = textCursor();
+    QTextCursor c = Cursor();
     if (!c.hasSelection()) return;
     QTextCharFormat f;
     f.setForeground(FromBgr(bgr));
@@ -115,7 +161,7 @@ void RichTextView::SetSelColor(uint32_t bgr) {
 }
 
 void RichTextView::SetSelUnderline(bool on) {
-    QTextCursor c = textCursor();
+    QTextCursor c = Cursor();
     if (!c.hasSelection()) return;
     QTextCharFormat f;
     f.setFontUnderline(on);
@@ -123,7 +169,7 @@ void RichTextView::SetSelUnderline(bool on) {
 }
 
 void RichTextView::SetSelFontName(const std::string& name) {
-    QTextCursor c = textCursor();
+    QTextCursor c = Cursor();
     QString family = QString::fromStdString(name);
     // A selection that reaches the end (or an empty view) also sets the base font.
     if (bytes_.empty() || c.selectionEnd() >= static_cast<int>(bytes_.size())) {
@@ -142,7 +188,7 @@ void RichTextView::SetSelFontName(const std::string& name) {
 
 void RichTextView::SetSelFontSize(int16_t points) {
     if (points <= 0) return;
-    QTextCursor c = textCursor();
+    QTextCursor c = Cursor();
     if (bytes_.empty() || c.selectionEnd() >= static_cast<int>(bytes_.size())) {
         QFont f = font();
         f.setPointSize(points);
@@ -167,6 +213,7 @@ int32_t RichTextView::Find(const std::string& text, int32_t start, int options) 
     auto it = std::search(bytes_.begin() + start, bytes_.end(), text.begin(), text.end(), eq);
     if (it == bytes_.end()) return -1;
     int32_t at = static_cast<int32_t>(it - bytes_.begin());
+    Flush();
     QTextCursor c = textCursor();
     c.setPosition(at);
     c.setPosition(at + static_cast<int32_t>(text.size()), QTextCursor::KeepAnchor);

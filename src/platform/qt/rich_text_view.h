@@ -28,8 +28,8 @@ public:
     void SetSelFontSize(int16_t points) override;
     void SetRightMargin(int32_t twips) override;
     int32_t Find(const std::string& text, int32_t start, int options) override;
-    void SetFocus() override { setFocus(Qt::OtherFocusReason); }
-    void ScrollToCaret() override { ensureCursorVisible(); }
+    void SetFocus() override;
+    void ScrollToCaret() override;
     TwipRect Geometry() const override;
     void SetGeometry(const TwipRect& rect) override;
 
@@ -41,11 +41,24 @@ public:
     // button (1 left, 2 right, 4 middle), shift state, x and y in twips within the view.
     std::function<void(int, int, int32_t, int32_t)> onMouseUp;
 
+    // Ends the formatting of a freshly set text: the layout runs once and the caret and
+    // selection reach the widget. Runs by itself when control returns to the event loop.
+    void Flush();
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int32_t Clamp(int32_t offset) const;
+    // The selection the program works on: the batch cursor while a text is being marked,
+    // else the widget's own.
+    QTextCursor Cursor() const { return batching_ ? batch_ : textCursor(); }
+    void Apply(const QTextCursor& c);
+    QTextCursor batch_;
+    bool batching_ = false;
     std::string bytes_;
     std::string coding_;
 };

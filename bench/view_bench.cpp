@@ -1,0 +1,79 @@
+// Showing nodes in the real document view (offscreen): the largest index node of the
+// installed manuals, and a generated node with 5000 links.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "app/main_window.h"
+#include "bench_documents.h"
+#include "core/node_jump.h"
+
+namespace quillet::bench {
+namespace {
+
+struct Gui {
+    Gui() {
+        MainWindowOptions o;
+        o.dialogs = &dialogs;
+        o.settingsPath = TempDirectory() + "quillet.ini";
+        w = std::make_unique<MainWindow>(o);
+        w->Form_Load();
+        w->show();
+        QApplication::processEvents();
+    }
+    RecordingDialogs dialogs;
+    std::unique_ptr<MainWindow> w;
+};
+
+void ShowNode(benchmark::State& state, const std::string& dir, const std::string& file,
+              const std::string& node) {
+    Gui g;
+    g.w->engine().doc->CurDir = dir;
+    GoToNode(g.w->engine(), "(" + file + ")" + node, -1);  // loads and caches the file
+    if (!g.dialogs.messages.empty()) {
+        state.SkipWithError(g.dialogs.messages[0].c_str());
+        return;
+    }
+    for (auto _ : state) {
+        GoToNode(g.w->engine(), "(" + file + ")Top", -1);
+        GoToNode(g.w->engine(), node, -1);
+        QApplication::processEvents();  // let the view lay out and paint
+    }
+    state.counters["bytes"] = static_cast<double>(g.w->engine().doc->NodeText.size());
+}
+
+void BM_ShowLargestInstalledIndex(benchmark::State& state) {
+    if (!std::filesystem::exists("/usr/share/info/coreutils.info.gz")) {
+        state.SkipWithError("coreutils manual not installed");
+        return;
+    }
+    ShowNode(state, "/usr/share/info/", "coreutils", "Concept index");
+}
+
+void BM_ShowNodeWith5000Links(benchmark::State& state) {
+    std::string dir = TempDirectory();
+    std::string text = "x\n\x1f\nFile: links,  Node: Top\n\nTop\n\x1f\nFile: links,  Node: Links\n\n* Menu:\n\n";
+    for (int i = 0; i < 2500; ++i) text += "* Entry " + std::to_string(i) + "::   See *note Top::.\n";
+    text += "\n";
+    FILE* f = fopen((dir + "links").c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    ShowNode(state, dir, "links", "Links");
+    std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(BM_ShowLargestInstalledIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowNodeWith5000Links)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quillet::bench
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
