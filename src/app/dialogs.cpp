@@ -1,0 +1,285 @@
+#include "app/dialogs.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <cmath>
+
+#include "app/main_window.h"
+#include "lib/string_helpers.h"
+#include "platform/qt/text_codec.h"
+#include "platform/qt/twips.h"
+#include "views/find_in_node.h"
+
+namespace quillet {
+
+namespace {
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height));
+}
+
+void FixedWindow(QDialog* d, const QString& caption, int width, int height) {
+    d->setWindowTitle(caption);
+    d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                      Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    d->setFixedSize(ToPixelsX(width), ToPixelsY(height));
+    d->setModal(false);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+QFont Arial(bool underline = false) {
+    QFont f("Arial");
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    f.setUnderline(underline);
+    return f;
+}
+
+int16_t RoundHalfEven(double v) {
+    double r = std::nearbyint(v);
+    if (!(r > -32768.0)) return -32768;
+    return r > 32767.0 ? int16_t{32767} : static_cast<int16_t>(r);
+}
+
+}  // namespace
+
+void CentreOnScreen(QWidget* w) {
+    QScreen* s = QGuiApplication::primaryScreen();
+    QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    QSize size = w->frameGeometry().size().expandedTo(w->size());
+    w->move(screen.x() + screen.width() / 2 - size.width() / 2,
+            screen.y() + screen.height() / 2 - size.height() / 2);
+}
+
+// ---- Preferences ----
+
+PrefsDialog::PrefsDialog(MainWindow& main) : QDialog(&main), main_(main) {
+    setObjectName("frmPrefs");
+    FixedWindow(this, "Preferences", 4425, 2760);
+    auto* l1 = new QLabel("Default Info directory:", this);
+    Place(l1, 60, 180, 1575, 240);
+    txtDir = new QLineEdit(this);
+    txtDir->setObjectName("txtDir");
+    Place(txtDir, 60, 450, 2805, 330);
+    auto* l2 = new QLabel("Current font:", this);
+    Place(l2, 60, 900, 900, 195);
+    txtFont = new QLabel("Font sample", this);
+    txtFont->setObjectName("txtFont");
+    txtFont->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Place(txtFont, 75, 1125, 2910, 615);
+    cmdFont = new QPushButton("Change &Font", this);
+    Place(cmdFont, 3015, 1185, 1245, 525);
+    cmdOK = new QPushButton("&OK", this);
+    Place(cmdOK, 75, 1920, 1095, 510);
+    cdmCancel = new QPushButton("&Cancel", this);
+    Place(cdmCancel, 1230, 1920, 1110, 510);
+    connect(cmdFont, &QPushButton::clicked, this, [this] { cmdFont_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cdmCancel, &QPushButton::clicked, this, [this] { cdmCancel_Click(); });
+}
+
+void PrefsDialog::Form_Load() {
+    CentreOnScreen(this);
+    IniFile& s = main_.Settings();
+    txtDir->setText(DecodeText(GetValue(s, "files", "start_dir")));
+    std::string name = GetValue(s, "font", "name");
+    QFont f = txtFont->font();
+    if (name.empty()) {
+        // No font stored: the sample shows the document view's design font, so that OK
+        // leaves the view as it is.
+        f.setFamily("Courier New");
+        f.setPointSize(10);
+        txtFont->setText("Courier New");
+    } else {
+        double size = ReadNumber(GetValue(s, "font", "size"));
+        f.setFamily(QString::fromStdString(name));
+        if (size > 0) f.setPointSizeF(size);
+        txtFont->setText(QString::fromStdString(name));
+    }
+    txtFont->setFont(f);
+    show();
+}
+
+void PrefsDialog::cmdFont_Click() {
+    FontChoice choice;
+    if (!main_.Common().ShowFont(choice)) return;
+    QFont f = txtFont->font();
+    f.setFamily(QString::fromStdString(choice.name));
+    if (choice.size > 0) f.setPointSizeF(choice.size);
+    txtFont->setText(QString::fromStdString(choice.name));
+    txtFont->setFont(f);
+}
+
+void PrefsDialog::cmdOK_Click() {
+    std::string dir = EncodeText(txtDir->text());
+    SetValue(main_.Settings(), "files", "start_dir", dir);
+    SetCurDir(*main_.engine().doc, dir);
+    QFont f = txtFont->font();
+    main_.ApplyFont(f.family().toStdString(), RoundHalfEven(f.pointSizeF()));
+    close();
+}
+
+void PrefsDialog::cdmCancel_Click() { close(); }
+
+// ---- Find in node ----
+
+FindDialog::FindDialog(MainWindow& main) : QDialog(&main), main_(main) {
+    setObjectName("frmFind");
+    FixedWindow(this, "Find", 3495, 1635);
+    auto* l1 = new QLabel("Find:", this);
+    Place(l1, 135, 90, 360, 210);
+    txtFind = new QLineEdit(this);
+    txtFind->setObjectName("txtFind");
+    Place(txtFind, 135, 315, 3180, 315);
+    chkMatchCase = new QCheckBox("Match &Case", this);
+    Place(chkMatchCase, 135, 705, 3150, 300);
+    cmdFind = new QPushButton("&Find", this);
+    cmdFind->setDefault(true);
+    Place(cmdFind, 135, 1095, 1575, 450);
+    cmdCancel = new QPushButton("&Cancel", this);
+    Place(cmdCancel, 1755, 1095, 1575, 450);
+    connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void FindDialog::Form_Load() {
+    CentreOnScreen(this);
+    show();
+}
+
+void FindDialog::cmdFind_Click() {
+    if (txtFind->text().isEmpty()) return;
+    FindNext(*main_.RichText, EncodeText(txtFind->text(), main_.RichText->Coding()),
+             chkMatchCase->isChecked());
+    activateWindow();
+    txtFind->setFocus();
+}
+
+void FindDialog::cmdCancel_Click() { close(); }
+
+// ---- About ----
+
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmAbout");
+    FixedWindow(this, "About Quillet", 4800, 4545);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+    imgLogo = new QLabel(this);
+    Place(imgLogo, 210, 195, 4365, 1710);
+    imgLogo->setPixmap(QuilletLogo(ToPixelsX(4365), ToPixelsY(1710)));
+    Label1 = new QLabel("The Quillet Team", this);
+    Place(Label1, 210, 2040, 1440, 270);
+    Label1->setFont(Arial());
+    Label2 = new QLabel("team@quillet.example", this);
+    Place(Label2, 3105, 2040, 1440, 270);
+    Label2->setFont(Arial());
+    Label3 = new QLabel("https://quillet.example/", this);
+    Place(Label3, 195, 2400, 4350, 270);
+    Label3->setFont(Arial(true));
+    Label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette blue = Label3->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    Label3->setPalette(blue);
+    Label3->setTextInteractionFlags(Qt::NoTextInteraction);
+    Label4 = new QLabel("Quillet, an Info browser by the Quillet Team, 2026", this);
+    Place(Label4, 150, 2985, 4425, 465);
+    Label4->setFont(Arial());
+    Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label4->setWordWrap(true);
+    for (QLabel* l : {Label1, Label2, Label3, Label4}) l->setAttribute(Qt::WA_TranslucentBackground);
+    cmdOK = new QPushButton("&OK", this);
+    Place(cmdOK, 1515, 3855, 1650, 540);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+}
+
+void AboutDialog::Form_Load() {
+    CentreOnScreen(this);
+    show();
+}
+
+void AboutDialog::cmdOK_Click() { close(); }
+
+// ---- Pictures ----
+
+QPixmap QuilletLogo(int width, int height) {
+    QPixmap pm(width, height);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    double h = height;
+    // A quill: a feather whose vane curves from the nib up to the right.
+    QPainterPath vane;
+    vane.moveTo(0.10 * h, 0.92 * h);
+    vane.cubicTo(0.25 * h, 0.55 * h, 0.55 * h, 0.20 * h, 0.95 * h, 0.06 * h);
+    vane.cubicTo(0.80 * h, 0.35 * h, 0.55 * h, 0.62 * h, 0.10 * h, 0.92 * h);
+    p.setPen(QPen(QColor(20, 60, 120), 2));
+    p.setBrush(QColor(70, 130, 200));
+    p.drawPath(vane);
+    p.setPen(QPen(QColor(20, 40, 80), 3));
+    p.drawLine(QPointF(0.06 * h, 0.98 * h), QPointF(0.62 * h, 0.38 * h));
+    QFont f("Arial");
+    f.setStyleHint(QFont::SansSerif);
+    f.setBold(true);
+    f.setPixelSize(static_cast<int>(0.42 * h));
+    p.setFont(f);
+    p.setPen(QColor(20, 40, 80));
+    p.drawText(QRectF(1.05 * h, 0, width - 1.05 * h, 0.75 * h), Qt::AlignVCenter | Qt::AlignLeft, "Quillet");
+    f.setBold(false);
+    f.setPixelSize(static_cast<int>(0.13 * h));
+    p.setFont(f);
+    p.drawText(QRectF(1.05 * h, 0.62 * h, width - 1.05 * h, 0.3 * h), Qt::AlignTop | Qt::AlignLeft,
+               "a browser for GNU Info documentation");
+    return pm;
+}
+
+QIcon QuilletIcon() {
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::white);
+    p.setPen(QPen(QColor(20, 40, 80), 2));
+    p.drawRoundedRect(QRectF(4, 4, 56, 56), 8, 8);
+    QPainterPath vane;
+    vane.moveTo(12, 54);
+    vane.cubicTo(20, 34, 34, 18, 56, 8);
+    vane.cubicTo(46, 26, 34, 40, 12, 54);
+    p.setBrush(QColor(70, 130, 200));
+    p.drawPath(vane);
+    p.drawLine(QPointF(10, 58), QPointF(38, 28));
+    return QIcon(pm);
+}
+
+// ---- Main window commands that open them ----
+
+void MainWindow::mnuPrefs_Click() {
+    if (prefsDialog) return;  // opened once
+    prefsDialog = new PrefsDialog(*this);
+    connect(prefsDialog, &QObject::destroyed, this, [this] { prefsDialog = nullptr; });
+    prefsDialog->Form_Load();
+}
+
+void MainWindow::mnuFind_Click() {
+    if (findDialog) return;
+    findDialog = new FindDialog(*this);
+    connect(findDialog, &QObject::destroyed, this, [this] { findDialog = nullptr; });
+    findDialog->Form_Load();
+}
+
+void MainWindow::mnuAbout_Click() {
+    if (aboutDialog) return;
+    aboutDialog = new AboutDialog(this);
+    connect(aboutDialog, &QObject::destroyed, this, [this] { aboutDialog = nullptr; });
+    aboutDialog->Form_Load();
+}
+
+}  // namespace quillet

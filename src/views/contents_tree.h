@@ -1,0 +1,24 @@
+// The Contents page's logic: the node hierarchy as keyed entries.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/document_state.h"
+
+namespace quillet {
+
+struct TreeEntry {
+    std::string key;    // a node reference in the (file)node form; "^" ends a Main entry
+    std::string text;
+    std::string image;  // "file", "folder" or "node"
+    int parent = -1;    // index of the parent entry; -1 for the root
+};
+
+// Entry 0 is the root. Children come in table order; a folder's first child is "Main".
+// A node whose Up is empty, names another file or no node of the tree, or would close a
+// loop, goes under the root; a node whose parent comes later still goes under it; a
+// second node of the same name is shown too, and its key opens the first of that name.
+std::vector<TreeEntry> BuildTree(const DocumentState& d);
+
+}  // namespace quillet

@@ -1,0 +1,15 @@
+#include "views/find_in_node.h"
+
+#include "platform/document_view.h"
+
+namespace quillet {
+
+void FindNext(DocumentView& view, const std::string& text, bool matchCase) {
+    if (text.empty()) return;
+    int options = matchCase ? kFindMatchCase : 0;
+    view.SetFocus();
+    int32_t start = view.SelStart() + view.SelLength();
+    view.Find(text, start, options);
+}
+
+}  // namespace quillet
