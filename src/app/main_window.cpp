@@ -333,6 +333,21 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     Form_Resize();
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    auto fit = [this] {
+        QSize extra = frameGeometry().size() - geometry().size();
+        if (extra.isNull()) return;
+        // The minimum and the stored size are outer sizes, frame included.
+        setMinimumSize(QSize(ToPixelsX(kMinOuterWidth), ToPixelsY(kMinOuterHeight)) - extra);
+        if (!desiredOuter_.isValid()) return;
+        resize(desiredOuter_ - extra);
+        desiredOuter_ = QSize();
+    };
+    fit();
+    QTimer::singleShot(0, this, fit);  // some window managers tell the frame a moment later
+}
+
 void MainWindow::Form_Resize() {
     if (isMinimized() || inResize_) return;
     // Outer size: the frame the window manager draws is part of it.

@@ -152,6 +152,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -181,6 +182,8 @@ private:
     int frontFrame_ = 0;
     bool busy_ = false;
     bool inResize_ = false;
+    // The outer size start-up asked for; the window's frame is known only once shown.
+    QSize desiredOuter_;
 };
 
 }  // namespace quillet

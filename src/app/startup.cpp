@@ -83,6 +83,7 @@ void MainWindow::Form_Load() {
     }
     move(ToPixelsX(left), ToPixelsY(top));
     resize(ToPixelsX(width), ToPixelsY(height));
+    desiredOuter_ = QSize(ToPixelsX(width), ToPixelsY(height));
 
     SetCurDir(*engine_->doc, GetValue(settings_, "files", "start_dir"));
 

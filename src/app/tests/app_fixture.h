@@ -16,6 +16,8 @@
 #include <deque>
 
 #include "app/main_window.h"
+#include "lib/ini_file.h"
+#include "platform/qt/twips.h"
 #include "support/test_engine.h"
 
 namespace quillet::testing {
