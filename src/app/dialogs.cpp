@@ -24,6 +24,12 @@ void Place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height));
 }
 
+void PlaceLabel(QLabel* w, int left, int top, int width, int height) {
+    Place(w, left, top, width, height);
+    QSize hint = w->sizeHint();
+    w->resize(std::max(w->width(), hint.width()), std::max(w->height(), hint.height()));
+}
+
 void FixedWindow(QDialog* d, const QString& caption, int width, int height) {
     d->setWindowTitle(caption);
     d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -64,12 +70,12 @@ PrefsDialog::PrefsDialog(MainWindow& main) : QDialog(&main), main_(main) {
     setObjectName("frmPrefs");
     FixedWindow(this, "Preferences", 4425, 2760);
     auto* l1 = new QLabel("Default Info directory:", this);
-    Place(l1, 60, 180, 1575, 240);
+    PlaceLabel(l1, 60, 180, 1575, 240);
     txtDir = new QLineEdit(this);
     txtDir->setObjectName("txtDir");
     Place(txtDir, 60, 450, 2805, 330);
     auto* l2 = new QLabel("Current font:", this);
-    Place(l2, 60, 900, 900, 195);
+    PlaceLabel(l2, 60, 900, 900, 195);
     txtFont = new QLabel("Font sample", this);
     txtFont->setObjectName("txtFont");
     txtFont->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -134,7 +140,7 @@ FindDialog::FindDialog(MainWindow& main) : QDialog(&main), main_(main) {
     setObjectName("frmFind");
     FixedWindow(this, "Find", 3495, 1635);
     auto* l1 = new QLabel("Find:", this);
-    Place(l1, 135, 90, 360, 210);
+    PlaceLabel(l1, 135, 90, 360, 210);
     txtFind = new QLineEdit(this);
     txtFind->setObjectName("txtFind");
     Place(txtFind, 135, 315, 3180, 315);
@@ -176,12 +182,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     imgLogo = new QLabel(this);
     Place(imgLogo, 210, 195, 4365, 1710);
     imgLogo->setPixmap(QuilletLogo(ToPixelsX(4365), ToPixelsY(1710)));
-    Label1 = new QLabel("The Quillet Team", this);
-    Place(Label1, 210, 2040, 1440, 270);
+    Label1 = new QLabel("Quillet Team", this);
     Label1->setFont(Arial());
+    PlaceLabel(Label1, 210, 2040, 1440, 270);
     Label2 = new QLabel("team@quillet.example", this);
-    Place(Label2, 3105, 2040, 1440, 270);
     Label2->setFont(Arial());
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Place(Label2, 1800, 2040, 2745, 270);
     Label3 = new QLabel("https://quillet.example/", this);
     Place(Label3, 195, 2400, 4350, 270);
     Label3->setFont(Arial(true));
@@ -229,14 +236,14 @@ QPixmap QuilletLogo(int width, int height) {
     QFont f("Arial");
     f.setStyleHint(QFont::SansSerif);
     f.setBold(true);
-    f.setPixelSize(static_cast<int>(0.42 * h));
+    f.setPixelSize(static_cast<int>(0.30 * h));
     p.setFont(f);
     p.setPen(QColor(20, 40, 80));
-    p.drawText(QRectF(1.05 * h, 0, width - 1.05 * h, 0.75 * h), Qt::AlignVCenter | Qt::AlignLeft, "Quillet");
+    p.drawText(QRectF(1.0 * h, 0, width - 1.0 * h, 0.72 * h), Qt::AlignVCenter | Qt::AlignLeft, "Quillet");
     f.setBold(false);
-    f.setPixelSize(static_cast<int>(0.13 * h));
+    f.setPixelSize(static_cast<int>(0.085 * h));
     p.setFont(f);
-    p.drawText(QRectF(1.05 * h, 0.62 * h, width - 1.05 * h, 0.3 * h), Qt::AlignTop | Qt::AlignLeft,
+    p.drawText(QRectF(1.0 * h, 0.60 * h, width - 1.0 * h, 0.3 * h), Qt::AlignTop | Qt::AlignLeft,
                "a browser for GNU Info documentation");
     return pm;
 }

@@ -34,6 +34,14 @@ void Place(QWidget* w, const Box& b) {
                    std::max(0, ToPixelsY(b.height)));
 }
 
+// Labels keep their design place but grow to their text: the platform's fonts may be
+// wider than the ones the design sizes were made for.
+void PlaceLabel(QLabel* w, const Box& b) {
+    Place(w, b);
+    QSize hint = w->sizeHint();
+    w->resize(std::max(w->width(), hint.width()), std::max(w->height(), hint.height()));
+}
+
 QLabel* MakeLabel(QWidget* parent, const QString& text, bool bold = false) {
     auto* l = new QLabel(text, parent);
     if (bold) {
@@ -304,22 +312,22 @@ void MainWindow::ApplyLayout() {
     for (QWidget* f : Frame) Place(f, l.frame);
     Place(RichText, l.richText);
     if (l.rightMargin >= 0) RichText->SetRightMargin(l.rightMargin);
-    Place(lblFileName, l.lblFileName);
-    Place(lblLastCaption, l.lblLastCaption);
+    PlaceLabel(lblFileName, l.lblFileName);
+    PlaceLabel(lblLastCaption, l.lblLastCaption);
     Place(lblLast, l.lblLast);
     Place(txtDesc, l.txtDesc);
     Place(TreeView, l.treeView);
-    Place(indexLabel1, l.indexLabel1);
+    PlaceLabel(indexLabel1, l.indexLabel1);
     Place(txtSearchIndex, l.txtSearchIndex);
-    Place(indexLabel2, l.indexLabel2);
+    PlaceLabel(indexLabel2, l.indexLabel2);
     Place(lstIndex, l.lstIndex);
-    Place(findLabel1, l.findLabel1);
+    PlaceLabel(findLabel1, l.findLabel1);
     Place(txtFind, l.txtFind);
-    Place(findLabel3, l.findLabel3);
+    PlaceLabel(findLabel3, l.findLabel3);
     Place(lstFoundWords, l.lstFoundWords);
     Place(cmdSelectAll, l.cmdSelectAll);
     Place(cmdDeselect, l.cmdDeselect);
-    Place(findLabel4, l.findLabel4);
+    PlaceLabel(findLabel4, l.findLabel4);
     Place(lstFoundNodes, l.lstFoundNodes);
 }
 
@@ -418,7 +426,10 @@ void MainWindow::SetBlindVisible(bool visible) {
 
 void MainWindow::RaiseBlind() { txtBlind->raise(); }
 
-void MainWindow::SetFileNameCaption(const std::string& text) { lblFileName->setText(DecodeText(text)); }
+void MainWindow::SetFileNameCaption(const std::string& text) {
+    lblFileName->setText(DecodeText(text));
+    PlaceLabel(lblFileName, layout_.lblFileName);
+}
 void MainWindow::SetLastCaption(const std::string& text) { lblLast->setText(DecodeText(text)); }
 void MainWindow::SetDescText(const std::string& text) { txtDesc->setPlainText(Shown(text)); }
 
