@@ -162,6 +162,7 @@ TEST(Settings, BadFilesStartWithDefaultsAndWriteAValidFile) {
         "[position]\nleft=-99999999\ntop=99999999\nwidth=99999999\nheight=-3\n[font]\nname=No Such Font\nsize=0\n",
         "[position]\nleft=100\ntop=100\nwidth=1e9\nheight=NaN\n[font]\nname=Arial\nsize=-12\n",
     };
+    testing::App();
     QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
     for (const std::string& text : cases) {
         AppFixture f(text.empty() ? std::string("\n") : text);
