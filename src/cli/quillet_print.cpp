@@ -1,6 +1,7 @@
 // quillet-print: the engine on the command line, without a window.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,8 @@
 #include "core/info_loader.h"
 #include "core/node_jump.h"
 #include "nav/link_following.h"
+#include "views/node_index.h"
+#include "views/word_search.h"
 #include "lib/string_helpers.h"
 #include "platform/file_access.h"
 #include "platform/headless.h"
@@ -38,7 +41,8 @@ public:
 const char* const kUsage =
     "usage: quillet-print FILE [NODE]       the text of a node (default: Top)\n"
     "       quillet-print --nodes FILE       the node table: index, name, position, up, sub-file\n"
-    "       quillet-print --links FILE NODE  the links of a node: kind, offset, length, target\n";
+    "       quillet-print --links FILE NODE  the links of a node: kind, offset, length, target\n"
+    "       quillet-print --find TEXT FILE   the words holding TEXT, then their nodes with counts\n";
 
 // TAB, LF, CR and backslash written as escapes, so that a reference stays on its line.
 std::string Escaped(const std::string& s) {
@@ -117,6 +121,20 @@ int Run(int argc, char** argv) {
             Write(std::string(m.color == kColorBlue ? "menu" : "note") + "\t" + NumStr(m.offset) +
                   "\t" + NumStr(m.length) + "\t" + target + "\n");
         }
+    } else if (args.size() == 3 && args[0] == "--find") {
+        Load(e, args[2]);
+        IniFile index;
+        FindMatches(*e.doc, e.files, args[1], index);
+        // Both lists in the order of their sorted list boxes, every word selected.
+        std::vector<std::string> words;
+        for (const IniSection& sec : index.Sections()) words.push_back(sec.Name);
+        std::stable_sort(words.begin(), words.end(), IndexLess);
+        for (const std::string& w : words) Write(w + "\n");
+        Write("\n");
+        std::vector<std::string> entries;
+        for (const auto& [name, count] : UpdateFound(index, words)) entries.push_back(FoundEntry(name, count));
+        std::stable_sort(entries.begin(), entries.end(), IndexLess);
+        for (const std::string& n : entries) Write(n + "\n");
     } else if ((args.size() == 1 || args.size() == 2) && !args[0].empty() && args[0][0] != '-') {
         Load(e, args[0]);
         if (dialogs.messages.empty()) GoToNode(e, args.size() == 2 ? args[1] : "", -1);

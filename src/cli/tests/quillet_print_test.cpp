@@ -55,8 +55,39 @@ TEST(QuilletPrint, MessagesGoToStandardErrorWithStatusOne) {
     EXPECT_EQ(r.out, "0\t\t0\t\t\n");
 }
 
+TEST(QuilletPrint, NodeTextByteForByte) {
+    Result r = RunPrint(DataDir() + "sample.info 'Details of the Configuration'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, 20), "\nFile: sample.info, ");
+    EXPECT_NE(r.out.find("caf\xc3\xa9"), std::string::npos);
+    Result top = RunPrint(DataDir() + "split.info");
+    EXPECT_NE(top.out.find("Node: Top,"), std::string::npos);
+    Result missing = RunPrint(DataDir() + "sample.info Nowhere");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "Node \"Nowhere\" not found.\n");
+}
+
+TEST(QuilletPrint, LinksWithTheirTargets) {
+    Result r = RunPrint("--links " + DataDir() + "sample.info 'Getting Started'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "note\t172\t8\tOverview\n"
+              "menu\t233\t10\tInstalling\n"
+              "menu\t273\t11\tDetails of the Configuration\n");
+    testing::TempDir dir;
+    dir.Write("e", "x\n\x1f\nFile: e,  Node: Top\n\n* Tab\there: a\\b\tc.\n* Open: never ends\n\nend\n");
+    Result esc = RunPrint("--links " + dir.path() + "e Top");
+    EXPECT_EQ(esc.out, "menu\t24\t8\ta\\\\b\\tc\nmenu\t43\t4\t-\n");
+}
+
+TEST(QuilletPrint, FindListsWordsThenNodes) {
+    Result r = RunPrint("--find tree " + DataDir() + "sample.info");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "subtree\nTree\ntrees\n\nOverview [3]\n");
+}
+
 TEST(QuilletPrint, WrongUsage) {
-    for (const char* args : {"", "--nodes", "--bogus x", "--nodes a b"}) {
+    for (const char* args : {"", "--nodes", "--bogus x", "--nodes a b", "--links a", "--find x"}) {
         Result r = RunPrint(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
