@@ -18,8 +18,19 @@ static void WriteFile(const std::string& path, const std::string& text) {
 
 std::string MakeDocument(const std::string& dir, const std::string& name, size_t bytes,
                          int nodes, size_t subFileBytes) {
-    static const char* words[] = {"the", "node", "reader", "shows", "text", "of", "Info",
-                                  "files", "with", "menus", "and", "cross-references,", "fast."};
+    // A vocabulary of some thousands of words, like a manual's, built from syllables.
+    static const char* syllables[] = {"in", "fo", "ta", "ble", "no", "de", "re", "ad", "er", "sho",
+                                      "ws", "te", "xt", "fi", "les", "me", "nu", "cro", "ss", "ref"};
+    static std::vector<std::string> words = [] {
+        std::vector<std::string> w;
+        for (int a = 0; a < 20; ++a)
+            for (int b = 0; b < 20; ++b)
+                for (int c = 0; c < 12; ++c) w.push_back(std::string(syllables[a]) + syllables[b] + (c < 10 ? syllables[c] : ""));
+        for (const char* common : {"the", "of", "and", "a", "to", "is", "files.", "Info,"}) {
+            for (int k = 0; k < 300; ++k) w.push_back(common);  // common words come often
+        }
+        return w;
+    }();
     size_t perNode = bytes / static_cast<size_t>(nodes);
     std::vector<std::string> bodies;
     std::string current;
@@ -36,9 +47,9 @@ std::string MakeDocument(const std::string& dir, const std::string& name, size_t
         size_t lineLen = 0;
         while (node.size() < perNode) {
             seed = seed * 1103515245u + 12345u;
-            const char* w = words[(seed >> 16) % 13];
+            const std::string& w = words[(seed >> 8) % words.size()];
             node += w;
-            lineLen += std::string(w).size() + 1;
+            lineLen += w.size() + 1;
             if (lineLen > 70) {
                 node += "\n";
                 lineLen = 0;

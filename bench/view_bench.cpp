@@ -13,15 +13,20 @@ namespace quillet::bench {
 namespace {
 
 struct Gui {
-    Gui() {
+    Gui() : settingsDir(TempDirectory()) {
         MainWindowOptions o;
         o.dialogs = &dialogs;
-        o.settingsPath = TempDirectory() + "quillet.ini";
+        o.settingsPath = settingsDir + "quillet.ini";
         w = std::make_unique<MainWindow>(o);
         w->Form_Load();
         w->show();
         QApplication::processEvents();
     }
+    ~Gui() {
+        w.reset();
+        std::filesystem::remove_all(settingsDir);
+    }
+    std::string settingsDir;
     RecordingDialogs dialogs;
     std::unique_ptr<MainWindow> w;
 };
@@ -62,6 +67,28 @@ void BM_ShowNodeWith5000Links(benchmark::State& state) {
     ShowNode(state, dir, "links", "Links");
     std::filesystem::remove_all(dir);
 }
+
+// GenIndex and GenTree on a document of 3000 nodes, in the real list and tree.
+void Build(benchmark::State& state, bool tree) {
+    std::string dir = TempDirectory();
+    MakeDocument(dir, "nodes.info", 2u << 20, 3000, 0);
+    Gui g;
+    g.w->engine().doc->CurDir = dir;
+    GoToNode(g.w->engine(), "(nodes.info)", -1);
+    for (auto _ : state) {
+        if (tree) {
+            g.w->GenTree();
+        } else {
+            g.w->GenIndex();
+        }
+        QApplication::processEvents();
+    }
+    std::filesystem::remove_all(dir);
+}
+void BM_GenIndex3000Nodes(benchmark::State& state) { Build(state, false); }
+void BM_GenTree3000Nodes(benchmark::State& state) { Build(state, true); }
+BENCHMARK(BM_GenIndex3000Nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenTree3000Nodes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ShowLargestInstalledIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowNodeWith5000Links)->Unit(benchmark::kMillisecond);

@@ -18,8 +18,16 @@ bool IniFile::AppendKey(const std::string& key, const std::string& value) {
     IniSection& sec = sections_.back();
     if (sec.Keys.size() >= static_cast<size_t>(kMaxCount)) return false;
     sec.Keys.push_back(IniKey{key, value});
-    keyIndex_.back().keys.emplace(key, static_cast<int32_t>(sec.Keys.size() - 1));
     return true;
+}
+
+std::unordered_map<std::string, int32_t>& IniFile::KeyIndex(size_t section) const {
+    SectionIndex& idx = keyIndex_[section];
+    const std::vector<IniKey>& keys = sections_[section].Keys;
+    for (; idx.indexed < keys.size(); ++idx.indexed) {
+        idx.keys.emplace(keys[idx.indexed].Key, static_cast<int32_t>(idx.indexed));  // first wins
+    }
+    return idx.keys;
 }
 
 int16_t IniFile::Find(const std::string& name) const {
@@ -30,7 +38,7 @@ int16_t IniFile::Find(const std::string& name) const {
 const std::string* IniFile::Lookup(const std::string& section, const std::string& key) const {
     auto sit = sectionIndex_.find(section);
     if (sit == sectionIndex_.end()) return nullptr;
-    const auto& keys = keyIndex_[static_cast<size_t>(sit->second)].keys;
+    const auto& keys = KeyIndex(static_cast<size_t>(sit->second));
     auto kit = keys.find(key);
     if (kit == keys.end()) return nullptr;
     return &sections_[static_cast<size_t>(sit->second)].Keys[static_cast<size_t>(kit->second)].Value;
@@ -44,7 +52,7 @@ void IniFile::Set(const std::string& section, const std::string& key, const std:
     }
     size_t s = static_cast<size_t>(sit->second);
     IniSection& sec = sections_[s];
-    auto& keys = keyIndex_[s].keys;
+    auto& keys = KeyIndex(s);
     auto kit = keys.find(key);
     if (kit != keys.end()) {
         sec.Keys[static_cast<size_t>(kit->second)].Value = value;
@@ -52,7 +60,6 @@ void IniFile::Set(const std::string& section, const std::string& key, const std:
     }
     if (sec.Keys.size() >= static_cast<size_t>(kMaxCount)) return;
     sec.Keys.push_back(IniKey{key, value});
-    keys.emplace(key, static_cast<int32_t>(sec.Keys.size() - 1));
 }
 
 void IniFile::Clear() {

@@ -46,10 +46,14 @@ public:
 
 private:
     struct SectionIndex {
-        std::unordered_map<std::string, int32_t> keys;  // first key of each name
+        // First key of each name, built on the first lookup: a store filled in one go
+        // and only walked (the word index) never pays for it.
+        std::unordered_map<std::string, int32_t> keys;
+        size_t indexed = 0;  // keys[0 .. indexed) are in the map
     };
+    std::unordered_map<std::string, int32_t>& KeyIndex(size_t section) const;
     std::vector<IniSection> sections_;
-    std::vector<SectionIndex> keyIndex_;
+    mutable std::vector<SectionIndex> keyIndex_;
     std::unordered_map<std::string, int32_t> sectionIndex_;  // first section of each name
 };
 

@@ -13,17 +13,34 @@ namespace quillet {
 
 namespace {
 
-bool BackDelimiter(char c) {
-    return c == ' ' || c == '\r' || c == '\n' || c == '.' || c == ',' || c == ':' || c == '\'' ||
-           c == '`' || c == '\x1f';
-}
-bool ForwardDelimiter(char c) { return BackDelimiter(c) || c == ';'; }
+// What a character can end: bit 1 a backward scan, bit 2 a forward scan; DEL discards
+// the match, and a separator may (when "tag table" or "indirect" follows it).
+enum : unsigned char { kBack = 1, kForward = 2, kDel = 4, kSeparator = 8 };
 
-bool Discard(const std::string& L, size_t x) {
-    char c = L[x];
-    if (c == '\x7f') return true;
-    if (c != '\x1f') return false;
+struct Classes {
+    unsigned char of[256] = {};
+    Classes() {
+        for (unsigned char c : {' ', '\r', '\n', '.', ',', ':', '\'', '`'}) of[c] = kBack | kForward;
+        of[static_cast<unsigned char>(';')] = kForward;
+        of[0x7f] = kDel;
+        of[0x1f] = kBack | kForward | kSeparator;
+    }
+};
+const Classes kClasses;
+
+inline unsigned char ClassOf(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
+
+bool SeparatorDiscards(const std::string& L, size_t x) {
     return L.compare(x + 1, 9, "tag table") == 0 || L.compare(x + 1, 8, "indirect") == 0;
+}
+
+// A stop of a scan: nothing (0), a delimiter (1) or a discard (2).
+inline int Stop(const std::string& L, size_t x, unsigned char direction) {
+    unsigned char k = ClassOf(L[x]);
+    if (k == 0) return 0;
+    if (k & kDel) return 2;
+    if ((k & kSeparator) && SeparatorDiscards(L, x)) return 2;
+    return (k & direction) ? 1 : 0;
 }
 
 // The node a match belongs to: the highest index k among the candidates whose position
@@ -70,21 +87,32 @@ public:
         }
     }
 
-    void Add(std::string_view word, int node) {
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    // The word's number; kNone once the list is full and the word is new.
+    size_t Id(std::string_view word) {
         auto it = ids_.find(word);
-        size_t id;
-        if (it == ids_.end()) {
-            if (words_.size() >= static_cast<size_t>(kMaxFoundWords)) return;  // the list is full
-            words_.push_back(WordCounts{std::string(word), {}});
-            id = words_.size() - 1;
-            ids_.emplace(std::string_view(words_.back().word), id);
-        } else {
-            id = it->second;
-        }
+        if (it != ids_.end()) return it->second;
+        if (words_.size() >= static_cast<size_t>(kMaxFoundWords)) return kNone;
+        words_.push_back(WordCounts{std::string(word), {}});
+        ids_.emplace(std::string_view(words_.back().word), words_.size() - 1);
+        return words_.size() - 1;
+    }
+
+    void Count(size_t id, int node) {
+        if (id == kNone) return;
         int c = canonical_[static_cast<size_t>(node)];
+        // While the scan meets nodes in rising order, a word met in the current node is
+        // the last of its list, and any other node is new to it.
+        if (c < maxNode_) ordered_ = false;
+        maxNode_ = std::max(maxNode_, c);
         auto& nodes = words_[id].nodes;
         if (!nodes.empty() && nodes.back().first == c) {
             ++nodes.back().second;
+            return;
+        }
+        if (ordered_) {
+            nodes.push_back({c, 1});
             return;
         }
         for (auto& n : nodes) {
@@ -111,6 +139,8 @@ private:
     std::vector<int> canonical_;
     std::deque<WordCounts> words_;  // stable addresses for the views in ids_
     std::unordered_map<std::string_view, size_t> ids_;
+    int maxNode_ = -1;
+    bool ordered_ = true;
 };
 
 void ScanText(const std::string& T, const std::string& s, const NodeLookup& nodes, Collector& out) {
@@ -127,34 +157,43 @@ void ScanText(const std::string& T, const std::string& s, const NodeLookup& node
     size_t fwdStop = 0;
     bool fwdDiscard = false;
     bool fwdKnown = false;
+    size_t lastWord = Collector::kNone;
 
     for (;;) {
         size_t hit = s.size() == 1 ? L.find(s[0], j) : L.find(s, j);
         if (hit == std::string::npos) break;
         j = hit;
+        bool moved = false;
         for (; classified <= j; ++classified) {
-            bool discard = Discard(L, classified);
-            if (discard || BackDelimiter(L[classified])) {
+            int st = Stop(L, classified, kBack);
+            if (st != 0) {
                 backStop = classified;
-                backDiscard = discard;
+                backDiscard = st == 2;
+                moved = true;
             }
         }
+        bool newForward = false;
         if (!fwdKnown || j > fwdStop) {
             size_t x = j;
-            fwdDiscard = false;
+            int st = 0;
             for (; x < n; ++x) {
-                if (Discard(L, x)) {
-                    fwdDiscard = true;
-                    break;
-                }
-                if (ForwardDelimiter(L[x])) break;
+                st = Stop(L, x, kForward);
+                if (st != 0) break;
             }
+            fwdDiscard = st == 2;
             fwdStop = x;  // n: the text ended without a delimiter
             fwdKnown = true;
+            newForward = true;
         }
         if (!backDiscard && !fwdDiscard && fwdStop > backStop + 1) {
-            std::string_view word(T.data() + backStop + 1, fwdStop - backStop - 1);
-            out.Add(word, nodes.Find(static_cast<int64_t>(j) + 1));
+            // Another match in the same word needs no new lookup of the word.
+            bool sameWord = !moved && !newForward && lastWord != Collector::kNone;
+            if (!sameWord) {
+                lastWord = out.Id(std::string_view(T.data() + backStop + 1, fwdStop - backStop - 1));
+            }
+            out.Count(lastWord, nodes.Find(static_cast<int64_t>(j) + 1));
+        } else {
+            lastWord = Collector::kNone;
         }
         ++j;
     }
