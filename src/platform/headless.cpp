@@ -73,6 +73,45 @@ int32_t MemoryDocumentView::Find(const std::string& text, int32_t start, int opt
     return at;
 }
 
+ReadOutcome MemoryFileSystem::ReadWhole(const std::string& name, std::string& out) {
+    ReadOutcome r;
+    auto it = files.find(name);
+    std::string path = name;
+    if (it == files.end()) {
+        path = name + ".gz";
+        it = files.find(path);
+    }
+    if (it == files.end()) {
+        r.status = ReadStatus::Missing;
+        return r;
+    }
+    const std::string& data = it->second;
+    if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1F &&
+        static_cast<unsigned char>(data[1]) == 0x8B) {
+        std::string plain;
+        if (!GunzipBytes(data, plain)) {
+            r.status = ReadStatus::Failed;
+            return r;
+        }
+        out.swap(plain);
+    } else {
+        out = data;
+    }
+    r.status = ReadStatus::Ok;
+    r.actualPath = path;
+    return r;
+}
+
+std::optional<std::string> MemoryFileSystem::ModifiedText(const std::string& path) {
+    if (files.count(path)) return std::string("01/01/26 00:00:00");
+    return std::nullopt;
+}
+
+bool MemoryFileSystem::WriteReplacing(const std::string& path, const std::string& data) {
+    files[path] = data;
+    return true;
+}
+
 void RecordingDialogs::MessageBox(const std::string& text) {
     messages.push_back(text);
     if (sink) sink(text);

@@ -9,6 +9,7 @@
 
 #include "dialogs.h"
 #include "document_view.h"
+#include "file_access.h"
 #include "main_surface.h"
 
 namespace quillet {
@@ -58,6 +59,15 @@ private:
     int32_t selStart_ = 0;
     int32_t selLength_ = 0;
     TwipRect geometry_;
+};
+
+// Files held in memory, by full name (gzip data is decompressed as on disk).
+class MemoryFileSystem : public FileSystem {
+public:
+    ReadOutcome ReadWhole(const std::string& name, std::string& out) override;
+    std::optional<std::string> ModifiedText(const std::string& path) override;
+    bool WriteReplacing(const std::string& path, const std::string& data) override;
+    std::map<std::string, std::string> files;
 };
 
 // Message boxes collected in order; an optional sink sees each one as it is shown.

@@ -1,0 +1,87 @@
+// Large inputs, generated at test time: the program keeps running, writes nothing
+// outside a table and holds memory in proportion to the files.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "core/info_loader.h"
+#include "lib/string_helpers.h"
+#include "core/node_jump.h"
+#include "nav/link_following.h"
+#include "support/test_engine.h"
+#include "views/word_search.h"
+
+namespace quillet {
+namespace {
+
+using testing::TempDir;
+using testing::TestEngine;
+
+long PeakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+std::string Header(const std::string& name) { return "\x1f\nFile: big,  Node: " + name + ",  Up: Top\n\n"; }
+
+TEST(Sizes, HundredMegabyteFile) {
+    TempDir dir;
+    std::string text = "preamble\n";
+    text.reserve(105u << 20);
+    std::string line(70, 'x');
+    line += " node text\n";
+    for (int n = 0; n < 3000; ++n) {
+        text += Header("N" + std::to_string(n));
+        for (int l = 0; l < 440; ++l) text += line;
+    }
+    ASSERT_GT(text.size(), 100u << 20);
+    std::string fn = dir.Write("big", text);
+    size_t bytes = text.size();
+    std::string().swap(text);
+    long before = PeakRssMb();
+    TestEngine t;
+    EXPECT_EQ(OpenFile(t.e, fn), -1);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(t.doc().LastNode, 2999);
+    GoToNode(t.e, "N2999", -1);
+    EXPECT_EQ(t.surface.caption, "Quillet - N2999");
+    // The text is held once, shared by the cache and the current document.
+    long grown = PeakRssMb() - before;
+    EXPECT_LT(grown, static_cast<long>(bytes >> 20) * 2 + 64) << "MB grown: " << grown;
+}
+
+TEST(Sizes, TenMegabyteNodeAndLineWithoutLineFeed) {
+    TempDir dir;
+    TestEngine t;
+    std::string body(10u << 20, 'a');
+    // One node of 10 MB whose text is a single line without a line feed.
+    std::string fn = dir.Write("big", "pre\n" + Header("Top") + "start\n" + body);
+    EXPECT_EQ(OpenFile(t.e, fn), -1);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    GoToNode(t.e, "Top", -1);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_GT(t.doc().NodeText.size(), 10u << 20);
+    EXPECT_FALSE(LinkTarget(t.doc().NodeText, 5 << 20, kColorRed).target);
+    // Ten million overlapping matches in one word: counted, not rescanned each time.
+    IniFile index;
+    FindMatches(t.doc(), t.files, "a", index);
+    bool found = false;
+    for (const IniSection& s : index.Sections()) {
+        if (s.Name.size() > 1000) {
+            found = true;
+            // The search reads the whole text: the word at its very end keeps its last letter.
+            EXPECT_EQ(s.Name.size(), body.size());
+            EXPECT_EQ(s.Keys[0].Value, NumStr(static_cast<int32_t>(body.size())));
+        }
+    }
+    EXPECT_TRUE(found);
+
+    // A header line of 10 MB without a line feed is not examined: no nodes, no crash.
+    TestEngine u;
+    OpenFile(u.e, dir.Write("header", "pre\n\x1f\nFile: h,  Node: " + body));
+    EXPECT_EQ(u.doc().LastNode, -1);
+    EXPECT_TRUE(u.dialogs.messages.empty());
+}
+
+}  // namespace
+}  // namespace quillet
