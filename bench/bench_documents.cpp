@@ -68,20 +68,33 @@ std::string MakeDocument(const std::string& dir, const std::string& name, size_t
     }
     bodies.push_back(current);
     std::string preamble = "This is " + name + ", generated for Quillet's benchmarks.\n\n";
+    // The tag table gives each node's separator as an offset into the document as if its
+    // sub-files' bodies followed one another after the main file's preamble, as makeinfo does.
+    std::string tags = "\x1f\nTag Table:\n";
+    if (subFileBytes != 0) tags += "(Indirect)\n";
+    size_t offset = preamble.size();
+    std::vector<size_t> starts;
+    for (const std::string& body : bodies) {
+        starts.push_back(offset);
+        for (size_t at = body.find('\x1f'); at != std::string::npos; at = body.find('\x1f', at + 1)) {
+            size_t nameAt = body.find("Node: ", at) + 6;
+            size_t end = body.find(',', nameAt);
+            tags += "Node: " + body.substr(nameAt, end - nameAt) + "\x7f" + std::to_string(offset + at) + "\n";
+        }
+        offset += body.size();
+    }
+    tags += "\x1f\nEnd Tag Table\n";
     if (subFileBytes == 0) {
-        WriteFile(dir + name, preamble + bodies[0] + "\x1f\nTag Table:\n\x1f\nEnd Tag Table\n");
+        WriteFile(dir + name, preamble + bodies[0] + tags);
         return dir + name;
     }
     std::string main = preamble + "\x1f\nIndirect:\n";
-    size_t offset = preamble.size();
     for (size_t i = 0; i < bodies.size(); ++i) {
         std::string sub = name + "-" + std::to_string(i + 1);
         WriteFile(dir + sub, preamble + bodies[i]);
-        main += sub + ": " + std::to_string(offset) + "\n";
-        offset += bodies[i].size();
+        main += sub + ": " + std::to_string(starts[i]) + "\n";
     }
-    main += "\x1f\nTag Table:\n(Indirect)\n\x1f\nEnd Tag Table\n";
-    WriteFile(dir + name, main);
+    WriteFile(dir + name, main + tags);
     return dir + name;
 }
 

@@ -271,21 +271,18 @@ QIcon QuilletIcon() {
 void MainWindow::mnuPrefs_Click() {
     if (prefsDialog) return;  // opened once
     prefsDialog = new PrefsDialog(*this);
-    connect(prefsDialog, &QObject::destroyed, this, [this] { prefsDialog = nullptr; });
     prefsDialog->Form_Load();
 }
 
 void MainWindow::mnuFind_Click() {
     if (findDialog) return;
     findDialog = new FindDialog(*this);
-    connect(findDialog, &QObject::destroyed, this, [this] { findDialog = nullptr; });
     findDialog->Form_Load();
 }
 
 void MainWindow::mnuAbout_Click() {
     if (aboutDialog) return;
     aboutDialog = new AboutDialog(this);
-    connect(aboutDialog, &QObject::destroyed, this, [this] { aboutDialog = nullptr; });
     aboutDialog->Form_Load();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <memory>
@@ -32,6 +33,9 @@ namespace quillet {
 class FindDialog;
 class PrefsDialog;
 class AboutDialog;
+}  // namespace quillet
+#include "app/dialogs.h"
+namespace quillet {
 
 struct MainWindowOptions {
     Dialogs* dialogs = nullptr;        // message and input boxes; Qt's when null
@@ -146,9 +150,10 @@ public:
     std::string LastFindText;
     bool ListBusy = false;
 
-    FindDialog* findDialog = nullptr;
-    PrefsDialog* prefsDialog = nullptr;
-    AboutDialog* aboutDialog = nullptr;
+    // The secondary windows, while open; QPointer forgets each when it closes.
+    QPointer<FindDialog> findDialog;
+    QPointer<PrefsDialog> prefsDialog;
+    QPointer<AboutDialog> aboutDialog;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -149,4 +149,11 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace quillet
 
-int main(int argc, char** argv) { return quillet::Run(argc, argv); }
+int main(int argc, char** argv) {
+    int status = quillet::Run(argc, argv);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The run is over: the system takes back the document's memory faster than freeing
+    // its many megabytes piece by piece would.
+    _exit(status);
+}

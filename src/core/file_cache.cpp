@@ -49,10 +49,10 @@ Obtained ObtainText(Engine& e, const std::string& fn) {
         o.actualPath = CachedPath(e, fn);
         return o;
     }
-    std::string data;
-    ReadOutcome r = e.files.ReadWhole(fn, data);
+    std::shared_ptr<const TextBuffer> data;
+    ReadOutcome r = e.files.ReadBuffer(fn, data);
     // Positions are 32-bit; a larger file cannot be a document here.
-    if (r.status != ReadStatus::Ok || data.size() >= 0x7FFFFFF0u) return o;
+    if (r.status != ReadStatus::Ok || data->view().size() >= 0x7FFFFFF0u) return o;
     o.ok = true;
     o.text = SharedText(std::move(data));
     o.actualPath = r.actualPath;
@@ -66,7 +66,7 @@ void ShowFileDetails(Engine& e, const std::string&, const std::string& actualPat
     e.surface.SetLastCaption(when ? *when : "-");
 }
 
-std::string PreambleText(const std::string& text, size_t firstSeparator) {
+std::string PreambleText(std::string_view text, size_t firstSeparator) {
     std::string out;
     out.reserve(firstSeparator + firstSeparator / 32);
     for (size_t i = 0; i < firstSeparator; ++i) {
@@ -102,7 +102,7 @@ int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes) {
         const std::string name = StripPath(fn);
         bool lastAdded = false;
         bool invalid = false;
-        ScanMarkerLines(o.text.str(), 0, [&](size_t start, const std::string& line) {
+        ScanMarkerLines(o.text.view(), 0, [&](size_t start, const std::string& line) {
             if (IsTrailerMarker(line)) return ScanStep::Stop;
             HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
                 if (KeyIs(key, "node")) {
@@ -139,7 +139,7 @@ int16_t OpenFileLite(Engine& e, const std::string& fn) {
     d.CurFile = StripPath(fn);
     d.CurDir = GetPath(fn);
     ShowFileDetails(e, fn, o.actualPath);
-    const std::string& text = o.text.str();
+    std::string_view text = o.text.view();
     size_t sep = text.find('\x1f');
     if (sep == std::string::npos) {
         e.dialogs.MessageBox(kInvalidFormat);

@@ -26,7 +26,7 @@ Obtained ObtainText(Engine& e, const std::string& fn);
 // Writes the Details page's file name and date for a file just made current.
 void ShowFileDetails(Engine& e, const std::string& fn, const std::string& actualPath);
 // The preamble (text before the first separator) with every LF made CR LF.
-std::string PreambleText(const std::string& text, size_t firstSeparator);
+std::string PreambleText(std::string_view text, size_t firstSeparator);
 
 // Adds a node to the node table; false (and nothing written) when the table is full.
 bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string& file);

@@ -46,7 +46,7 @@ void AddAnchor(DocumentState& d, Anchor a) {
 
 // Every line that follows a separator line is a header: only "node" is used, and the
 // Up table stays as it is.
-bool SubFileReload(Engine& e, const std::string& fn, const std::string& text) {
+bool SubFileReload(Engine& e, const std::string& fn, std::string_view text) {
     DocumentState& d = *e.doc;
     d.LastNode = -1;
     const std::string name = StripPath(fn);
@@ -77,7 +77,7 @@ bool SubFileReload(Engine& e, const std::string& fn, const std::string& text) {
 }
 
 // Full load: the three-state scan. False when the load ended early (the message shown).
-bool FullLoad(Engine& e, const std::string& fn, const std::string& text) {
+bool FullLoad(Engine& e, const std::string& fn, std::string_view text) {
     DocumentState& d = *e.doc;
     d.Indirect = false;
     d.LastSubFile = -1;
@@ -227,7 +227,7 @@ int16_t OpenFile(Engine& e, const std::string& fnAsked) {
         return 0;
     }
     d.FileText = o.text;
-    const std::string& text = o.text.str();
+    std::string_view text = o.text.view();
     d.NodesFull = false;
     d.SubFilesFull = false;
 

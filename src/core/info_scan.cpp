@@ -7,7 +7,7 @@
 
 namespace quillet {
 
-bool SeparatorLineAt(const std::string& text, size_t k, size_t& next) {
+bool SeparatorLineAt(std::string_view text, size_t k, size_t& next) {
     if (text[k] != '\x1f' || (k > 0 && text[k - 1] != '\n')) return false;
     if (k + 1 < text.size() && text[k + 1] == '\n') {
         next = k + 2;
@@ -20,7 +20,7 @@ bool SeparatorLineAt(const std::string& text, size_t k, size_t& next) {
     return false;
 }
 
-size_t ScanMarkerLines(const std::string& text, size_t from,
+size_t ScanMarkerLines(std::string_view text, size_t from,
                        const std::function<ScanStep(size_t, const std::string&)>& onMarker) {
     const char* base = text.data();
     size_t n = text.size();
@@ -48,12 +48,12 @@ bool IsTrailerMarker(const std::string& strippedLine) {
     return KeyIs(strippedLine, "local variables:");
 }
 
-std::string TrailerCoding(const std::string& text, size_t from) {
+std::string TrailerCoding(std::string_view text, size_t from) {
     size_t pos = from;
     while (pos < text.size()) {
         size_t lf = text.find('\n', pos);
         if (lf == std::string::npos) break;
-        std::string line = LowerCase(StripCr(std::string_view(text).substr(pos, lf - pos)));
+        std::string line = LowerCase(StripCr(text.substr(pos, lf - pos)));
         pos = lf + 1;
         if (line == "end:") break;
         if (line.compare(0, 8, "coding: ") == 0) {

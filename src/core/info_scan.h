@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace quillet {
 
@@ -13,16 +14,16 @@ enum class ScanStep { Continue, Stop };
 // for every complete line that follows a separator line, from `from` on, with the
 // 0-based start of that line and the line without its carriage returns. The text after
 // the last LF is never examined. Returns the offset just past the last line examined.
-size_t ScanMarkerLines(const std::string& text, size_t from,
+size_t ScanMarkerLines(std::string_view text, size_t from,
                        const std::function<ScanStep(size_t, const std::string&)>& onMarker);
 
 // True when a separator line starts at offset k; sets `next` to the following line.
-bool SeparatorLineAt(const std::string& text, size_t k, size_t& next);
+bool SeparatorLineAt(std::string_view text, size_t k, size_t& next);
 
 // A trailer ("Local Variables:") marker line, compared without regard to case.
 bool IsTrailerMarker(const std::string& strippedLine);
 
 // Reads the "coding: NAME" line of a trailer starting at `from`; "" when none.
-std::string TrailerCoding(const std::string& text, size_t from);
+std::string TrailerCoding(std::string_view text, size_t from);
 
 }  // namespace quillet

@@ -58,7 +58,7 @@ void MarkLinks(Engine& e, const std::string& T) {
 
 void ReadSection(Engine& e, int32_t start) {
     DocumentState& d = *e.doc;
-    const std::string& text = d.FileText.str();
+    std::string_view text = d.FileText.view();
     size_t from = start < 1 ? 0 : static_cast<size_t>(start - 1);
     size_t p = from < text.size() ? text.find('\x1f', from) : std::string::npos;
     if (p == std::string::npos) {
@@ -69,7 +69,7 @@ void ReadSection(Engine& e, int32_t start) {
     if (q == std::string::npos) q = text.size();
     // From after the separator, leaving out the character just before the next one.
     size_t len = q >= p + 2 ? q - p - 2 : 0;
-    std::string T = text.substr(p + 1, len);
+    std::string T(text.substr(p + 1, len));
 
     d.NextNode.clear();
     d.PrevNode.clear();

@@ -4,24 +4,23 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include "platform/text_buffer.h"
 
 namespace quillet {
 
 class SharedText {
 public:
     SharedText() = default;
-    explicit SharedText(std::string text)
-        : p_(std::make_shared<const std::string>(std::move(text))) {}
-    const std::string& str() const { return p_ ? *p_ : Empty(); }
-    bool empty() const { return !p_ || p_->empty(); }
-    size_t size() const { return p_ ? p_->size() : 0; }
+    explicit SharedText(std::string text) : p_(TextBuffer::FromString(std::move(text))) {}
+    explicit SharedText(std::shared_ptr<const TextBuffer> buffer) : p_(std::move(buffer)) {}
+    std::string_view view() const { return p_ ? p_->view() : std::string_view(); }
+    bool empty() const { return view().empty(); }
+    size_t size() const { return view().size(); }
 
 private:
-    static const std::string& Empty() {
-        static const std::string e;
-        return e;
-    }
-    std::shared_ptr<const std::string> p_;
+    std::shared_ptr<const TextBuffer> p_;
 };
 
 }  // namespace quillet

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -25,10 +26,12 @@ RawRead ReadRaw(const std::string& path, std::string& out) {
         return RawRead::Failed;
     }
     std::string data;
-    data.resize(static_cast<size_t>(st.st_size));
+    // One byte more than the file's size, so that the read that finds the end needs no
+    // larger buffer (and no copy) for a file that did not grow.
+    data.resize(static_cast<size_t>(st.st_size) + 1);
     size_t got = 0;
     for (;;) {
-        if (got == data.size()) data.resize(data.size() + 65536);
+        if (got == data.size()) data.resize(data.size() * 2);
         ssize_t n = ::read(fd, &data[got], data.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -44,14 +47,90 @@ RawRead ReadRaw(const std::string& path, std::string& out) {
     return RawRead::Ok;
 }
 
-bool IsGzip(const std::string& data) {
+// Reads a whole regular file into a populated buffer, one byte larger than the file so
+// that the read that meets the end needs no larger one.
+RawRead ReadRawBuffer(const std::string& path, std::unique_ptr<TextBuffer>& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? RawRead::Missing : RawRead::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return RawRead::Failed;
+    }
+    std::unique_ptr<TextBuffer> buf = TextBuffer::Allocate(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
+    for (;;) {
+        if (got == buf->capacity()) {
+            // The file grew while being read: go on in a buffer twice as large.
+            std::unique_ptr<TextBuffer> bigger = TextBuffer::Allocate(buf->capacity() * 2);
+            std::memcpy(bigger->data(), buf->data(), got);
+            buf = std::move(bigger);
+        }
+        ssize_t n = ::read(fd, buf->data() + got, buf->capacity() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return RawRead::Failed;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    buf->Finish(got);
+    out = std::move(buf);
+    return RawRead::Ok;
+}
+
+bool IsGzip(std::string_view data) {
     return data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1F &&
            static_cast<unsigned char>(data[1]) == 0x8B;
 }
 
 }  // namespace
 
+namespace {
+
+// A single gzip member whose trailer gives its size: libdeflate decodes it in one call.
+bool FastGunzipInto(std::string_view in, std::unique_ptr<TextBuffer>& out) {
+    if (in.size() < 18) return false;
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(in.data()) + in.size() - 4;
+    size_t isize = t[0] | (t[1] << 8) | (t[2] << 16) | (static_cast<size_t>(t[3]) << 24);
+    if (isize == 0 || isize > (size_t(1) << 31)) return false;
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (!d) return false;
+    std::unique_ptr<TextBuffer> result = TextBuffer::Allocate(isize);
+    size_t inUsed = 0, outUsed = 0;
+    libdeflate_result r = libdeflate_gzip_decompress_ex(d, in.data(), in.size(), result->data(),
+                                                        isize, &inUsed, &outUsed);
+    libdeflate_free_decompressor(d);
+    if (r != LIBDEFLATE_SUCCESS || inUsed != in.size() || outUsed != isize) return false;
+    result->Finish(outUsed);
+    out = std::move(result);
+    return true;
+}
+
+bool FastGunzip(const std::string& in, std::string& out) {
+    if (in.size() < 18) return false;
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(in.data()) + in.size() - 4;
+    size_t isize = t[0] | (t[1] << 8) | (t[2] << 16) | (static_cast<size_t>(t[3]) << 24);
+    if (isize == 0 || isize > (size_t(1) << 31)) return false;
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (!d) return false;
+    std::string result(isize, '\0');
+    size_t inUsed = 0, outUsed = 0;
+    libdeflate_result r = libdeflate_gzip_decompress_ex(d, in.data(), in.size(), result.data(),
+                                                        result.size(), &inUsed, &outUsed);
+    libdeflate_free_decompressor(d);
+    // Anything after the member (more members, or trailing bytes) goes the general way.
+    if (r != LIBDEFLATE_SUCCESS || inUsed != in.size() || outUsed != isize) return false;
+    out.swap(result);
+    return true;
+}
+
+}  // namespace
+
 bool GunzipBytes(const std::string& in, std::string& out) {
+    if (FastGunzip(in, out)) return true;
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 16) != Z_OK) return false;
     std::string result;
@@ -162,6 +241,41 @@ bool DiskFileSystem::WriteReplacing(const std::string& path, const std::string& 
     if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(tmpl.c_str());
     return ok;
+}
+
+ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) {
+    ReadOutcome outcome;
+    std::unique_ptr<TextBuffer> raw;
+    std::string path = name;
+    RawRead r = ReadRawBuffer(path, raw);
+    if (r == RawRead::Missing) {
+        path = name + ".gz";
+        r = ReadRawBuffer(path, raw);
+    }
+    if (r != RawRead::Ok) {
+        outcome.status = r == RawRead::Missing ? ReadStatus::Missing : ReadStatus::Failed;
+        return outcome;
+    }
+    std::string_view bytes = raw->view();
+    if (IsGzip(bytes)) {
+        std::unique_ptr<TextBuffer> plain;
+        if (!FastGunzipInto(bytes, plain)) {
+            // Several members, or a size the trailer does not tell: the general decoder.
+            std::string text;
+            if (!GunzipBytes(std::string(bytes), text)) {
+                outcome.status = ReadStatus::Failed;
+                return outcome;
+            }
+            out = TextBuffer::FromString(std::move(text));
+        } else {
+            out = std::move(plain);
+        }
+    } else {
+        out = std::move(raw);
+    }
+    outcome.status = ReadStatus::Ok;
+    outcome.actualPath = path;
+    return outcome;
 }
 
 FileSystem& Disk() {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "text_buffer.h"
+
 namespace quillet {
 
 enum class ReadStatus { Ok, Missing, Failed };
@@ -20,6 +22,13 @@ public:
     // Reads a whole file as bytes. gzip data (first bytes 1F 8B) is decompressed;
     // a name that does not exist is also looked for with ".gz" appended.
     virtual ReadOutcome ReadWhole(const std::string& name, std::string& out) = 0;
+    // The same, into an immutable buffer (what the document's texts are kept in).
+    virtual ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) {
+        std::string text;
+        ReadOutcome r = ReadWhole(name, text);
+        if (r.status == ReadStatus::Ok) out = TextBuffer::FromString(std::move(text));
+        return r;
+    }
     // Last-modification date and time, in the platform's general date-and-time form.
     virtual std::optional<std::string> ModifiedText(const std::string& path) = 0;
     // Replaces a file's content atomically (temporary file renamed over it).
@@ -30,6 +39,7 @@ public:
 class DiskFileSystem : public FileSystem {
 public:
     ReadOutcome ReadWhole(const std::string& name, std::string& out) override;
+    ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) override;
     std::optional<std::string> ModifiedText(const std::string& path) override;
     bool WriteReplacing(const std::string& path, const std::string& data) override;
 };

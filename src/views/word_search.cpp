@@ -143,8 +143,9 @@ private:
     bool ordered_ = true;
 };
 
-void ScanText(const std::string& T, const std::string& s, const NodeLookup& nodes, Collector& out) {
-    std::string L = LowerCase(T);
+void ScanText(std::string_view T, const std::string& s, const NodeLookup& nodes, Collector& out) {
+    std::string L(T);  // T in lower case, same length, same positions
+    for (char& c : L) c = LowerChar(c);
     const size_t n = L.size();
     size_t j = L.find('\x1f');
     if (j == std::string::npos || s.empty()) return;  // the preamble is never searched
@@ -208,12 +209,12 @@ void FindMatches(const DocumentState& d, FileSystem& fs, const std::string& sear
     if (d.Indirect) {
         for (int32_t i = 0; i <= d.LastSubFile && i < kSubFileSlots; ++i) {
             const std::string& sub = d.SubFiles[static_cast<size_t>(i)];
-            std::string text;
-            if (fs.ReadWhole(d.CurDir + sub, text).status != ReadStatus::Ok) continue;
-            ScanText(text, s, NodeLookup(d, &sub), out);
+            std::shared_ptr<const TextBuffer> text;
+            if (fs.ReadBuffer(d.CurDir + sub, text).status != ReadStatus::Ok) continue;
+            ScanText(text->view(), s, NodeLookup(d, &sub), out);
         }
     } else {
-        ScanText(d.FileText.str(), s, NodeLookup(d, nullptr), out);
+        ScanText(d.FileText.view(), s, NodeLookup(d, nullptr), out);
     }
     out.Write(WordIndex);
 }
