@@ -15,29 +15,13 @@ std::string MakeDocument(const std::string& dir, const std::string& name, size_t
                          int nodes, size_t subFileBytes);
 std::string TempDirectory();
 
-class NullViews : public ViewHooks {
-public:
-    void ClearFind() override {}
-    void GenTree() override {}
-    void GenIndex() override {}
-};
-class NullCommands : public CommandStates {
-public:
-    void SetBack(int16_t) override {}
-    void SetForward(int16_t) override {}
-    void SetDir(int16_t) override {}
-    void SetPrevious(int16_t) override {}
-    void SetNext(int16_t) override {}
-    void SetUp(int16_t) override {}
-};
-
 struct BenchEngine {
     BenchEngine() : e(Disk(), dialogs, surface, view, views, commands) { e.doc->CacheCount = -1; }
     RecordingDialogs dialogs;
     HeadlessSurface surface;
     MemoryDocumentView view;
-    NullViews views;
-    NullCommands commands;
+    NoViews views;
+    NoCommands commands;
     Engine e;
 };
 

@@ -10,23 +10,6 @@
 
 namespace quillet::fuzz {
 
-class NullViews : public ViewHooks {
-public:
-    void ClearFind() override {}
-    void GenTree() override {}
-    void GenIndex() override {}
-};
-
-class NullCommands : public CommandStates {
-public:
-    void SetBack(int16_t) override {}
-    void SetForward(int16_t) override {}
-    void SetDir(int16_t) override {}
-    void SetPrevious(int16_t) override {}
-    void SetNext(int16_t) override {}
-    void SetUp(int16_t) override {}
-};
-
 struct FuzzEngine {
     FuzzEngine() : e(files, dialogs, surface, view, views, commands) {
         e.doc->CacheCount = -1;
@@ -36,8 +19,8 @@ struct FuzzEngine {
     RecordingDialogs dialogs;
     HeadlessSurface surface;
     MemoryDocumentView view;
-    NullViews views;
-    NullCommands commands;
+    NoViews views;
+    NoCommands commands;
     Engine e;
 };
 

@@ -21,23 +21,6 @@
 namespace quillet {
 namespace {
 
-class NoViews : public ViewHooks {
-public:
-    void ClearFind() override {}
-    void GenTree() override {}
-    void GenIndex() override {}
-};
-
-class NoCommands : public CommandStates {
-public:
-    void SetBack(int16_t) override {}
-    void SetForward(int16_t) override {}
-    void SetDir(int16_t) override {}
-    void SetPrevious(int16_t) override {}
-    void SetNext(int16_t) override {}
-    void SetUp(int16_t) override {}
-};
-
 const char* const kUsage =
     "usage: quillet-print FILE [NODE]       the text of a node (default: Top)\n"
     "       quillet-print --nodes FILE       the node table: index, name, position, up, sub-file\n"

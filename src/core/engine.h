@@ -36,6 +36,24 @@ public:
     virtual void SetUp(int16_t stat) = 0;
 };
 
+// Hooks that do nothing, for front ends without the views or the command buttons.
+class NoViews : public ViewHooks {
+public:
+    void ClearFind() override {}
+    void GenTree() override {}
+    void GenIndex() override {}
+};
+
+class NoCommands : public CommandStates {
+public:
+    void SetBack(int16_t) override {}
+    void SetForward(int16_t) override {}
+    void SetDir(int16_t) override {}
+    void SetPrevious(int16_t) override {}
+    void SetNext(int16_t) override {}
+    void SetUp(int16_t) override {}
+};
+
 // Messages of the engine's own, for the tables' fixed capacities.
 extern const char* const kTooManyNodes;
 extern const char* const kTooManySubFiles;

@@ -17,36 +17,6 @@ namespace {
 
 enum class RawRead { Ok, Missing, Failed };
 
-RawRead ReadRaw(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? RawRead::Missing : RawRead::Failed;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return RawRead::Failed;
-    }
-    std::string data;
-    // One byte more than the file's size, so that the read that finds the end needs no
-    // larger buffer (and no copy) for a file that did not grow.
-    data.resize(static_cast<size_t>(st.st_size) + 1);
-    size_t got = 0;
-    for (;;) {
-        if (got == data.size()) data.resize(data.size() * 2);
-        ssize_t n = ::read(fd, &data[got], data.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return RawRead::Failed;
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    data.resize(got);
-    out.swap(data);
-    return RawRead::Ok;
-}
-
 // Reads a whole regular file into a populated buffer, one byte larger than the file so
 // that the read that meets the end needs no larger one.
 RawRead ReadRawBuffer(const std::string& path, std::unique_ptr<TextBuffer>& out) {
@@ -179,30 +149,10 @@ bool GunzipBytes(const std::string& in, std::string& out) {
 }
 
 ReadOutcome DiskFileSystem::ReadWhole(const std::string& name, std::string& out) {
-    ReadOutcome outcome;
-    std::string data;
-    std::string path = name;
-    RawRead raw = ReadRaw(path, data);
-    if (raw == RawRead::Missing) {
-        path = name + ".gz";
-        raw = ReadRaw(path, data);
-    }
-    if (raw != RawRead::Ok) {
-        outcome.status = raw == RawRead::Missing ? ReadStatus::Missing : ReadStatus::Failed;
-        return outcome;
-    }
-    if (IsGzip(data)) {
-        std::string plain;
-        if (!GunzipBytes(data, plain)) {
-            outcome.status = ReadStatus::Failed;
-            return outcome;
-        }
-        data.swap(plain);
-    }
-    out.swap(data);
-    outcome.status = ReadStatus::Ok;
-    outcome.actualPath = path;
-    return outcome;
+    std::shared_ptr<const TextBuffer> buffer;
+    ReadOutcome r = ReadBuffer(name, buffer);
+    if (r.status == ReadStatus::Ok) out.assign(buffer->view());
+    return r;
 }
 
 std::optional<std::string> DiskFileSystem::ModifiedText(const std::string& path) {
