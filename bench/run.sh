@@ -16,8 +16,8 @@ row() { printf '| %-52s | %14s |\n' "$1" "$2"; }
 bench_rows() {  # benchmark binary, then lines "BM_name<TAB>label"
     local bin=$1; shift
     local out; out=$("$B/$bin" --benchmark_min_time=0.2 2>/dev/null)
-    for spec in "$@"; do
-        local name=${spec%%	*} label=${spec#*	}
+    for entry in "$@"; do
+        local name=${entry%%	*} label=${entry#*	}
         local t; t=$(awk -v n="$name" '$1 == n {print $2 " " $3}' <<<"$out")
         row "$label" "${t:-n/a}"
     done
