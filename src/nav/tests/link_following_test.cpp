@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/node_jump.h"
 #include "support/test_engine.h"
 
@@ -116,6 +118,48 @@ TEST(RichTextMouseUp, LinkToAMissingNodeIsReported) {
     c.view.SetSelStart(4);
     RichText_MouseUp(c.e, 1, 0, 0, 0);
     EXPECT_EQ(c.dialogs.messages, std::vector<std::string>{"Node \"Ghost\" not found."});
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// Every link of the manuals installed here that names a node of its own document, as a
+// click would follow it: all but a handful reach their node. (The Texinfo manual's own
+// examples point at nodes that do not exist, and an index entry's name may hold ": ".)
+TEST(InstalledManuals, SameDocumentLinksReachTheirNodes) {
+    const std::string dir = "/usr/share/info/";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP();
+    int total = 0, failed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name.find(".info") == std::string::npos || name.find(".info-") != std::string::npos) continue;
+        TestEngine t;
+        t.doc().CurDir = dir;
+        GoToNode(t.e, "(" + name + ")", -1);
+        std::vector<std::string> nodes;
+        for (int i = 0; i <= t.doc().LastNode; ++i) nodes.push_back(t.doc().NodeNames[static_cast<size_t>(i)]);
+        for (const std::string& node : nodes) {
+            std::vector<std::pair<int32_t, uint32_t>> marks;
+            t.view.onColor = [&](int32_t off, int32_t, uint32_t color) { marks.push_back({off, color}); };
+            GoToNode(t.e, node, -1);
+            t.view.onColor = nullptr;
+            const std::string text = t.doc().NodeText;
+            for (const auto& [off, color] : marks) {
+                LinkResult r = LinkTarget(text, off, color);
+                if (!r.target || (!r.target->empty() && (*r.target)[0] == '(')) continue;
+                ++total;
+                t.dialogs.messages.clear();
+                GoToNode(t.e, *r.target, -1);
+                if (!t.dialogs.messages.empty()) ++failed;
+                GoToNode(t.e, node, -1);
+            }
+        }
+    }
+    if (total == 0) GTEST_SKIP() << "no installed manual with links";
+    EXPECT_LE(failed * 100, total) << failed << " of " << total << " links fail";
 }
 
 }  // namespace
