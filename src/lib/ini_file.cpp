@@ -72,20 +72,21 @@ IniFile ParseIni(const std::string& raw) {
     std::string text = ReplaceStr(raw, "\r", "");
     IniFile ini;
     size_t start = 0;
+    bool inSection = false;  // false before any section and after one the store refused
     for (;;) {
         size_t lf = text.find('\n', start);
         if (lf == std::string::npos) break;  // a last line without a line end is lost
         std::string line = text.substr(start, lf - start);
         start = lf + 1;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            ini.AppendSection(line.substr(1, line.size() - 2));
+            inSection = ini.AppendSection(line.substr(1, line.size() - 2));
         } else if (line.empty() || line == "=") {
             continue;
         } else {
             size_t eq = line.find('=');
-            // Lines without "=" and key lines before any section are not part of the
+            // Lines without "=" and key lines outside a section are not part of the
             // format; a hand-edited file may have them, and they are skipped.
-            if (eq == std::string::npos || ini.Count() == 0) continue;
+            if (eq == std::string::npos || !inSection) continue;
             ini.AppendKey(line.substr(0, eq), line.substr(eq + 1));
         }
     }

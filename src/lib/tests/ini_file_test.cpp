@@ -91,6 +91,16 @@ TEST(IniFile, SectionCountStopsAt32767) {
     EXPECT_EQ(FindSection(ini, "s32767"), 0);
 }
 
+TEST(IniFile, KeysOfASectionBeyondTheLimitAreNotGivenToAnother) {
+    std::string text;
+    for (int i = 0; i < 32767; ++i) text += "[s" + std::to_string(i) + "]\n";
+    text += "[extra]\nleft=100\n";
+    IniFile ini = ParseIni(text);
+    EXPECT_EQ(ini.Count(), 32767);
+    EXPECT_EQ(ini.Section(32767).Count(), 0);
+    EXPECT_EQ(GetValue(ini, "s32766", "left"), "");
+}
+
 TEST(IniFile, WriteAndReadBack) {
     TempDir dir;
     std::string path = dir.path() + "quillet.ini";
