@@ -33,8 +33,11 @@ bool TagEntry(const std::string& line, const char* prefix, std::string& name, in
     if (del == std::string::npos || del < plen) return false;
     const char* first = line.data() + del + 1;
     const char* last = line.data() + line.size();
-    auto res = std::from_chars(first, last, offset);
-    if (res.ec != std::errc()) return false;
+    uint64_t value = 0;
+    auto res = std::from_chars(first, last, value);
+    // An offset no file here could have is no entry (and keeps the arithmetic in range).
+    if (res.ec != std::errc() || value > (uint64_t(1) << 40)) return false;
+    offset = static_cast<int64_t>(value);
     name = line.substr(plen, del - plen);
     return true;
 }

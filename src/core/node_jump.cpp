@@ -1,6 +1,7 @@
 #include "core/node_jump.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/file_cache.h"
 #include "core/info_loader.h"
@@ -102,7 +103,7 @@ void GoToNode(Engine& e, const std::string& n, int16_t update) {
         if (it != d.AnchorIndex.end()) {
             const Anchor& a = d.Anchors[it->second];
             i = FindNode(d, a.node);
-            if (i >= 0) anchorOffset = static_cast<int32_t>(std::max<int64_t>(0, a.distance - 1));
+            if (i >= 0) anchorOffset = static_cast<int32_t>(std::clamp<int64_t>(a.distance - 1, 0, INT32_MAX));
         }
     }
     if (i < 0) {

@@ -141,6 +141,19 @@ TEST(Loader, MarkerLinesInAnyCaseAndTheirTables) {
     EXPECT_EQ(t.doc().Anchors[0].distance, 26);
 }
 
+TEST(Loader, TagTableOffsetsOutOfRangeAreNoEntries) {
+    TempDir dir;
+    TestEngine t;
+    std::string text = kPlain + "\x1f\nTag Table:\nNode: Top\x7f" "-9223372036854775808\n"
+                       "Node: One\x7f" "60\nRef: Far\x7f" "99999999999999999999\nRef: Near\x7f" "70\n"
+                       "\x1f\nEnd Tag Table\n";
+    OpenFile(t.e, dir.Write("o.info", text));
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    ASSERT_EQ(t.doc().Anchors.size(), 1u);
+    EXPECT_EQ(t.doc().Anchors[0].name, "Near");
+    EXPECT_EQ(t.doc().Anchors[0].distance, 10);
+}
+
 TEST(Loader, TagTableMarkerWithTrailingBlankIsAHeader) {
     TempDir dir;
     TestEngine t;
