@@ -106,7 +106,8 @@ void PrefsDialog::Form_Load() {
     } else {
         double size = ReadNumber(GetValue(s, "font", "size"));
         f.setFamily(QString::fromStdString(name));
-        if (size > 0) f.setPointSizeF(size);
+        // A size no screen font has (a hand-edited file) shows the design size.
+        f.setPointSizeF(size >= 1 && size <= 400 ? size : 10);
         txtFont->setText(QString::fromStdString(name));
     }
     txtFont->setFont(f);

@@ -36,6 +36,14 @@ int16_t RoundHalfEven(double v) {
     return static_cast<int16_t>(r);
 }
 
+// A stored number as an int, whatever its size (an out-of-range cast is undefined).
+int StoredInt(const std::string& text) {
+    double v = ReadNumber(text);
+    if (!(v > -1e9)) return -1000000000;
+    if (v > 1e9) return 1000000000;
+    return static_cast<int>(v);
+}
+
 QRect VirtualDesktop() {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->virtualGeometry() : QRect(0, 0, 1024, 768);
@@ -61,10 +69,10 @@ void MainWindow::Form_Load() {
     int screenH = ToTwipsY(screen.height());
     int top, left, width, height;
     if (!GetValue(settings_, "position", "left").empty()) {
-        top = static_cast<int>(ReadNumber(GetValue(settings_, "position", "top")));
-        left = static_cast<int>(ReadNumber(GetValue(settings_, "position", "left")));
-        height = static_cast<int>(ReadNumber(GetValue(settings_, "position", "height")));
-        width = static_cast<int>(ReadNumber(GetValue(settings_, "position", "width")));
+        top = StoredInt(GetValue(settings_, "position", "top"));
+        left = StoredInt(GetValue(settings_, "position", "left"));
+        height = StoredInt(GetValue(settings_, "position", "height"));
+        width = StoredInt(GetValue(settings_, "position", "width"));
         // Sizes the screen cannot hold shrink to it; a window left wholly off the
         // desktop comes back to its centre.
         width = std::clamp(width, kMinOuterWidth, std::max(kMinOuterWidth, screenW));

@@ -227,7 +227,8 @@ std::vector<std::pair<std::string, int64_t>> UpdateFound(const IniFile& WordInde
         int16_t sec = FindSection(WordIndex, w);
         if (sec == 0) continue;
         for (const IniKey& k : WordIndex.Section(sec).Keys) {
-            int64_t v = static_cast<int64_t>(ReadNumber(k.Value));
+            double number = ReadNumber(k.Value);
+            int64_t v = number > 0 && number < 9e15 ? static_cast<int64_t>(number) : 0;
             auto it = at.find(k.Key);
             if (it == at.end()) {
                 at.emplace(k.Key, found.size());

@@ -161,6 +161,8 @@ TEST(Settings, BadFilesStartWithDefaultsAndWriteAValidFile) {
         "stray line\nkey=before any section\n[position]\nno equals\n=\n[]\nleft=abc\ntop=x\nwidth=-500\nheight=zz\n",
         "[position]\nleft=-99999999\ntop=99999999\nwidth=99999999\nheight=-3\n[font]\nname=No Such Font\nsize=0\n",
         "[position]\nleft=100\ntop=100\nwidth=1e9\nheight=NaN\n[font]\nname=Arial\nsize=-12\n",
+        "[position]\nleft=99999999999999999999\ntop=-99999999999999999999\nwidth=1\nheight=1\n"
+        "[font]\nname=Arial\nsize=99999999999999999999\n",
     };
     testing::App();
     QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
