@@ -129,9 +129,11 @@ TEST(FindPage, SearchSelectToggleAndOpen) {
 
     p.w->cmdDeselect->click();
     EXPECT_TRUE(p.Items(p.w->lstFoundNodes).isEmpty());
-    QSignalSpy changes(p.w->lstFoundWords, &QListWidget::itemSelectionChanged);
+    // Select All rebuilds the node list once, from the final selection: two rows go in.
+    QSignalSpy inserted(p.w->lstFoundNodes->model(), &QAbstractItemModel::rowsInserted);
     p.w->cmdSelectAll->click();
     EXPECT_EQ(p.Items(p.w->lstFoundNodes), (QStringList{"Getting Started [3]", "Other [1]"}));
+    EXPECT_EQ(inserted.count(), 2);
     EXPECT_FALSE(p.w->ListBusy);
 
     p.w->lstFoundNodes->setCurrentRow(0);
