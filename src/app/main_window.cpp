@@ -140,6 +140,12 @@ void MainWindow::BuildMenus() {
     for (const char* n : {"mnuBack", "mnuForward", "mnuPrevious", "mnuNext", "mnuUp"}) {
         actions_[n]->setEnabled(false);
     }
+    // The keys a desktop reader expects for the commands used most.
+    actions_["mnuOpen"]->setShortcut(QKeySequence::Open);
+    actions_["mnuBack"]->setShortcut(QKeySequence::Back);
+    actions_["mnuForward"]->setShortcut(QKeySequence::Forward);
+    actions_["mnuFind"]->setShortcut(QKeySequence::Find);
+    actions_["mnuCopy"]->setShortcut(QKeySequence::Copy);
 
     mnuUtils = menuBar()->addMenu("&Utilities");
     mnuUtils->setObjectName("mnuUtils");

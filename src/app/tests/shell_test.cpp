@@ -290,6 +290,11 @@ TEST(EditCommands, CopySelectAllAndTheProbes) {
     v->SetSelLength(5);
     f.w->mnuCopy_Click();
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("café"));
+    // The view's own copy (Ctrl+C) gives the same characters, without fillers.
+    QApplication::clipboard()->clear();
+    v->Flush();
+    v->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("café"));
     v->SetSelStart(3);
     f.w->mnuCopy_Click();
     EXPECT_EQ(QApplication::clipboard()->text(), "");

@@ -1,5 +1,6 @@
 #include "platform/qt/rich_text_view.h"
 
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -229,6 +230,12 @@ TwipRect RichTextView::Geometry() const {
 
 void RichTextView::SetGeometry(const TwipRect& r) {
     setGeometry(ToPixelsX(r.left), ToPixelsY(r.top), ToPixelsX(r.width), ToPixelsY(r.height));
+}
+
+QMimeData* RichTextView::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(SelectedCharacters());
+    return data;
 }
 
 void RichTextView::mouseReleaseEvent(QMouseEvent* event) {

@@ -46,6 +46,8 @@ public:
     void Flush();
 
 protected:
+    // Copying from the view gives the characters a reader sees, without the fillers.
+    QMimeData* createMimeDataFromSelection() const override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
