@@ -70,6 +70,17 @@ TEST(MainWindow, OpenThroughTheDialogAndFollowLinks) {
     EXPECT_EQ(f.Title(), "Quillet - Top");
 }
 
+TEST(MainWindow, PointerIsAHandOverLinks) {
+    AppFixture f;
+    f.common.files = {DataDir() + "sample.info"};
+    f.w->Action("mnuOpen")->trigger();
+    QApplication::processEvents();
+    QTest::mouseMove(f.w->RichText->viewport(), f.CharPoint(f.OffsetOf("Getting Started::") + 3));
+    EXPECT_EQ(f.w->RichText->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(f.w->RichText->viewport(), f.CharPoint(f.OffsetOf("This manual shows") + 3));
+    EXPECT_EQ(f.w->RichText->viewport()->cursor().shape(), Qt::IBeamCursor);
+}
+
 TEST(MainWindow, ClickOutsideMarksDoesNothing) {
     AppFixture f;
     f.common.files = {DataDir() + "sample.info"};

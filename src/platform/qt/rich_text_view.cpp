@@ -90,6 +90,17 @@ void RichTextView::mousePressEvent(QMouseEvent* event) {
     QTextEdit::mousePressEvent(event);
 }
 
+void RichTextView::mouseMoveEvent(QMouseEvent* event) {
+    QTextEdit::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton) return;
+    QTextCursor at = cursorForPosition(event->position().toPoint());
+    QTextCursor next = at;
+    next.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    uint32_t color = next.hasSelection() ? ToBgr(next.charFormat()) : kColorBlack;
+    bool link = color == kColorBlue || color == kColorRed;
+    viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
 void RichTextView::keyPressEvent(QKeyEvent* event) {
     Flush();
     QTextEdit::keyPressEvent(event);
