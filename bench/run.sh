@@ -36,12 +36,14 @@ bench_rows search_bench \
     $'BM_Search20MbSplit_OneLetter\tword search "e", 20 MB split' \
     $'BM_Search20MbSplit_FiveLetters\tword search "files", 20 MB split' \
     $'BM_SearchTexinfoManual_OneLetter\tword search "e", texinfo manual' \
-    $'BM_SearchCoreutilsManual_OneLetter\tword search "e", coreutils manual'
+    $'BM_SearchCoreutilsManual_OneLetter\tword search "e", coreutils manual' \
+    $'BM_UpdateFound20MbSplit_OneLetter\tnode list for all words of "e", 20 MB split'
 bench_rows view_bench \
     $'BM_GenIndex3000Nodes\tGenIndex, 3000 nodes (real list)' \
     $'BM_GenTree3000Nodes\tGenTree, 3000 nodes (real tree)' \
     $'BM_ShowNodeWith5000Links\tshow a node with 5000 links (real view)' \
-    $'BM_ShowLargestInstalledIndex\tshow coreutils Concept index (2723 entries)'
+    $'BM_ShowLargestInstalledIndex\tshow coreutils Concept index (2723 entries)' \
+    $'BM_ShowLongLine/10485760/iterations:1\tshow a 10 MB node of one line (real view)'
 
 # Whole processes: quillet-print FILE NODE against info -f FILE -n NODE -o -.
 work=$(mktemp -d)

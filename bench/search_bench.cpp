@@ -42,6 +42,18 @@ void BM_SearchTexinfoManual_OneLetter(benchmark::State& s) {
 void BM_SearchCoreutilsManual_OneLetter(benchmark::State& s) {
     Search(s, "/usr/share/info/coreutils.info.gz", "e");
 }
+// The node list for every word found, as the Find page builds it after a search.
+void BM_UpdateFound20MbSplit_OneLetter(benchmark::State& state) {
+    BenchEngine b;
+    OpenFile(b.e, Big().fn);
+    IniFile index;
+    FindMatches(*b.e.doc, Disk(), "e", index);
+    std::vector<std::string> words;
+    for (const IniSection& s : index.Sections()) words.push_back(s.Name);
+    for (auto _ : state) benchmark::DoNotOptimize(UpdateFound(index, words).size());
+}
+BENCHMARK(BM_UpdateFound20MbSplit_OneLetter)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_Search20MbSplit_OneLetter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search20MbSplit_FiveLetters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchTexinfoManual_OneLetter)->Unit(benchmark::kMillisecond);

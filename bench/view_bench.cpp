@@ -90,6 +90,19 @@ void BM_GenTree3000Nodes(benchmark::State& state) { Build(state, true); }
 BENCHMARK(BM_GenIndex3000Nodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenTree3000Nodes)->Unit(benchmark::kMillisecond);
 
+// A node that is one line without a line feed, of state.range(0) bytes, in the real view.
+void BM_ShowLongLine(benchmark::State& state) {
+    std::string dir = TempDirectory();
+    std::string text = "x\n\x1f\nFile: long,  Node: Top\n\nTop\n\x1f\nFile: long,  Node: Long\n\n";
+    text += std::string(static_cast<size_t>(state.range(0)), 'a');
+    FILE* f = fopen((dir + "long").c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    ShowNode(state, dir, "long", "Long");
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ShowLongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100000)->Arg(400000)->Arg(10 << 20);
+
 BENCHMARK(BM_ShowLargestInstalledIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowNodeWith5000Links)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // Reading and navigating in the real window: open, click links, Back and Forward.
 #include <QAction>
 #include <QMenu>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "app_fixture.h"
@@ -121,6 +122,23 @@ TEST(MainWindow, Utf8NodeShowsItsCharactersWithByteOffsets) {
     f.w->RichText->SetSelLength(7);  // b r û(2 bytes) l é(2 bytes)
     EXPECT_EQ(f.w->RichText->SelText(), "br\xc3\xbbl\xc3\xa9");
     EXPECT_EQ(f.w->RichText->SelectedCharacters(), QString::fromUtf8("brûlé"));
+}
+
+TEST(MainWindow, OverlongLinesShowBrokenButKeepTheirBytes) {
+    AppFixture f;
+    std::string line;
+    for (int i = 0; i < 3000; ++i) line += "word ";
+    line += std::string(9000, 'x');  // and a run without a blank
+    f.w->RichText->SetText(line);
+    f.w->RichText->Flush();
+    QTextDocument* doc = f.w->RichText->document();
+    EXPECT_EQ(doc->characterCount() - 1, static_cast<int>(line.size()));  // one position per byte
+    EXPECT_GE(doc->blockCount(), 5);  // shown in lines of at most 4096 characters
+    EXPECT_EQ(f.w->RichText->Text(), line);
+    f.w->RichText->SetSelStart(0);
+    f.w->RichText->SetSelLength(static_cast<int32_t>(line.size()));
+    EXPECT_EQ(f.w->RichText->SelText(), line);
+    EXPECT_EQ(f.w->RichText->SelectedCharacters().toStdString(), line);
 }
 
 TEST(MainWindow, BrokenInputGivesMessagesNotCrashes) {

@@ -295,6 +295,13 @@ TEST(EditCommands, CopySelectAllAndTheProbes) {
     v->Flush();
     v->copy();
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("café"));
+    // A selection that starts inside "é" and ends inside the next "é" copies what lies
+    // wholly within it.
+    int naive = static_cast<int>(f.doc().NodeText.find("naïve"));
+    v->SetSelStart(naive + 3);
+    v->SetSelLength(7);  // the 2nd byte of "ï", "ve cr", the 1st byte of "è"
+    f.w->mnuCopy_Click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("ve cr"));
     v->SetSelStart(3);
     f.w->mnuCopy_Click();
     EXPECT_EQ(QApplication::clipboard()->text(), "");

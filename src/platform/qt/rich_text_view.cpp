@@ -139,10 +139,24 @@ std::string RichTextView::SelText() const {
 }
 
 QString RichTextView::SelectedCharacters() const {
-    QString s = Cursor().selectedText();
-    s.remove(QChar(kFiller));
-    s.replace(QChar(0x2029), QChar('\n'));
-    return s;
+    // Decoded from the bytes themselves, as the node is shown: what the display changed
+    // (fillers, breaks of overlong lines) does not reach the clipboard.
+    std::string sel = SelText();
+    bool utf8 = coding_.empty() ? IsValidUtf8(bytes_) : (coding_ == "utf-8" || coding_ == "utf8");
+    if (!utf8) return DecodeText(sel, coding_.empty() ? "iso-8859-1" : coding_);
+    // A selection may begin or end inside a character: its pieces are left out.
+    auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    size_t from = 0;
+    while (from < sel.size() && continuation(sel[from])) ++from;
+    size_t to = sel.size();
+    size_t lead = to;
+    while (lead > from && continuation(sel[lead - 1])) --lead;
+    if (lead > from) {
+        unsigned char c = static_cast<unsigned char>(sel[lead - 1]);
+        size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (to - (lead - 1) < need) to = lead - 1;
+    }
+    return DecodeText(sel.substr(from, to > from ? to - from : 0), "utf-8");
 }
 
 std::optional<uint32_t> RichTextView::SelColor() const {

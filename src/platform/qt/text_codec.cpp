@@ -60,7 +60,52 @@ QString SingleByte(const std::string& bytes, const std::string& coding, bool fil
     return out;
 }
 
+QString BuildCharacters(const std::string& bytes, const std::string& coding, bool fillers);
+
+// Lines longer than this are broken for display: QTextEdit lays out a long line in time
+// that grows much faster than its length, and a line of some megabytes would never show.
+constexpr int kLongestShownLine = 4096;
+
+// Ends a display line that has grown too long: at its last blank when it has one, else
+// at its last character if that is a plain one. The character becomes a paragraph
+// separator, which still takes exactly one position.
+void BreakLongLine(QString& out, int& lineLength, qsizetype& lastBlank) {
+    if (lineLength < kLongestShownLine) return;
+    qsizetype lineStart = out.size() - lineLength;
+    if (lastBlank >= lineStart && lastBlank > out.size() - 512) {
+        out[lastBlank] = QChar(QChar::ParagraphSeparator);
+        lineLength = static_cast<int>(out.size() - lastBlank - 1);
+        lastBlank = -1;
+        return;
+    }
+    QChar last = out.back();
+    if (last.unicode() < 0x80 && last.unicode() >= 0x20) {
+        out.back() = QChar(QChar::ParagraphSeparator);
+        lineLength = 0;
+    }
+}
+
 QString Build(const std::string& bytes, const std::string& coding, bool fillers) {
+    QString out = BuildCharacters(bytes, coding, fillers);
+    if (!fillers) return out;
+    int lineLength = 0;
+    qsizetype lastBlank = -1;
+    QString shown;
+    shown.reserve(out.size());
+    for (QChar c : out) {
+        shown += c;
+        if (c == QChar('\n')) {
+            lineLength = 0;
+            continue;
+        }
+        if (c == QChar(' ')) lastBlank = shown.size() - 1;
+        ++lineLength;
+        if (lineLength >= kLongestShownLine) BreakLongLine(shown, lineLength, lastBlank);
+    }
+    return shown;
+}
+
+QString BuildCharacters(const std::string& bytes, const std::string& coding, bool fillers) {
     bool valid = false;
     Coding c = Pick(bytes, coding, valid);
     if (c == Coding::Other) {
