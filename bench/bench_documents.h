@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/engine.h"
+#include "core/headless_engine.h"
 #include "platform/file_access.h"
 #include "platform/headless.h"
 
@@ -15,14 +15,8 @@ std::string MakeDocument(const std::string& dir, const std::string& name, size_t
                          int nodes, size_t subFileBytes);
 std::string TempDirectory();
 
-struct BenchEngine {
-    BenchEngine() : e(Disk(), dialogs, surface, view, views, commands) { e.doc->CacheCount = -1; }
-    RecordingDialogs dialogs;
-    HeadlessSurface surface;
-    MemoryDocumentView view;
-    NoViews views;
-    NoCommands commands;
-    Engine e;
+struct BenchEngine : HeadlessEngine {
+    BenchEngine() : HeadlessEngine(Disk()) {}
 };
 
 }  // namespace quillet::bench

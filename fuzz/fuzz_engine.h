@@ -5,23 +5,17 @@
 #include <cstdint>
 #include <string>
 
-#include "core/engine.h"
-#include "platform/headless.h"
+#include "core/headless_engine.h"
 
 namespace quillet::fuzz {
 
-struct FuzzEngine {
-    FuzzEngine() : e(files, dialogs, surface, view, views, commands) {
-        e.doc->CacheCount = -1;
-        e.doc->CurDir = "/f/";
-    }
+struct InMemoryFiles {
     MemoryFileSystem files;
-    RecordingDialogs dialogs;
-    HeadlessSurface surface;
-    MemoryDocumentView view;
-    NoViews views;
-    NoCommands commands;
-    Engine e;
+};
+
+// The files come first, so that they exist before the engine that reads them.
+struct FuzzEngine : InMemoryFiles, HeadlessEngine {
+    FuzzEngine() : HeadlessEngine(files) { e.doc->CurDir = "/f/"; }
 };
 
 // The input cut at every "\0\1": piece 0 is the file "doc", piece K is "doc-K".

@@ -20,16 +20,6 @@ namespace quillet {
 
 namespace {
 
-void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height));
-}
-
-void PlaceLabel(QLabel* w, int left, int top, int width, int height) {
-    Place(w, left, top, width, height);
-    QSize hint = w->sizeHint();
-    w->resize(std::max(w->width(), hint.width()), std::max(w->height(), hint.height()));
-}
-
 void FixedWindow(QDialog* d, const QString& caption, int width, int height) {
     d->setWindowTitle(caption);
     d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -48,12 +38,6 @@ QFont Arial(bool underline = false) {
     return f;
 }
 
-int16_t RoundHalfEven(double v) {
-    double r = std::nearbyint(v);
-    if (!(r > -32768.0)) return -32768;
-    return r > 32767.0 ? int16_t{32767} : static_cast<int16_t>(r);
-}
-
 }  // namespace
 
 void CentreOnScreen(QWidget* w) {
@@ -70,22 +54,22 @@ PrefsDialog::PrefsDialog(MainWindow& main) : QDialog(&main), main_(main) {
     setObjectName("frmPrefs");
     FixedWindow(this, "Preferences", 4425, 2760);
     auto* l1 = new QLabel("Default Info directory:", this);
-    PlaceLabel(l1, 60, 180, 1575, 240);
+    PlaceLabelInTwips(l1, 60, 180, 1575, 240);
     txtDir = new QLineEdit(this);
     txtDir->setObjectName("txtDir");
-    Place(txtDir, 60, 450, 2805, 330);
+    PlaceInTwips(txtDir, 60, 450, 2805, 330);
     auto* l2 = new QLabel("Current font:", this);
-    PlaceLabel(l2, 60, 900, 900, 195);
+    PlaceLabelInTwips(l2, 60, 900, 900, 195);
     txtFont = new QLabel("Font sample", this);
     txtFont->setObjectName("txtFont");
     txtFont->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Place(txtFont, 75, 1125, 2910, 615);
+    PlaceInTwips(txtFont, 75, 1125, 2910, 615);
     cmdFont = new QPushButton("Change &Font", this);
-    Place(cmdFont, 3015, 1185, 1245, 525);
+    PlaceInTwips(cmdFont, 3015, 1185, 1245, 525);
     cmdOK = new QPushButton("&OK", this);
-    Place(cmdOK, 75, 1920, 1095, 510);
+    PlaceInTwips(cmdOK, 75, 1920, 1095, 510);
     cdmCancel = new QPushButton("&Cancel", this);
-    Place(cdmCancel, 1230, 1920, 1110, 510);
+    PlaceInTwips(cdmCancel, 1230, 1920, 1110, 510);
     connect(cmdFont, &QPushButton::clicked, this, [this] { cmdFont_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cdmCancel, &QPushButton::clicked, this, [this] { cdmCancel_Click(); });
@@ -141,17 +125,17 @@ FindDialog::FindDialog(MainWindow& main) : QDialog(&main), main_(main) {
     setObjectName("frmFind");
     FixedWindow(this, "Find", 3495, 1635);
     auto* l1 = new QLabel("Find:", this);
-    PlaceLabel(l1, 135, 90, 360, 210);
+    PlaceLabelInTwips(l1, 135, 90, 360, 210);
     txtFind = new QLineEdit(this);
     txtFind->setObjectName("txtFind");
-    Place(txtFind, 135, 315, 3180, 315);
+    PlaceInTwips(txtFind, 135, 315, 3180, 315);
     chkMatchCase = new QCheckBox("Match &Case", this);
-    Place(chkMatchCase, 135, 705, 3150, 300);
+    PlaceInTwips(chkMatchCase, 135, 705, 3150, 300);
     cmdFind = new QPushButton("&Find", this);
     cmdFind->setDefault(true);
-    Place(cmdFind, 135, 1095, 1575, 450);
+    PlaceInTwips(cmdFind, 135, 1095, 1575, 450);
     cmdCancel = new QPushButton("&Cancel", this);
-    Place(cmdCancel, 1755, 1095, 1575, 450);
+    PlaceInTwips(cmdCancel, 1755, 1095, 1575, 450);
     connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
@@ -181,17 +165,17 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setPalette(p);
     setAutoFillBackground(true);
     imgLogo = new QLabel(this);
-    Place(imgLogo, 210, 195, 4365, 1710);
+    PlaceInTwips(imgLogo, 210, 195, 4365, 1710);
     imgLogo->setPixmap(QuilletLogo(ToPixelsX(4365), ToPixelsY(1710)));
     Label1 = new QLabel("Quillet Team", this);
     Label1->setFont(Arial());
-    PlaceLabel(Label1, 210, 2040, 1440, 270);
+    PlaceLabelInTwips(Label1, 210, 2040, 1440, 270);
     Label2 = new QLabel("team@quillet.example", this);
     Label2->setFont(Arial());
     Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Place(Label2, 1800, 2040, 2745, 270);
+    PlaceInTwips(Label2, 1800, 2040, 2745, 270);
     Label3 = new QLabel("https://quillet.example/", this);
-    Place(Label3, 195, 2400, 4350, 270);
+    PlaceInTwips(Label3, 195, 2400, 4350, 270);
     Label3->setFont(Arial(true));
     Label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette blue = Label3->palette();
@@ -199,13 +183,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     Label3->setPalette(blue);
     Label3->setTextInteractionFlags(Qt::NoTextInteraction);
     Label4 = new QLabel("Quillet, an Info browser by the Quillet Team, 2026", this);
-    Place(Label4, 150, 2985, 4425, 465);
+    PlaceInTwips(Label4, 150, 2985, 4425, 465);
     Label4->setFont(Arial());
     Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label4->setWordWrap(true);
     for (QLabel* l : {Label1, Label2, Label3, Label4}) l->setAttribute(Qt::WA_TranslucentBackground);
     cmdOK = new QPushButton("&OK", this);
-    Place(cmdOK, 1515, 3855, 1650, 540);
+    PlaceInTwips(cmdOK, 1515, 3855, 1650, 540);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 }
 

@@ -29,18 +29,8 @@ namespace quillet {
 
 namespace {
 
-void Place(QWidget* w, const Box& b) {
-    w->setGeometry(ToPixelsX(b.left), ToPixelsY(b.top), std::max(0, ToPixelsX(b.width)),
-                   std::max(0, ToPixelsY(b.height)));
-}
-
-// Labels keep their design place but grow to their text: the platform's fonts may be
-// wider than the ones the design sizes were made for.
-void PlaceLabel(QLabel* w, const Box& b) {
-    Place(w, b);
-    QSize hint = w->sizeHint();
-    w->resize(std::max(w->width(), hint.width()), std::max(w->height(), hint.height()));
-}
+void Place(QWidget* w, const Box& b) { PlaceInTwips(w, b.left, b.top, b.width, b.height); }
+void PlaceLabel(QLabel* w, const Box& b) { PlaceLabelInTwips(w, b.left, b.top, b.width, b.height); }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, bool bold = false) {
     auto* l = new QLabel(text, parent);
@@ -418,9 +408,7 @@ void MainWindow::SetBusy(bool busy) {
     }
 }
 
-void MainWindow::PlaceBlind(const TwipRect& r) {
-    txtBlind->setGeometry(ToPixelsX(r.left), ToPixelsY(r.top), ToPixelsX(r.width), ToPixelsY(r.height));
-}
+void MainWindow::PlaceBlind(const TwipRect& r) { PlaceInTwips(txtBlind, r.left, r.top, r.width, r.height); }
 
 void MainWindow::SetBlindVisible(bool visible) {
     txtBlind->setVisible(visible);

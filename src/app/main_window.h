@@ -16,6 +16,7 @@
 #include "platform/main_surface.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/rich_text_view.h"
+#include "views/word_search.h"
 
 class QAction;
 class QLabel;
@@ -146,8 +147,7 @@ public:
 
     // Find page state.
     IniFile WordIndex;
-    std::string TickFindText;
-    std::string LastFindText;
+    FindDebounce findText;  // TickFindText and LastFindText
     bool ListBusy = false;
 
     // The secondary windows, while open; QPointer forgets each when it closes.
@@ -189,6 +189,7 @@ private:
     bool inResize_ = false;
     // The outer size start-up asked for; the window's frame is known only once shown.
     QSize desiredOuter_;
+    std::vector<std::string> indexEntries_;  // lstIndex's names, as bytes, in list order
 };
 
 }  // namespace quillet

@@ -29,13 +29,6 @@ std::string DefaultSettingsPath() {
     return std::string(d.constData(), static_cast<size_t>(d.size())) + "/quillet.ini";
 }
 
-int16_t RoundHalfEven(double v) {
-    double r = std::nearbyint(v);  // the default rounding mode takes halves to even
-    if (!(r > -32768.0)) return -32768;
-    if (r > 32767.0) return 32767;
-    return static_cast<int16_t>(r);
-}
-
 // A stored number as an int, whatever its size (an out-of-range cast is undefined).
 int StoredInt(const std::string& text) {
     double v = ReadNumber(text);

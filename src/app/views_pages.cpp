@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kBytesRole = Qt::UserRole;       // the entry's bytes (name or key)
 constexpr int kImageRole = Qt::UserRole + 1;   // the tree entry's image key
-constexpr int kCountRole = Qt::UserRole + 2;   // a found node's count
 
 QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 std::string FromBytes(const QVariant& v) {
@@ -48,21 +47,18 @@ void MainWindow::GenIndex() {
     DocumentState& d = *engine_->doc;
     if (d.CurFile.empty()) return;
     SetBusy(true);
-    std::vector<std::string> names = IndexEntries(d);
+    indexEntries_ = IndexEntries(d);
     std::vector<QString> shown;
-    shown.reserve(names.size());
-    for (const std::string& n : names) shown.push_back(Shown(n));
-    FillList(lstIndex, names, shown);
+    shown.reserve(indexEntries_.size());
+    for (const std::string& n : indexEntries_) shown.push_back(Shown(n));
+    FillList(lstIndex, indexEntries_, shown);
     d.IndexBuilt = true;
     SetBusy(false);
 }
 
 void MainWindow::txtSearchIndex_Change() {
     if (lstIndex->count() == 0) return;
-    std::vector<std::string> entries;
-    entries.reserve(static_cast<size_t>(lstIndex->count()));
-    for (int i = 0; i < lstIndex->count(); ++i) entries.push_back(FromBytes(lstIndex->item(i)->data(kBytesRole)));
-    int row = IncrementalMatch(entries, EncodeText(txtSearchIndex->text(), Coding()));
+    int row = IncrementalMatch(indexEntries_, EncodeText(txtSearchIndex->text(), Coding()));
     lstIndex->setCurrentRow(row);
     lstIndex->scrollToItem(lstIndex->item(row));
 }
@@ -123,23 +119,16 @@ void MainWindow::TreeView_DblClick() {
 // ---- Find ----
 
 void MainWindow::tmrFind_Timer() {
-    FindDebounce deb{TickFindText, LastFindText};
-    bool search = deb.Tick(EncodeText(txtFind->text(), Coding()));
-    TickFindText = deb.TickFindText;
-    LastFindText = deb.LastFindText;
-    if (search) FindMatches();
+    if (findText.Tick(EncodeText(txtFind->text(), Coding()))) FindMatches();
 }
 
 void MainWindow::FindMatches() {
     SetBusy(true);
-    quillet::FindMatches(*engine_->doc, engine_->files, LastFindText, WordIndex);
+    quillet::FindMatches(*engine_->doc, engine_->files, findText.LastFindText, WordIndex);
     lstFoundWords->clear();
     lstFoundNodes->clear();
     ListBusy = true;
-    std::vector<std::string> words;
-    words.reserve(static_cast<size_t>(WordIndex.Count()));
-    for (const IniSection& s : WordIndex.Sections()) words.push_back(s.Name);
-    std::stable_sort(words.begin(), words.end(), IndexLess);
+    std::vector<std::string> words = FoundWordList(WordIndex);
     std::vector<QString> shown;
     shown.reserve(words.size());
     for (const std::string& w : words) shown.push_back(Shown(w));
@@ -156,20 +145,13 @@ void MainWindow::UpdateFound() {
     for (int i = 0; i < lstFoundWords->count(); ++i) {
         if (lstFoundWords->item(i)->isSelected()) selected.push_back(FromBytes(lstFoundWords->item(i)->data(kBytesRole)));
     }
-    auto found = quillet::UpdateFound(WordIndex, selected);
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return IndexLess(FoundEntry(a.first, a.second), FoundEntry(b.first, b.second));
-    });
     std::vector<std::string> names;
     std::vector<QString> shown;
-    for (const auto& [name, count] : found) {
-        names.push_back(name);
-        shown.push_back(Shown(FoundEntry(name, count)));
+    for (const FoundNode& n : FoundNodeList(WordIndex, selected)) {
+        names.push_back(n.name);
+        shown.push_back(Shown(n.entry));
     }
     FillList(lstFoundNodes, names, shown);
-    for (int i = 0; i < lstFoundNodes->count(); ++i) {
-        lstFoundNodes->item(i)->setData(kCountRole, static_cast<qlonglong>(found[static_cast<size_t>(i)].second));
-    }
     SetBusy(false);
 }
 
@@ -211,8 +193,7 @@ void MainWindow::lstFoundNodes_DblClick() {
 
 void MainWindow::ClearFind() {
     txtFind->clear();
-    TickFindText.clear();
-    LastFindText.clear();
+    findText.Clear();
     lstFoundWords->clear();
     lstFoundNodes->clear();
     if (SelectedTab() == 5) {

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "core/headless_engine.h"
 #include "core/info_loader.h"
 #include "core/node_jump.h"
 #include "nav/link_following.h"
-#include "views/node_index.h"
 #include "views/word_search.h"
 #include "lib/string_helpers.h"
 #include "platform/file_access.h"
@@ -62,17 +61,14 @@ void Load(Engine& e, const std::string& file) {
 
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    RecordingDialogs dialogs;
+    HeadlessEngine run(Disk());
+    Engine& e = run.e;
+    RecordingDialogs& dialogs = run.dialogs;
+    MemoryDocumentView& view = run.view;
     dialogs.sink = [](const std::string& m) {
         std::fwrite(m.data(), 1, m.size(), stderr);
         std::fputc('\n', stderr);
     };
-    HeadlessSurface surface;
-    MemoryDocumentView view;
-    NoViews views;
-    NoCommands commands;
-    Engine e(Disk(), dialogs, surface, view, views, commands);
-    e.doc->CacheCount = -1;
     InitGlobals();
 
     if (args.size() == 2 && args[0] == "--nodes") {
@@ -109,15 +105,10 @@ int Run(int argc, char** argv) {
         IniFile index;
         FindMatches(*e.doc, e.files, args[1], index);
         // Both lists in the order of their sorted list boxes, every word selected.
-        std::vector<std::string> words;
-        for (const IniSection& sec : index.Sections()) words.push_back(sec.Name);
-        std::stable_sort(words.begin(), words.end(), IndexLess);
+        std::vector<std::string> words = FoundWordList(index);
         for (const std::string& w : words) Write(w + "\n");
         Write("\n");
-        std::vector<std::string> entries;
-        for (const auto& [name, count] : UpdateFound(index, words)) entries.push_back(FoundEntry(name, count));
-        std::stable_sort(entries.begin(), entries.end(), IndexLess);
-        for (const std::string& n : entries) Write(n + "\n");
+        for (const FoundNode& n : FoundNodeList(index, words)) Write(n.entry + "\n");
     } else if ((args.size() == 1 || args.size() == 2) && !args[0].empty() && args[0][0] != '-') {
         Load(e, args[0]);
         if (dialogs.messages.empty()) GoToNode(e, args.size() == 2 ? args[1] : "", -1);

@@ -60,7 +60,7 @@ Obtained ObtainText(Engine& e, const std::string& fn) {
     return o;
 }
 
-void ShowFileDetails(Engine& e, const std::string&, const std::string& actualPath) {
+void ShowFileDetails(Engine& e, const std::string& actualPath) {
     e.surface.SetFileNameCaption(actualPath);
     auto when = e.files.ModifiedText(actualPath);
     e.surface.SetLastCaption(when ? *when : "-");
@@ -76,7 +76,7 @@ std::string PreambleText(std::string_view text, size_t firstSeparator) {
     return out;
 }
 
-bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string& file) {
+bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string& file, bool clearUp) {
     DocumentState& d = *e.doc;
     if (d.LastNode + 1 >= kNodeSlots) {
         d.NodesFull = true;
@@ -86,9 +86,32 @@ bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string&
     size_t i = static_cast<size_t>(d.LastNode);
     d.NodeNames[i] = name;
     d.NodePos[i] = pos;
-    d.NodeUps[i].clear();
+    if (clearUp) d.NodeUps[i].clear();
     d.NodeFiles[i] = file;
     return true;
+}
+
+bool ScanSubFileNodes(Engine& e, std::string_view text, const std::string& name, bool withUps) {
+    bool lastAdded = false;
+    bool invalid = false;
+    ScanMarkerLines(text, 0, [&](size_t start, const std::string& line) {
+        if (IsTrailerMarker(line)) return ScanStep::Stop;
+        HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
+            if (KeyIs(key, "node")) {
+                lastAdded = AddNode(e, std::string(value), static_cast<int32_t>(start) - 2, name, withUps);
+            } else if (withUps && KeyIs(key, "up") && lastAdded) {
+                e.doc->NodeUps[static_cast<size_t>(e.doc->LastNode)] = std::string(value);
+            }
+            return true;
+        });
+        if (r == HeaderResult::Invalid) {
+            invalid = true;
+            return ScanStep::Stop;
+        }
+        return ScanStep::Continue;
+    });
+    if (invalid) e.dialogs.MessageBox(kInvalidFormat);
+    return !invalid;
 }
 
 int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes) {
@@ -98,31 +121,7 @@ int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes) {
         ShowBox(e);
         return 0;
     }
-    if (GetNodes) {
-        const std::string name = StripPath(fn);
-        bool lastAdded = false;
-        bool invalid = false;
-        ScanMarkerLines(o.text.view(), 0, [&](size_t start, const std::string& line) {
-            if (IsTrailerMarker(line)) return ScanStep::Stop;
-            HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
-                if (KeyIs(key, "node")) {
-                    lastAdded = AddNode(e, std::string(value), static_cast<int32_t>(start) - 2, name);
-                } else if (KeyIs(key, "up") && lastAdded) {
-                    e.doc->NodeUps[static_cast<size_t>(e.doc->LastNode)] = std::string(value);
-                }
-                return true;
-            });
-            if (r == HeaderResult::Invalid) {
-                invalid = true;
-                return ScanStep::Stop;
-            }
-            return ScanStep::Continue;
-        });
-        if (invalid) {
-            e.dialogs.MessageBox(kInvalidFormat);
-            return 0;
-        }
-    }
+    if (GetNodes && !ScanSubFileNodes(e, o.text.view(), StripPath(fn), true)) return 0;
     if (!o.fromCache) AddCache(e, fn, o.text);
     return static_cast<int32_t>(o.text.size());
 }
@@ -138,7 +137,7 @@ int16_t OpenFileLite(Engine& e, const std::string& fn) {
     d.FileText = o.text;
     d.CurFile = StripPath(fn);
     d.CurDir = GetPath(fn);
-    ShowFileDetails(e, fn, o.actualPath);
+    ShowFileDetails(e, o.actualPath);
     std::string_view text = o.text.view();
     size_t sep = text.find('\x1f');
     if (sep == std::string::npos) {

@@ -24,11 +24,17 @@ struct Obtained {
 Obtained ObtainText(Engine& e, const std::string& fn);
 
 // Writes the Details page's file name and date for a file just made current.
-void ShowFileDetails(Engine& e, const std::string& fn, const std::string& actualPath);
+void ShowFileDetails(Engine& e, const std::string& actualPath);
 // The preamble (text before the first separator) with every LF made CR LF.
 std::string PreambleText(std::string_view text, size_t firstSeparator);
 
 // Adds a node to the node table; false (and nothing written) when the table is full.
-bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string& file);
+// With clearUp its Up starts empty; without, the slot's Up stays as it was.
+bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string& file,
+             bool clearUp = true);
+// Appends the nodes of a sub-file's text: every line after a separator line is a header
+// (up to the trailer). Up values are stored only withUps. A header field without ": "
+// shows "Invalid file format." and gives false; the nodes before it stay.
+bool ScanSubFileNodes(Engine& e, std::string_view text, const std::string& name, bool withUps);
 
 }  // namespace quillet

@@ -47,36 +47,12 @@ void AddAnchor(DocumentState& d, Anchor a) {
     d.Anchors.push_back(std::move(a));
 }
 
-// Every line that follows a separator line is a header: only "node" is used, and the
-// Up table stays as it is.
+// A sub-file of the document in hand, loaded as a document of its own: its nodes refill
+// the names and positions (and NodeFiles, which names the file holding each node); the Up
+// table stays as it is.
 bool SubFileReload(Engine& e, const std::string& fn, std::string_view text) {
-    DocumentState& d = *e.doc;
-    d.LastNode = -1;
-    const std::string name = StripPath(fn);
-    bool invalid = false;
-    ScanMarkerLines(text, 0, [&](size_t start, const std::string& line) {
-        if (IsTrailerMarker(line)) return ScanStep::Stop;
-        HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
-            if (KeyIs(key, "node") && d.LastNode + 1 < kNodeSlots) {
-                ++d.LastNode;
-                size_t i = static_cast<size_t>(d.LastNode);
-                d.NodeNames[i] = std::string(value);
-                d.NodePos[i] = static_cast<int32_t>(start) - 2;
-                // Keeps NodeFiles naming the file that holds each node of the table.
-                d.NodeFiles[i] = name;
-            } else if (KeyIs(key, "node")) {
-                d.NodesFull = true;
-            }
-            return true;
-        });
-        if (r == HeaderResult::Invalid) {
-            invalid = true;
-            return ScanStep::Stop;
-        }
-        return ScanStep::Continue;
-    });
-    if (invalid) e.dialogs.MessageBox(kInvalidFormat);
-    return !invalid;
+    e.doc->LastNode = -1;
+    return ScanSubFileNodes(e, text, StripPath(fn), false);
 }
 
 // Full load: the three-state scan. False when the load ended early (the message shown).
@@ -92,7 +68,6 @@ bool FullLoad(Engine& e, const std::string& fn, std::string_view text) {
     d.Coding.clear();
     e.views.ClearFind();
 
-    const char* base = text.data();
     const size_t n = text.size();
     Mode mode = Mode::Normal;
     size_t pos = 0;
@@ -105,28 +80,12 @@ bool FullLoad(Engine& e, const std::string& fn, std::string_view text) {
 
     while (pos < n) {
         if (mode == Mode::Normal) {
-            size_t m = 0;
-            if (pendingMarker) {
-                m = pos;
-                pendingMarker = false;
-            } else {
-                bool found = false;
-                while (pos < n) {
-                    const void* hit = std::memchr(base + pos, '\x1f', n - pos);
-                    if (!hit) break;
-                    size_t k = static_cast<size_t>(static_cast<const char*>(hit) - base);
-                    if (SeparatorLineAt(text, k, m)) {
-                        found = true;
-                        break;
-                    }
-                    pos = k + 1;
-                }
-                if (!found) break;
-            }
-            const void* lf = m < n ? std::memchr(base + m, '\n', n - m) : nullptr;
-            if (!lf) break;
-            size_t end = static_cast<size_t>(static_cast<const char*>(lf) - base);
-            std::string line = StripCr(std::string_view(base + m, end - m));
+            size_t m = pendingMarker ? pos : NextSeparatorLine(text, pos);
+            pendingMarker = false;
+            if (m == std::string_view::npos) break;
+            size_t end = text.find('\n', m);
+            if (end == std::string_view::npos) break;
+            std::string line = StripCr(text.substr(m, end - m));
             pos = end + 1;
             std::string low = LowerCase(line);
             if (low == "tag table:") {
@@ -157,10 +116,9 @@ bool FullLoad(Engine& e, const std::string& fn, std::string_view text) {
             continue;
         }
 
-        const void* lf = std::memchr(base + pos, '\n', n - pos);
-        if (!lf) break;
-        size_t end = static_cast<size_t>(static_cast<const char*>(lf) - base);
-        std::string line = StripCr(std::string_view(base + pos, end - pos));
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) break;
+        std::string line = StripCr(text.substr(pos, end - pos));
         pos = end + 1;
 
         if (mode == Mode::TagTable) {
@@ -246,7 +204,7 @@ int16_t OpenFile(Engine& e, const std::string& fnAsked) {
     // Finish.
     d.CurFile = StripPath(fn);
     d.CurDir = GetPath(fn);
-    ShowFileDetails(e, fn, o.actualPath);
+    ShowFileDetails(e, o.actualPath);
     size_t sep = text.find('\x1f');
     if (sep == std::string::npos) {
         e.dialogs.MessageBox(kInvalidFormat);

@@ -20,28 +20,32 @@ bool SeparatorLineAt(std::string_view text, size_t k, size_t& next) {
     return false;
 }
 
-size_t ScanMarkerLines(std::string_view text, size_t from,
-                       const std::function<ScanStep(size_t, const std::string&)>& onMarker) {
+size_t NextSeparatorLine(std::string_view text, size_t pos) {
     const char* base = text.data();
-    size_t n = text.size();
-    size_t pos = from;
+    const size_t n = text.size();
     while (pos < n) {
         const void* hit = std::memchr(base + pos, '\x1f', n - pos);
         if (!hit) break;
         size_t k = static_cast<size_t>(static_cast<const char*>(hit) - base);
-        size_t m = 0;
-        if (!SeparatorLineAt(text, k, m)) {
-            pos = k + 1;
-            continue;
-        }
-        const void* lf = m < n ? std::memchr(base + m, '\n', n - m) : nullptr;
-        if (!lf) return n;  // the marker line has no line end: not examined
-        size_t e = static_cast<size_t>(static_cast<const char*>(lf) - base);
-        std::string line = StripCr(std::string_view(base + m, e - m));
+        size_t next = 0;
+        if (SeparatorLineAt(text, k, next)) return next;
+        pos = k + 1;
+    }
+    return std::string_view::npos;
+}
+
+size_t ScanMarkerLines(std::string_view text, size_t from,
+                       const std::function<ScanStep(size_t, const std::string&)>& onMarker) {
+    size_t pos = from;
+    for (;;) {
+        size_t m = NextSeparatorLine(text, pos);
+        if (m == std::string_view::npos) return text.size();
+        size_t e = text.find('\n', m);
+        if (e == std::string_view::npos) return text.size();  // no line end: not examined
+        std::string line = StripCr(text.substr(m, e - m));
         if (onMarker(m, line) == ScanStep::Stop) return e + 1;
         pos = e + 1;
     }
-    return n;
 }
 
 bool IsTrailerMarker(const std::string& strippedLine) {

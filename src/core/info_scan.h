@@ -19,6 +19,8 @@ size_t ScanMarkerLines(std::string_view text, size_t from,
 
 // True when a separator line starts at offset k; sets `next` to the following line.
 bool SeparatorLineAt(std::string_view text, size_t k, size_t& next);
+// The start of the line after the next separator line at or after pos; npos when none.
+size_t NextSeparatorLine(std::string_view text, size_t pos);
 
 // A trailer ("Local Variables:") marker line, compared without regard to case.
 bool IsTrailerMarker(const std::string& strippedLine);

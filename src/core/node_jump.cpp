@@ -115,16 +115,12 @@ void GoToNode(Engine& e, const std::string& n, int16_t update) {
         d.CurNode = "(" + file + ")" + node;
         // Nodes of the main file itself (no sub-file) are read from the main file.
         const std::string& holder = d.NodeFiles[k].empty() ? d.MainFile : d.NodeFiles[k];
-        if (holder != d.CurFile) {
-            if (OpenFileLite(e, d.CurDir + holder) != -1) {
-                e.surface.SetBusy(false);
-                return;
-            }
+        if (holder != d.CurFile && OpenFileLite(e, d.CurDir + holder) != -1) {
+            e.surface.SetBusy(false);
+            return;
         }
-        ReadSection(e, d.NodePos[k]);
-    } else {
-        ReadSection(e, d.NodePos[k]);
     }
+    ReadSection(e, d.NodePos[k]);
     if (anchorOffset >= 0) {
         e.view.SetSelStart(std::min<int32_t>(anchorOffset, static_cast<int32_t>(e.view.Text().size())));
         e.view.ScrollToCaret();

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -115,6 +116,13 @@ double ReadNumber(const std::string& text) {
     double v = 0;
     auto res = std::from_chars(num.data(), num.data() + num.size(), v);
     return res.ec == std::errc() ? v : 0;
+}
+
+int16_t RoundHalfEven(double v) {
+    double r = std::nearbyint(v);  // the default rounding mode takes halves to even
+    if (!(r > -32768.0)) return -32768;
+    if (r > 32767.0) return 32767;
+    return static_cast<int16_t>(r);
 }
 
 }  // namespace quillet

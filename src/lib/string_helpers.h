@@ -36,5 +36,8 @@ inline char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char
 
 // The decimal number at the start of a text, leading blanks skipped; 0 when there is none.
 double ReadNumber(const std::string& text);
+// A number rounded to the nearest 16-bit integer, halves to the even neighbour (9.75 gives
+// 10, 10.5 gives 10); beyond the range, its nearest end.
+int16_t RoundHalfEven(double v);
 
 }  // namespace quillet

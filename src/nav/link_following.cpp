@@ -91,10 +91,11 @@ LinkResult LinkTarget(const std::string& T, int32_t selStart, uint32_t color) {
         if (At(T, c + 1) == ':') {
             int64_t n = selStart;
             bool found = false;
+            static const char kNote[] = "*note ";
             while (n - 4 >= 1) {
-                std::string six;
-                for (int64_t k = n - 4; k <= n + 1; ++k) six += LowerChar(At(T, k));
-                if (six == "*note ") {
+                bool same = true;
+                for (int64_t k = 0; k < 6 && same; ++k) same = LowerChar(At(T, n - 4 + k)) == kNote[k];
+                if (same) {
                     found = true;
                     break;
                 }

@@ -51,21 +51,19 @@ RawRead ReadRawBuffer(const std::string& path, std::unique_ptr<TextBuffer>& out)
     return RawRead::Ok;
 }
 
-bool IsGzip(std::string_view data) {
-    return data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1F &&
-           static_cast<unsigned char>(data[1]) == 0x8B;
-}
-
-}  // namespace
-
-namespace {
-
-// A single gzip member whose trailer gives its size: libdeflate decodes it in one call.
-bool FastGunzipInto(std::string_view in, std::unique_ptr<TextBuffer>& out) {
-    if (in.size() < 18) return false;
+// The size the gzip trailer gives (the data's length modulo 4 GiB); 0 when it is no help.
+size_t TrailerSize(std::string_view in) {
+    if (in.size() < 18) return 0;
     const unsigned char* t = reinterpret_cast<const unsigned char*>(in.data()) + in.size() - 4;
     size_t isize = t[0] | (t[1] << 8) | (t[2] << 16) | (static_cast<size_t>(t[3]) << 24);
-    if (isize == 0 || isize > (size_t(1) << 31)) return false;
+    return isize <= (size_t(1) << 31) ? isize : 0;
+}
+
+// A single gzip member whose trailer gives its size: libdeflate decodes it in one call.
+// Anything else (more members, trailing bytes, a wrong size) is left to zlib.
+bool FastGunzip(std::string_view in, std::unique_ptr<TextBuffer>& out) {
+    size_t isize = TrailerSize(in);
+    if (isize == 0) return false;
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     if (!d) return false;
     std::unique_ptr<TextBuffer> result = TextBuffer::Allocate(isize);
@@ -79,39 +77,14 @@ bool FastGunzipInto(std::string_view in, std::unique_ptr<TextBuffer>& out) {
     return true;
 }
 
-bool FastGunzip(const std::string& in, std::string& out) {
-    if (in.size() < 18) return false;
-    const unsigned char* t = reinterpret_cast<const unsigned char*>(in.data()) + in.size() - 4;
-    size_t isize = t[0] | (t[1] << 8) | (t[2] << 16) | (static_cast<size_t>(t[3]) << 24);
-    if (isize == 0 || isize > (size_t(1) << 31)) return false;
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    if (!d) return false;
-    std::string result(isize, '\0');
-    size_t inUsed = 0, outUsed = 0;
-    libdeflate_result r = libdeflate_gzip_decompress_ex(d, in.data(), in.size(), result.data(),
-                                                        result.size(), &inUsed, &outUsed);
-    libdeflate_free_decompressor(d);
-    // Anything after the member (more members, or trailing bytes) goes the general way.
-    if (r != LIBDEFLATE_SUCCESS || inUsed != in.size() || outUsed != isize) return false;
-    out.swap(result);
-    return true;
-}
-
-}  // namespace
-
-bool GunzipBytes(const std::string& in, std::string& out) {
-    if (FastGunzip(in, out)) return true;
+// zlib, for every gzip file: all members, any size.
+bool Inflate(std::string_view in, std::string& out) {
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 16) != Z_OK) return false;
     std::string result;
-    // The gzip trailer holds the size modulo 4 GiB: a good first guess.
-    size_t guess = in.size() * 4;
-    if (in.size() >= 4) {
-        const unsigned char* t = reinterpret_cast<const unsigned char*>(in.data()) + in.size() - 4;
-        size_t isize = t[0] | (t[1] << 8) | (t[2] << 16) | (static_cast<size_t>(t[3]) << 24);
-        if (isize > 0 && isize < (size_t(1) << 31)) guess = isize;
-    }
-    result.resize(guess + 1);
+    // The trailer's size is a good first guess.
+    size_t guess = TrailerSize(in);
+    result.resize((guess ? guess : in.size() * 4) + 1);
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     size_t inLeft = in.size();
     size_t outPos = 0;
@@ -145,6 +118,25 @@ bool GunzipBytes(const std::string& in, std::string& out) {
     if (rc != Z_STREAM_END) return false;
     result.resize(outPos);
     out.swap(result);
+    return true;
+}
+
+}  // namespace
+
+bool IsGzip(std::string_view data) {
+    return data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1F &&
+           static_cast<unsigned char>(data[1]) == 0x8B;
+}
+
+bool Gunzip(std::string_view in, std::shared_ptr<const TextBuffer>& out) {
+    std::unique_ptr<TextBuffer> fast;
+    if (FastGunzip(in, fast)) {
+        out = std::move(fast);
+        return true;
+    }
+    std::string text;
+    if (!Inflate(in, text)) return false;
+    out = TextBuffer::FromString(std::move(text));
     return true;
 }
 
@@ -206,19 +198,10 @@ ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name, std::shared_ptr<
         outcome.status = r == RawRead::Missing ? ReadStatus::Missing : ReadStatus::Failed;
         return outcome;
     }
-    std::string_view bytes = raw->view();
-    if (IsGzip(bytes)) {
-        std::unique_ptr<TextBuffer> plain;
-        if (!FastGunzipInto(bytes, plain)) {
-            // Several members, or a size the trailer does not tell: the general decoder.
-            std::string text;
-            if (!GunzipBytes(std::string(bytes), text)) {
-                outcome.status = ReadStatus::Failed;
-                return outcome;
-            }
-            out = TextBuffer::FromString(std::move(text));
-        } else {
-            out = std::move(plain);
+    if (IsGzip(raw->view())) {
+        if (!Gunzip(raw->view(), out)) {
+            outcome.status = ReadStatus::Failed;
+            return outcome;
         }
     } else {
         out = std::move(raw);

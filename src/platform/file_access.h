@@ -47,8 +47,10 @@ public:
 // The process-wide disk instance.
 FileSystem& Disk();
 
-// Decompresses gzip data (all members); false for damaged or truncated data.
-bool GunzipBytes(const std::string& in, std::string& out);
+// gzip data: recognised by its first two bytes, decompressed whole (all members);
+// false for damaged or truncated data.
+bool IsGzip(std::string_view data);
+bool Gunzip(std::string_view in, std::shared_ptr<const TextBuffer>& out);
 
 // True when a directory accepts new files (for the settings file's place).
 bool DirectoryWritable(const std::string& dir);

@@ -86,14 +86,13 @@ ReadOutcome MemoryFileSystem::ReadWhole(const std::string& name, std::string& ou
         return r;
     }
     const std::string& data = it->second;
-    if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1F &&
-        static_cast<unsigned char>(data[1]) == 0x8B) {
-        std::string plain;
-        if (!GunzipBytes(data, plain)) {
+    if (IsGzip(data)) {
+        std::shared_ptr<const TextBuffer> plain;
+        if (!Gunzip(data, plain)) {
             r.status = ReadStatus::Failed;
             return r;
         }
-        out.swap(plain);
+        out.assign(plain->view());
     } else {
         out = data;
     }

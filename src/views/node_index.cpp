@@ -29,10 +29,7 @@ int IncrementalMatch(const std::vector<std::string>& entries, const std::string&
     const size_t n = s.size();
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string& e = entries[i];
-        if (e.size() < n) {
-            if (LowerCase(e) == s) return static_cast<int>(i);
-            continue;
-        }
+        if (e.size() < n) continue;  // shorter than the search text: it cannot be equal
         bool same = true;
         for (size_t k = 0; k < n && same; ++k) same = LowerChar(e[k]) == s[k];
         if (same) return static_cast<int>(i);

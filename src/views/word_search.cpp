@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "lib/string_helpers.h"
+#include "views/node_index.h"
 #include "platform/file_access.h"
 
 namespace quillet {
@@ -243,6 +244,25 @@ std::vector<std::pair<std::string, int64_t>> UpdateFound(const IniFile& WordInde
 
 std::string FoundEntry(const std::string& node, int64_t count) {
     return node + " [" + NumStr(count) + "]";
+}
+
+std::vector<std::string> FoundWordList(const IniFile& WordIndex) {
+    std::vector<std::string> words;
+    words.reserve(static_cast<size_t>(WordIndex.Count()));
+    for (const IniSection& s : WordIndex.Sections()) words.push_back(s.Name);
+    std::stable_sort(words.begin(), words.end(), IndexLess);
+    return words;
+}
+
+std::vector<FoundNode> FoundNodeList(const IniFile& WordIndex, const std::vector<std::string>& selected) {
+    std::vector<FoundNode> list;
+    for (auto& [name, count] : UpdateFound(WordIndex, selected)) {
+        std::string entry = FoundEntry(name, count);
+        list.push_back(FoundNode{std::move(name), std::move(entry)});
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const FoundNode& a, const FoundNode& b) { return IndexLess(a.entry, b.entry); });
+    return list;
 }
 
 bool FindDebounce::Tick(const std::string& t) {

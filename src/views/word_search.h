@@ -30,6 +30,15 @@ std::vector<std::pair<std::string, int64_t>> UpdateFound(const IniFile& WordInde
 // "name [count]".
 std::string FoundEntry(const std::string& node, int64_t count);
 
+// The two lists of the Find page in their (sorted) order: the words found, and the
+// node entries for the selected words.
+std::vector<std::string> FoundWordList(const IniFile& WordIndex);
+struct FoundNode {
+    std::string name;
+    std::string entry;  // "name [count]"
+};
+std::vector<FoundNode> FoundNodeList(const IniFile& WordIndex, const std::vector<std::string>& selected);
+
 // Starts a search once the text has stayed the same for one tick.
 class FindDebounce {
 public:

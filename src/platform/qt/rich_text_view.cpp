@@ -253,9 +253,7 @@ TwipRect RichTextView::Geometry() const {
     return TwipRect{ToTwipsX(g.x()), ToTwipsY(g.y()), ToTwipsX(g.width()), ToTwipsY(g.height())};
 }
 
-void RichTextView::SetGeometry(const TwipRect& r) {
-    setGeometry(ToPixelsX(r.left), ToPixelsY(r.top), ToPixelsX(r.width), ToPixelsY(r.height));
-}
+void RichTextView::SetGeometry(const TwipRect& r) { PlaceInTwips(this, r.left, r.top, r.width, r.height); }
 
 QMimeData* RichTextView::createMimeDataFromSelection() const {
     auto* data = new QMimeData;

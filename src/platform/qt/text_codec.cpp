@@ -60,49 +60,33 @@ QString SingleByte(const std::string& bytes, const std::string& coding, bool fil
     return out;
 }
 
-QString BuildCharacters(const std::string& bytes, const std::string& coding, bool fillers);
-
 // Lines longer than this are broken for display: QTextEdit lays out a long line in time
 // that grows much faster than its length, and a line of some megabytes would never show.
 constexpr int kLongestShownLine = 4096;
 
-// Ends a display line that has grown too long: at its last blank when it has one, else
-// at its last character if that is a plain one. The character becomes a paragraph
-// separator, which still takes exactly one position.
-void BreakLongLine(QString& out, int& lineLength, qsizetype& lastBlank) {
-    if (lineLength < kLongestShownLine) return;
-    qsizetype lineStart = out.size() - lineLength;
-    if (lastBlank >= lineStart && lastBlank > out.size() - 512) {
-        out[lastBlank] = QChar(QChar::ParagraphSeparator);
-        lineLength = static_cast<int>(out.size() - lastBlank - 1);
-        lastBlank = -1;
-        return;
-    }
-    QChar last = out.back();
-    if (last.unicode() < 0x80 && last.unicode() >= 0x20) {
-        out.back() = QChar(QChar::ParagraphSeparator);
-        lineLength = 0;
-    }
-}
-
-QString Build(const std::string& bytes, const std::string& coding, bool fillers) {
-    QString out = BuildCharacters(bytes, coding, fillers);
-    if (!fillers) return out;
+// Ends display lines that have grown too long, in place: at the line's last blank when
+// it has one near the end, else at its last character if that is a plain one. The
+// character becomes a paragraph separator, which still takes exactly one position.
+void BreakLongLines(QString& out) {
     int lineLength = 0;
     qsizetype lastBlank = -1;
-    QString shown;
-    shown.reserve(out.size());
-    for (QChar c : out) {
-        shown += c;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        QChar c = out[i];
         if (c == QChar('\n')) {
             lineLength = 0;
             continue;
         }
-        if (c == QChar(' ')) lastBlank = shown.size() - 1;
-        ++lineLength;
-        if (lineLength >= kLongestShownLine) BreakLongLine(shown, lineLength, lastBlank);
+        if (c == QChar(' ')) lastBlank = i;
+        if (++lineLength < kLongestShownLine) continue;
+        if (lastBlank > i - lineLength && lastBlank > i - 511) {
+            out[lastBlank] = QChar(QChar::ParagraphSeparator);
+            lineLength = static_cast<int>(i - lastBlank);
+            lastBlank = -1;
+        } else if (c.unicode() < 0x80 && c.unicode() >= 0x20) {
+            out[i] = QChar(QChar::ParagraphSeparator);
+            lineLength = 0;
+        }
     }
-    return shown;
 }
 
 QString BuildCharacters(const std::string& bytes, const std::string& coding, bool fillers) {
@@ -167,12 +151,13 @@ bool IsValidUtf8(const std::string& bytes) {
 }
 
 QString DisplayText(const std::string& bytes, const std::string& coding) {
-    return Build(bytes, coding, true);
+    QString out = BuildCharacters(bytes, coding, true);
+    BreakLongLines(out);
+    return out;
 }
 
 QString DecodeText(const std::string& bytes, const std::string& coding) {
-    QString s = Build(bytes, coding, false);
-    return s;
+    return BuildCharacters(bytes, coding, false);
 }
 
 std::string EncodeText(const QString& text, const std::string& coding) {

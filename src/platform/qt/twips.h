@@ -3,6 +3,9 @@
 
 #include <QRect>
 
+class QLabel;
+class QWidget;
+
 namespace quillet {
 
 int TwipsPerPixelX();
@@ -11,5 +14,11 @@ int ToPixelsX(int twips);
 int ToPixelsY(int twips);
 int ToTwipsX(int pixels);
 int ToTwipsY(int pixels);
+
+// Places a widget in its parent, all in twips (negative sizes count as 0).
+void PlaceInTwips(QWidget* w, int left, int top, int width, int height);
+// The same for a label, which grows to its text: the platform's fonts may be wider than
+// the ones its design size was made for.
+void PlaceLabelInTwips(QLabel* w, int left, int top, int width, int height);
 
 }  // namespace quillet
