@@ -36,7 +36,7 @@ void OpenAndShow(benchmark::State& state, const std::string& fn, const std::stri
     for (auto _ : state) {
         BenchEngine b;
         b.e.doc->CurDir = GetPath(fn);
-        GoToNode(b.e, "(" + StripPath(fn) + ")" + node, -1);
+        GoToNode(b.e, "(" + StripPath(fn) + ")" + node, true);
         if (!b.dialogs.messages.empty()) state.SkipWithError(b.dialogs.messages[0].c_str());
     }
 }

@@ -12,7 +12,7 @@ namespace {
 
 void Search(benchmark::State& state, const std::string& fn, const std::string& text) {
     BenchEngine b;
-    if (OpenFile(b.e, fn) != -1 || !b.dialogs.messages.empty()) {
+    if (!OpenFile(b.e, fn) || !b.dialogs.messages.empty()) {
         state.SkipWithError("load failed");
         return;
     }

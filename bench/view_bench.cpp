@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "app/main_window.h"
+#include "app/pages/contents_page.h"
+#include "app/pages/index_page.h"
 #include "bench_documents.h"
 #include "core/node_jump.h"
 
@@ -35,14 +37,14 @@ void ShowNode(benchmark::State& state, const std::string& dir, const std::string
               const std::string& node) {
     Gui g;
     g.w->engine().doc->CurDir = dir;
-    GoToNode(g.w->engine(), "(" + file + ")" + node, -1);  // loads and caches the file
+    GoToNode(g.w->engine(), "(" + file + ")" + node, true);  // loads and caches the file
     if (!g.dialogs.messages.empty()) {
         state.SkipWithError(g.dialogs.messages[0].c_str());
         return;
     }
     for (auto _ : state) {
-        GoToNode(g.w->engine(), "(" + file + ")Top", -1);
-        GoToNode(g.w->engine(), node, -1);
+        GoToNode(g.w->engine(), "(" + file + ")Top", true);
+        GoToNode(g.w->engine(), node, true);
         QApplication::processEvents();  // let the view lay out and paint
     }
     state.counters["bytes"] = static_cast<double>(g.w->engine().doc->NodeText.size());
@@ -74,12 +76,12 @@ void Build(benchmark::State& state, bool tree) {
     MakeDocument(dir, "nodes.info", 2u << 20, 3000, 0);
     Gui g;
     g.w->engine().doc->CurDir = dir;
-    GoToNode(g.w->engine(), "(nodes.info)", -1);
+    GoToNode(g.w->engine(), "(nodes.info)", true);
     for (auto _ : state) {
         if (tree) {
-            g.w->GenTree();
+            g.w->Contents().GenTree();
         } else {
-            g.w->GenIndex();
+            g.w->Index().GenIndex();
         }
         QApplication::processEvents();
     }

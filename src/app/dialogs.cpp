@@ -10,13 +10,18 @@
 #include <QScreen>
 #include <cmath>
 
-#include "app/main_window.h"
+#include "core/document_state.h"
 #include "lib/string_helpers.h"
+#include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
 #include "platform/qt/twips.h"
 #include "views/find_in_node.h"
 
 namespace quillet {
+
+const char* const kInfoFilter =
+    "Info Files (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|All files|*.*";
+const char* const kAllFilesFilter = "All files|*.*";
 
 namespace {
 
@@ -50,7 +55,9 @@ void CentreOnScreen(QWidget* w) {
 
 // ---- Preferences ----
 
-PrefsDialog::PrefsDialog(MainWindow& main) : QDialog(&main), main_(main) {
+PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc, CommonDialog& common,
+                         ApplyFontFn applyFont)
+    : QDialog(parent), settings_(settings), doc_(doc), common_(common), applyFont_(std::move(applyFont)) {
     setObjectName("frmPrefs");
     FixedWindow(this, "Preferences", 4425, 2760);
     auto* l1 = new QLabel("Default Info directory:", this);
@@ -77,7 +84,7 @@ PrefsDialog::PrefsDialog(MainWindow& main) : QDialog(&main), main_(main) {
 
 void PrefsDialog::Form_Load() {
     CentreOnScreen(this);
-    IniFile& s = main_.Settings();
+    IniFile& s = settings_;
     txtDir->setText(DecodeText(GetValue(s, "files", "start_dir")));
     std::string name = GetValue(s, "font", "name");
     QFont f = txtFont->font();
@@ -100,7 +107,7 @@ void PrefsDialog::Form_Load() {
 
 void PrefsDialog::cmdFont_Click() {
     FontChoice choice;
-    if (!main_.Common().ShowFont(choice)) return;
+    if (!common_.ShowFont(choice)) return;
     QFont f = txtFont->font();
     f.setFamily(QString::fromStdString(choice.name));
     if (choice.size > 0) f.setPointSizeF(choice.size);
@@ -110,10 +117,10 @@ void PrefsDialog::cmdFont_Click() {
 
 void PrefsDialog::cmdOK_Click() {
     std::string dir = EncodeText(txtDir->text());
-    SetValue(main_.Settings(), "files", "start_dir", dir);
-    SetCurDir(*main_.engine().doc, dir);
+    SetValue(settings_, "files", "start_dir", dir);
+    SetCurDir(doc_, dir);
     QFont f = txtFont->font();
-    main_.ApplyFont(f.family().toStdString(), RoundHalfEven(f.pointSizeF()));
+    applyFont_(f.family().toStdString(), RoundHalfEven(f.pointSizeF()));
     close();
 }
 
@@ -121,7 +128,7 @@ void PrefsDialog::cdmCancel_Click() { close(); }
 
 // ---- Find in node ----
 
-FindDialog::FindDialog(MainWindow& main) : QDialog(&main), main_(main) {
+FindDialog::FindDialog(QWidget* parent, RichTextView& view) : QDialog(parent), view_(view) {
     setObjectName("frmFind");
     FixedWindow(this, "Find", 3495, 1635);
     auto* l1 = new QLabel("Find:", this);
@@ -147,8 +154,7 @@ void FindDialog::Form_Load() {
 
 void FindDialog::cmdFind_Click() {
     if (txtFind->text().isEmpty()) return;
-    FindNext(*main_.RichText, EncodeText(txtFind->text(), main_.RichText->Coding()),
-             chkMatchCase->isChecked());
+    FindNext(view_, EncodeText(txtFind->text(), view_.Coding()), chkMatchCase->isChecked());
     activateWindow();
     txtFind->setFocus();
 }
@@ -249,26 +255,6 @@ QIcon QuilletIcon() {
     p.drawPath(vane);
     p.drawLine(QPointF(10, 58), QPointF(38, 28));
     return QIcon(pm);
-}
-
-// ---- Main window commands that open them ----
-
-void MainWindow::mnuPrefs_Click() {
-    if (prefsDialog) return;  // opened once
-    prefsDialog = new PrefsDialog(*this);
-    prefsDialog->Form_Load();
-}
-
-void MainWindow::mnuFind_Click() {
-    if (findDialog) return;
-    findDialog = new FindDialog(*this);
-    findDialog->Form_Load();
-}
-
-void MainWindow::mnuAbout_Click() {
-    if (aboutDialog) return;
-    aboutDialog = new AboutDialog(this);
-    aboutDialog->Form_Load();
 }
 
 }  // namespace quillet

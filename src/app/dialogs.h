@@ -2,6 +2,11 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <string>
+
+#include "lib/ini_file.h"
+#include "platform/dialogs.h"
 
 class QCheckBox;
 class QLabel;
@@ -10,12 +15,19 @@ class QPushButton;
 
 namespace quillet {
 
-class MainWindow;
+struct DocumentState;
+class RichTextView;
 
+// The Open dialog's filters: Info documents are *.info, *.info.gz and dir here.
+extern const char* const kInfoFilter;
+extern const char* const kAllFilesFilter;
+
+// Preferences edits the settings store; OK sets the current directory and applies the font.
 class PrefsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PrefsDialog(MainWindow& main);
+    using ApplyFontFn = std::function<void(const std::string& name, int16_t size)>;
+    PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc, CommonDialog& common, ApplyFontFn applyFont);
     void Form_Load();
     void cmdFont_Click();
     void cmdOK_Click();
@@ -28,13 +40,17 @@ public:
     QPushButton* cdmCancel = nullptr;
 
 private:
-    MainWindow& main_;
+    IniFile& settings_;
+    DocumentState& doc_;
+    CommonDialog& common_;
+    ApplyFontFn applyFont_;
 };
 
+// Find in node: searches the document view from its selection on.
 class FindDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit FindDialog(MainWindow& main);
+    FindDialog(QWidget* parent, RichTextView& view);
     void Form_Load();
     void cmdFind_Click();
     void cmdCancel_Click();
@@ -45,7 +61,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 private:
-    MainWindow& main_;
+    RichTextView& view_;
 };
 
 class AboutDialog : public QDialog {

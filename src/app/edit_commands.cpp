@@ -3,22 +3,25 @@
 #include <QClipboard>
 
 #include "app/main_window.h"
-#include "core/open_commands.h"
+#include "app/pages/document_page.h"
+#include "core/presentation.h"
 #include "lib/string_helpers.h"
 #include "platform/file_access.h"
+#include "platform/qt/rich_text_view.h"
 
 namespace quillet {
 
 void MainWindow::mnuCopy_Click() {
     QClipboard* clip = QApplication::clipboard();
     clip->clear();
-    clip->setText(RichText->SelectedCharacters());
+    clip->setText(document_->View().SelectedCharacters());
 }
 
 void MainWindow::mnuSelectAll_Click() {
     // From the second character: the first is the line break after the node separator.
-    RichText->SetSelStart(1);
-    RichText->SetSelLength(static_cast<int32_t>(RichText->Text().size()));
+    RichTextView& v = document_->View();
+    v.SetSelStart(1);
+    v.SetSelLength(static_cast<int32_t>(v.Text().size()));
 }
 
 void MainWindow::mnuOpenPlain_Click() {
@@ -31,16 +34,16 @@ void MainWindow::mnuOpenPlain_Click() {
     }
     size_t lf = text.find('\n');
     if (lf != std::string::npos && lf > 0 && text[lf - 1] == '\r') text = ReplaceStr(text, "\r", "");
-    RichText->SetCoding("");
-    RichText->SetText(text);
+    // Shown in the view's base format: no links.
+    document_->View().Show(text, PresentNode(text, "", {}));
 }
 
 void MainWindow::mnuAsc_Click() {
-    std::string sel = RichText->SelText();
+    std::string sel = document_->View().SelText();
     if (sel.empty()) return;
     dialogs_->MessageBox(NumStr(static_cast<int32_t>(static_cast<unsigned char>(sel[0]))));
 }
 
-void MainWindow::mnuCharNum_Click() { dialogs_->MessageBox(NumStr(RichText->SelStart())); }
+void MainWindow::mnuCharNum_Click() { dialogs_->MessageBox(NumStr(document_->View().SelStart())); }
 
 }  // namespace quillet

@@ -3,46 +3,67 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
 
+#include "app/pages/contents_page.h"
+#include "app/pages/details_page.h"
+#include "app/pages/document_page.h"
+#include "app/pages/find_page.h"
+#include "app/pages/index_page.h"
+#include "app/place.h"
 #include "core/node_jump.h"
 #include "core/open_commands.h"
 #include "nav/history.h"
-#include "nav/link_following.h"
 #include "platform/file_access.h"
+#include "platform/main_surface.h"
+#include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
-#include "platform/qt/twips.h"
 
 namespace quillet {
 
-namespace {
+// What the engine tells the window, and the enabling operations of its commands.
+class MainWindow::EngineLink : public MainSurface, public CommandStates {
+public:
+    explicit EngineLink(MainWindow& w) : w_(w) {}
 
-void Place(QWidget* w, const Box& b) { PlaceInTwips(w, b.left, b.top, b.width, b.height); }
-void PlaceLabel(QLabel* w, const Box& b) { PlaceLabelInTwips(w, b.left, b.top, b.width, b.height); }
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
+    void LoadingStarted() override {
+        w_.document_->HideBox();
+        w_.SetBusy(true);
     }
-    return l;
-}
+    void LoadingEnded() override {
+        w_.document_->ShowBox();
+        w_.SetBusy(false);
+    }
+    void DocumentCleared() override { w_.find_->ClearFind(w_.SelectedTab() == 5); }
+    void FileLoaded() override {
+        // The page showing is rebuilt at once; the others when next selected.
+        int tab = w_.SelectedTab();
+        if (tab == 3) w_.contents_->GenTree();
+        if (tab == 4) w_.index_->GenIndex();
+    }
+    void NodeShown(const std::string& name) override { w_.setWindowTitle("Quillet - " + w_.Shown(name)); }
+    void ShowFileDetails(const std::string& path, const std::string& modified) override {
+        w_.details_->ShowFileDetails(DecodeText(path), DecodeText(modified));
+    }
+    void ShowPreamble(const std::string& text) override { w_.details_->ShowPreamble(w_.Shown(text)); }
 
-}  // namespace
+    void SetBack(bool on) override { Enable("mnuBack", on); }
+    void SetForward(bool on) override { Enable("mnuForward", on); }
+    void SetDir(bool on) override { Enable("mnuDirNode", on); }
+    void SetPrevious(bool on) override { Enable("mnuPrevious", on); }
+    void SetNext(bool on) override { Enable("mnuNext", on); }
+    void SetUp(bool on) override { Enable("mnuUp", on); }
+
+private:
+    // The menu item and the toolbar button are one action: one assignment sets both.
+    void Enable(const char* name, bool on) { w_.actions_[name]->setEnabled(on); }
+    MainWindow& w_;
+};
 
 MainWindow::MainWindow(MainWindowOptions options) {
     setObjectName("frmMain");
@@ -67,12 +88,9 @@ MainWindow::MainWindow(MainWindowOptions options) {
     BuildToolbar();
     BuildPages();
 
-    commandOps_ = std::make_unique<CommandStateOps>(*this);
-    engine_ = std::make_unique<Engine>(options.files ? *options.files : Disk(), *dialogs_, *this,
-                                       *RichText, *this, *commandOps_);
-
-    tmrFind.setInterval(500);
-    connect(&tmrFind, &QTimer::timeout, this, [this] { tmrFind_Timer(); });
+    link_ = std::make_unique<EngineLink>(*this);
+    engine_ = std::make_unique<Engine>(options.files ? *options.files : Disk(), *dialogs_, *link_,
+                                       document_->View(), *link_);
 
     // Design size, and the smallest the window may become.
     resize(ToPixelsX(kDesignWidth), ToPixelsY(kDesignHeight));
@@ -89,44 +107,36 @@ QAction* MainWindow::AddAction(QMenu* menu, const QString& name, const QString& 
 }
 
 void MainWindow::BuildMenus() {
+    auto on = [this](QAction* a, auto&& handler) { connect(a, &QAction::triggered, this, handler); };
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
-    connect(AddAction(file, "mnuOpen", "&Open ..."), &QAction::triggered, this,
-            [this] { mnuOpen_Click(*engine_, *common_); });
-    connect(AddAction(file, "mnuCD", "Change &Directory ..."), &QAction::triggered, this,
-            [this] { mnuCD_Click(*engine_); });
+    on(AddAction(file, "mnuOpen", "&Open ..."), [this] { mnuOpen_Click(); });
+    on(AddAction(file, "mnuCD", "Change &Directory ..."), [this] { mnuCD_Click(); });
     file->addSeparator();
-    connect(AddAction(file, "mnuPrefs", "&Preferences ..."), &QAction::triggered, this,
-            [this] { mnuPrefs_Click(); });
+    on(AddAction(file, "mnuPrefs", "&Preferences ..."), [this] { mnuPrefs_Click(); });
 
     mnuEdit = menuBar()->addMenu("&Edit");
     mnuEdit->setObjectName("mnuEdit");
     AddAction(mnuEdit, "mnuCut", "Cu&t")->setEnabled(false);
-    connect(AddAction(mnuEdit, "mnuCopy", "&Copy"), &QAction::triggered, this, [this] { mnuCopy_Click(); });
+    on(AddAction(mnuEdit, "mnuCopy", "&Copy"), [this] { mnuCopy_Click(); });
     AddAction(mnuEdit, "mnuPaste", "&Paste")->setEnabled(false);
     AddAction(mnuEdit, "mnuDelete", "&Delete")->setEnabled(false);
     mnuEdit->addSeparator();
-    connect(AddAction(mnuEdit, "mnuSelectAll", "Select &All"), &QAction::triggered, this,
-            [this] { mnuSelectAll_Click(); });
+    on(AddAction(mnuEdit, "mnuSelectAll", "Select &All"), [this] { mnuSelectAll_Click(); });
     mnuEdit->addSeparator();
-    connect(AddAction(mnuEdit, "mnuFind", "&Find in node ..."), &QAction::triggered, this,
-            [this] { mnuFind_Click(); });
+    on(AddAction(mnuEdit, "mnuFind", "&Find in node ..."), [this] { mnuFind_Click(); });
 
     QMenu* go = menuBar()->addMenu("&Go");
     go->setObjectName("mnuGo");
-    connect(AddAction(go, "mnuBack", "&Back"), &QAction::triggered, this, [this] { GoBack(*engine_); });
-    connect(AddAction(go, "mnuForward", "&Forward"), &QAction::triggered, this,
-            [this] { GoForward(*engine_); });
-    connect(AddAction(go, "mnuDirNode", "&Directory"), &QAction::triggered, this,
-            [this] { GoDirectory(*engine_); });
+    on(AddAction(go, "mnuBack", "&Back"), [this] { GoBack(*engine_); });
+    on(AddAction(go, "mnuForward", "&Forward"), [this] { GoForward(*engine_); });
+    on(AddAction(go, "mnuDirNode", "&Directory"), [this] { GoDirectory(*engine_); });
     go->addSeparator();
-    connect(AddAction(go, "mnuPrevious", "&Previous"), &QAction::triggered, this,
-            [this] { GoPrevious(*engine_); });
-    connect(AddAction(go, "mnuNext", "&Next"), &QAction::triggered, this, [this] { GoNext(*engine_); });
-    connect(AddAction(go, "mnuUp", "&Up"), &QAction::triggered, this, [this] { GoUp(*engine_); });
+    on(AddAction(go, "mnuPrevious", "&Previous"), [this] { GoPrevious(*engine_); });
+    on(AddAction(go, "mnuNext", "&Next"), [this] { GoNext(*engine_); });
+    on(AddAction(go, "mnuUp", "&Up"), [this] { GoUp(*engine_); });
     go->addSeparator();
-    connect(AddAction(go, "mnuJump", "&Jump to node ..."), &QAction::triggered, this,
-            [this] { mnuJump_Click(*engine_); });
+    on(AddAction(go, "mnuJump", "&Jump to node ..."), [this] { mnuJump_Click(); });
     for (const char* n : {"mnuBack", "mnuForward", "mnuPrevious", "mnuNext", "mnuUp"}) {
         actions_[n]->setEnabled(false);
     }
@@ -137,20 +147,16 @@ void MainWindow::BuildMenus() {
     actions_["mnuFind"]->setShortcut(QKeySequence::Find);
     actions_["mnuCopy"]->setShortcut(QKeySequence::Copy);
 
-    mnuUtils = menuBar()->addMenu("&Utilities");
-    mnuUtils->setObjectName("mnuUtils");
-    connect(AddAction(mnuUtils, "mnuOpenPlain", "Open plain &Text file"), &QAction::triggered, this,
-            [this] { mnuOpenPlain_Click(); });
-    connect(AddAction(mnuUtils, "mnuAsc", "&Ascii value"), &QAction::triggered, this,
-            [this] { mnuAsc_Click(); });
-    connect(AddAction(mnuUtils, "mnuCharNum", "&Character number"), &QAction::triggered, this,
-            [this] { mnuCharNum_Click(); });
-    mnuUtils->menuAction()->setVisible(false);  // never shown
+    QMenu* utils = menuBar()->addMenu("&Utilities");
+    utils->setObjectName("mnuUtils");
+    on(AddAction(utils, "mnuOpenPlain", "Open plain &Text file"), [this] { mnuOpenPlain_Click(); });
+    on(AddAction(utils, "mnuAsc", "&Ascii value"), [this] { mnuAsc_Click(); });
+    on(AddAction(utils, "mnuCharNum", "&Character number"), [this] { mnuCharNum_Click(); });
+    utils->menuAction()->setVisible(false);  // never shown
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->setObjectName("mnuHelp");
-    connect(AddAction(help, "mnuAbout", "&About Quillet ..."), &QAction::triggered, this,
-            [this] { mnuAbout_Click(); });
+    on(AddAction(help, "mnuAbout", "&About Quillet ..."), [this] { mnuAbout_Click(); });
 }
 
 void MainWindow::BuildToolbar() {
@@ -166,38 +172,38 @@ void MainWindow::BuildToolbar() {
     Toolbar->setObjectName("Toolbar");
     Toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     Toolbar->setMovable(false);
+    // Each button shows its command's action (the menu item's own), so a click runs the
+    // command and the enabling operations switch item and button together.
     struct Button {
-        const char* caption;
+        const char* action;
         const char* key;
         const char* image;
         const char* tip;
     } const defs[] = {
-        {"&Back", "back", "back", "Move backward in history"},
-        {"&Forward", "forward", "forward", "Move forward in history"},
-        {"&Directory", "directory", "home", "Move to main node"},
+        {"mnuBack", "back", "back", "Move backward in history"},
+        {"mnuForward", "forward", "forward", "Move forward in history"},
+        {"mnuDirNode", "directory", "home", "Move to main node"},
         {nullptr, "sep1", nullptr, nullptr},
-        {"&Previous", "previous", "previous", "Move to previous node"},
-        {"&Next", "next", "next", "Move to next node"},
-        {"&Up", "up", "up", "Move up one level of nodes"},
+        {"mnuPrevious", "previous", "previous", "Move to previous node"},
+        {"mnuNext", "next", "next", "Move to next node"},
+        {"mnuUp", "up", "up", "Move up one level of nodes"},
     };
     int index = 1;
     for (const Button& b : defs) {
         QAction* a = nullptr;
-        if (!b.caption) {
+        if (!b.action) {
             a = Toolbar->addSeparator();
+            a->setObjectName(QString("button_") + b.key);
         } else {
-            a = Toolbar->addAction(imlToolbar[b.image], b.caption);
+            a = actions_[b.action];
+            a->setIcon(imlToolbar[b.image]);
+            a->setIconVisibleInMenu(false);
             a->setToolTip(b.tip);
-            QString caption = b.caption;
-            connect(a, &QAction::triggered, this,
-                    [this, caption] { Toolbar_ButtonClick(*engine_, caption.toStdString()); });
+            Toolbar->addAction(a);
+            if (QWidget* button = Toolbar->widgetForAction(a)) button->setObjectName(QString("button_") + b.key);
         }
-        a->setObjectName(QString("button_") + b.key);
-        a->setData(QString(b.key));
         buttons_[static_cast<size_t>(index++)] = a;
     }
-    // Each button starts as its menu item starts.
-    for (int i : {1, 2, 5, 6, 7}) buttons_[static_cast<size_t>(i)]->setEnabled(false);
 }
 
 void MainWindow::BuildPages() {
@@ -216,85 +222,22 @@ void MainWindow::BuildPages() {
         {"&Find", "find", "Search for words in file"},
     };
     for (const Tab& t : tabs) {
-        auto* page = new QWidget(TabBar);
-        page->setObjectName(t.key);
-        int i = TabBar->addTab(page, t.caption);
+        auto* tab = new QWidget(TabBar);
+        tab->setObjectName(t.key);
+        int i = TabBar->addTab(tab, t.caption);
         TabBar->setTabToolTip(i, t.tip);
     }
+    document_ = new DocumentPage(central, *this);
+    details_ = new DetailsPage(central);
+    contents_ = new ContentsPage(central, *this);
+    index_ = new IndexPage(central, *this);
+    find_ = new FindPage(central, *this);
+    Frame = {document_, details_, contents_, index_, find_};
     for (size_t i = 0; i < Frame.size(); ++i) {
-        Frame[i] = new QWidget(central);
         Frame[i]->setObjectName(QString("Frame%1").arg(i));
         Frame[i]->setAutoFillBackground(true);
     }
-
-    // Document page.
-    RichText = new RichTextView(Frame[0]);
-    RichText->setObjectName("RichText");
-    RichText->onMouseUp = [this](int button, int shift, int32_t x, int32_t y) {
-        RichText_MouseUp(*engine_, button, shift, x, y);
-    };
-    txtBlind = new QLineEdit("Loading...", Frame[0]);
-    txtBlind->setObjectName("txtBlind");
-    txtBlind->setReadOnly(true);
-    txtBlind->setAlignment(Qt::AlignCenter);
-    txtBlind->hide();
-
-    // Details page.
-    lblFileName = MakeLabel(Frame[1], "No file loaded", true);
-    lblFileName->setObjectName("lblFileName");
-    lblLastCaption = MakeLabel(Frame[1], "Last modified:", true);
-    lblLast = MakeLabel(Frame[1], "-");
-    lblLast->setObjectName("lblLast");
-    txtDesc = new QPlainTextEdit(Frame[1]);
-    txtDesc->setObjectName("txtDesc");
-    txtDesc->setReadOnly(true);
-    txtDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtDesc->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont descFont("Courier New");
-    descFont.setPointSizeF(8.25);
-    descFont.setStyleHint(QFont::TypeWriter);
-    txtDesc->setFont(descFont);
-
-    // Contents page.
-    TreeView = new QTreeWidget(Frame[2]);
-    TreeView->setObjectName("TreeView");
-    TreeView->setHeaderHidden(true);
-    TreeView->setColumnCount(1);
-    connect(TreeView, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView_DblClick(); });
-    TreeView->installEventFilter(this);
-
-    // Index page.
-    indexLabel1 = MakeLabel(Frame[3], "Search text:");
-    txtSearchIndex = new QLineEdit(Frame[3]);
-    txtSearchIndex->setObjectName("txtSearchIndex");
-    txtSearchIndex->installEventFilter(this);
-    connect(txtSearchIndex, &QLineEdit::textChanged, this, [this] { txtSearchIndex_Change(); });
-    indexLabel2 = MakeLabel(Frame[3], "Found nodes:");
-    lstIndex = new QListWidget(Frame[3]);
-    lstIndex->setObjectName("lstIndex");
-    connect(lstIndex, &QListWidget::itemDoubleClicked, this, [this] { lstIndex_DblClick(); });
-    lstIndex->installEventFilter(this);
-
-    // Find page.
-    findLabel1 = MakeLabel(Frame[4], "Search text:");
-    txtFind = new QLineEdit(Frame[4]);
-    txtFind->setObjectName("txtFind");
-    findLabel3 = MakeLabel(Frame[4], "Found words:");
-    lstFoundWords = new QListWidget(Frame[4]);
-    lstFoundWords->setObjectName("lstFoundWords");
-    lstFoundWords->setSelectionMode(QAbstractItemView::MultiSelection);
-    connect(lstFoundWords, &QListWidget::itemSelectionChanged, this, [this] { lstFoundWords_Click(); });
-    cmdSelectAll = new QPushButton("Select &All", Frame[4]);
-    cmdSelectAll->setObjectName("cmdSelectAll");
-    connect(cmdSelectAll, &QPushButton::clicked, this, [this] { cmdSelectAll_Click(); });
-    cmdDeselect = new QPushButton("&Deselect all", Frame[4]);
-    cmdDeselect->setObjectName("cmdDeselect");
-    connect(cmdDeselect, &QPushButton::clicked, this, [this] { cmdDeselect_Click(); });
-    findLabel4 = MakeLabel(Frame[4], "Nodes:");
-    lstFoundNodes = new QListWidget(Frame[4]);
-    lstFoundNodes->setObjectName("lstFoundNodes");
-    connect(lstFoundNodes, &QListWidget::itemDoubleClicked, this, [this] { lstFoundNodes_DblClick(); });
-    lstFoundNodes->installEventFilter(this);
+    document_->onEditMenu = [this](QPoint global) { mnuEdit->popup(global); };
 
     connect(TabBar, &QTabWidget::currentChanged, this, [this] { TabBar_Click(); });
     ApplyLayout();
@@ -306,25 +249,11 @@ void MainWindow::ApplyLayout() {
     Toolbar->setGeometry(0, 0, centralWidget()->width(), ToPixelsY(kToolbarHeight));
     Place(TabBar, l.tabBar);
     for (QWidget* f : Frame) Place(f, l.frame);
-    Place(RichText, l.richText);
-    if (l.rightMargin >= 0) RichText->SetRightMargin(l.rightMargin);
-    PlaceLabel(lblFileName, l.lblFileName);
-    PlaceLabel(lblLastCaption, l.lblLastCaption);
-    Place(lblLast, l.lblLast);
-    Place(txtDesc, l.txtDesc);
-    Place(TreeView, l.treeView);
-    PlaceLabel(indexLabel1, l.indexLabel1);
-    Place(txtSearchIndex, l.txtSearchIndex);
-    PlaceLabel(indexLabel2, l.indexLabel2);
-    Place(lstIndex, l.lstIndex);
-    PlaceLabel(findLabel1, l.findLabel1);
-    Place(txtFind, l.txtFind);
-    PlaceLabel(findLabel3, l.findLabel3);
-    Place(lstFoundWords, l.lstFoundWords);
-    Place(cmdSelectAll, l.cmdSelectAll);
-    Place(cmdDeselect, l.cmdDeselect);
-    PlaceLabel(findLabel4, l.findLabel4);
-    Place(lstFoundNodes, l.lstFoundNodes);
+    document_->Place(l);
+    details_->Place(l);
+    contents_->Place(l);
+    index_->Place(l);
+    find_->Place(l);
 }
 
 void MainWindow::BringToFront(int frame) {
@@ -370,15 +299,13 @@ void MainWindow::Form_Resize() {
     ApplyLayout();
 }
 
+int MainWindow::SelectedTab() const { return TabBar->currentIndex() + 1; }
+
 void MainWindow::TabBar_Click() {
     int n = SelectedTab();
-    if (n == 3 && !engine_->doc->TreeBuilt) GenTree();
-    if (n == 4 && !engine_->doc->IndexBuilt) GenIndex();
-    if (n == 5) {
-        if (!tmrFind.isActive()) tmrFind.start();
-    } else {
-        tmrFind.stop();
-    }
+    if (n == 3 && !engine_->doc->TreeBuilt) contents_->GenTree();
+    if (n == 4 && !engine_->doc->IndexBuilt) index_->GenIndex();
+    find_->SetShowing(n == 5);
     BringToFront(n - 1);
 }
 
@@ -392,12 +319,6 @@ void MainWindow::ShowDoc() {
     }
 }
 
-std::string MainWindow::Coding() const { return engine_ ? engine_->doc->Coding : std::string(); }
-
-QString MainWindow::Shown(const std::string& bytes) const { return DecodeText(bytes, Coding()); }
-
-void MainWindow::SetCaption(const std::string& text) { setWindowTitle(Shown(text)); }
-
 void MainWindow::SetBusy(bool busy) {
     if (busy == busy_) return;
     busy_ = busy;
@@ -408,60 +329,45 @@ void MainWindow::SetBusy(bool busy) {
     }
 }
 
-void MainWindow::PlaceBlind(const TwipRect& r) { PlaceInTwips(txtBlind, r.left, r.top, r.width, r.height); }
-
-void MainWindow::SetBlindVisible(bool visible) {
-    txtBlind->setVisible(visible);
-    if (visible) {
-        txtBlind->raise();
-        txtBlind->repaint();
-    }
-}
-
-void MainWindow::RaiseBlind() { txtBlind->raise(); }
-
-void MainWindow::SetFileNameCaption(const std::string& text) {
-    lblFileName->setText(DecodeText(text));
-    PlaceLabel(lblFileName, layout_.lblFileName);
-}
-void MainWindow::SetLastCaption(const std::string& text) { lblLast->setText(DecodeText(text)); }
-void MainWindow::SetDescText(const std::string& text) { txtDesc->setPlainText(Shown(text)); }
-
-int MainWindow::SelectedTab() const { return TabBar->currentIndex() + 1; }
-
-void MainWindow::SetMenuEnabled(const std::string& item, bool enabled) {
-    if (QAction* a = actions_.value(QString::fromStdString(item))) a->setEnabled(enabled);
-}
-
-void MainWindow::SetButtonEnabled(int index, bool enabled) {
-    if (index >= 1 && index <= 7) buttons_[static_cast<size_t>(index)]->setEnabled(enabled);
-}
-
-void MainWindow::PopupEditMenu(int32_t x, int32_t y) {
-    QPoint at(ToPixelsX(x), ToPixelsY(y));
-    mnuEdit->popup(centralWidget()->mapToGlobal(at));
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
     Form_Unload();
     event->accept();
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == txtSearchIndex) {
-            txtSearchIndex_KeyUp(enter ? 13 : key->key(), 0);
-        } else if (enter && watched == lstIndex) {
-            lstIndex_DblClick();
-        } else if (enter && watched == TreeView) {
-            TreeView_DblClick();
-        } else if (enter && watched == lstFoundNodes) {
-            lstFoundNodes_DblClick();
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+void MainWindow::mnuOpen_Click() {
+    std::string fileName;
+    if (!common_->ShowOpen(engine_->doc->CurDir, kInfoFilter, fileName)) return;  // cancelled
+    OpenDocument(*engine_, fileName);
+}
+
+void MainWindow::mnuCD_Click() {
+    std::string answer = dialogs_->InputBox("Enter new directory", engine_->doc->CurDir);
+    if (!answer.empty()) SetCurDir(*engine_->doc, answer);
+}
+
+void MainWindow::mnuJump_Click() {
+    std::string answer = dialogs_->InputBox("Enter name of node to jump to.", "");
+    if (!answer.empty()) GoToNode(*engine_, answer, true);
+}
+
+// The secondary windows open once each.
+void MainWindow::mnuPrefs_Click() {
+    if (prefsDialog) return;  // opened once
+    prefsDialog = new PrefsDialog(this, settings_, *engine_->doc, *common_,
+                                  [this](const std::string& name, int16_t size) { ApplyFont(name, size); });
+    prefsDialog->Form_Load();
+}
+
+void MainWindow::mnuFind_Click() {
+    if (findDialog) return;
+    findDialog = new FindDialog(this, document_->View());
+    findDialog->Form_Load();
+}
+
+void MainWindow::mnuAbout_Click() {
+    if (aboutDialog) return;
+    aboutDialog = new AboutDialog(this);
+    aboutDialog->Form_Load();
 }
 
 }  // namespace quillet

@@ -2,15 +2,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <cmath>
 
 #include "app/main_window.h"
+#include "app/pages/details_page.h"
+#include "app/pages/document_page.h"
 #include "lib/string_helpers.h"
 #include "platform/file_access.h"
+#include "platform/qt/rich_text_view.h"
 #include "platform/qt/twips.h"
 
 namespace quillet {
@@ -119,16 +121,11 @@ void MainWindow::Form_Unload() {
 }
 
 void MainWindow::ApplyFont(const std::string& name, int16_t size) {
-    RichText->SetSelStart(1);
-    RichText->SetSelLength(static_cast<int32_t>(RichText->Text().size()));
-    RichText->SetSelFontName(name);
-    RichText->SetSelFontSize(size);
-    RichText->SetSelStart(0);
-
-    QFont f = txtDesc->font();
-    f.setFamily(QString::fromStdString(name));
-    if (size > 0) f.setPointSize(size);
-    txtDesc->setFont(f);
+    // The whole text takes the font, which also becomes the base font of every node.
+    RichTextView& v = document_->View();
+    v.SetBaseFont(QString::fromStdString(name), size);
+    v.SetSelStart(0);
+    details_->SetDescFont(QString::fromStdString(name), size);
 
     SetValue(settings_, "font", "name", name);
     SetValue(settings_, "font", "size", NumStr(size));

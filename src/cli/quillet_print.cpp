@@ -11,7 +11,6 @@
 #include "core/headless_engine.h"
 #include "core/info_loader.h"
 #include "core/node_jump.h"
-#include "nav/link_following.h"
 #include "views/word_search.h"
 #include "lib/string_helpers.h"
 #include "platform/file_access.h"
@@ -64,7 +63,6 @@ int Run(int argc, char** argv) {
     HeadlessEngine run(Disk());
     Engine& e = run.e;
     RecordingDialogs& dialogs = run.dialogs;
-    MemoryDocumentView& view = run.view;
     dialogs.sink = [](const std::string& m) {
         std::fwrite(m.data(), 1, m.size(), stderr);
         std::fputc('\n', stderr);
@@ -76,29 +74,18 @@ int Run(int argc, char** argv) {
         const DocumentState& d = *e.doc;
         for (int i = 0; i <= d.LastNode; ++i) {
             size_t k = static_cast<size_t>(i);
-            Write(NumStr(static_cast<int32_t>(i)) + "\t" + d.NodeNames[k] + "\t" +
-                  NumStr(d.NodePos[k]) + "\t" + d.NodeUps[k] + "\t" + d.NodeFiles[k] + "\n");
+            const NodeSlot& n = d.Nodes[k];
+            Write(NumStr(static_cast<int32_t>(i)) + "\t" + n.name + "\t" + NumStr(n.pos) + "\t" + n.up + "\t" +
+                  n.file + "\n");
         }
     } else if (args.size() == 3 && args[0] == "--links") {
-        struct Mark {
-            int32_t offset, length;
-            uint32_t color;
-        };
-        std::vector<Mark> marks;
         Load(e, args[1]);
-        if (dialogs.messages.empty()) {
-            view.onColor = [&](int32_t off, int32_t len, uint32_t color) {
-                marks.push_back({off, len, color});
-            };
-            GoToNode(e, args[2], -1);
-            view.onColor = nullptr;
-        }
-        const std::string nodeText = e.doc->NodeText;
-        for (const Mark& m : marks) {
-            LinkResult r = LinkTarget(nodeText, m.offset, m.color);
-            std::string target = r.target ? Escaped(*r.target) : "-";
-            Write(std::string(m.color == kColorBlue ? "menu" : "note") + "\t" + NumStr(m.offset) +
-                  "\t" + NumStr(m.length) + "\t" + target + "\n");
+        if (!dialogs.messages.empty()) return 1;
+        GoToNode(e, args[2], true);
+        for (const LinkMark& m : e.doc->NodeLinks) {
+            std::string target = m.target ? Escaped(*m.target) : "-";
+            Write(std::string(m.kind == LinkKind::Menu ? "menu" : "note") + "\t" + NumStr(m.offset) + "\t" +
+                  NumStr(m.length) + "\t" + target + "\n");
         }
     } else if (args.size() == 3 && args[0] == "--find") {
         Load(e, args[2]);
@@ -111,7 +98,7 @@ int Run(int argc, char** argv) {
         for (const FoundNode& n : FoundNodeList(index, words)) Write(n.entry + "\n");
     } else if ((args.size() == 1 || args.size() == 2) && !args[0].empty() && args[0][0] != '-') {
         Load(e, args[0]);
-        if (dialogs.messages.empty()) GoToNode(e, args.size() == 2 ? args[1] : "", -1);
+        if (dialogs.messages.empty()) GoToNode(e, args.size() == 2 ? args[1] : "", true);
         Write(e.doc->NodeText);
     } else {
         return Usage();

@@ -9,11 +9,11 @@ void SetCurDir(DocumentState& doc, const std::string& st) {
     if (doc.CurDir.empty() || !IsPathSeparator(doc.CurDir.back())) doc.CurDir += kPathSeparator;
 }
 
-int16_t CheckInd(const DocumentState& doc, const std::string& fn) {
+bool CheckInd(const DocumentState& doc, const std::string& fn) {
     for (int32_t i = 0; i <= doc.LastSubFile && i < kSubFileSlots; ++i) {
-        if (doc.SubFiles[static_cast<size_t>(i)] == fn) return -1;
+        if (doc.SubFiles[static_cast<size_t>(i)] == fn) return true;
     }
-    return 0;
+    return false;
 }
 
 }  // namespace quillet

@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/node_ref.h"
 #include "core/shared_text.h"
+#include "platform/document_view.h"
 
 namespace quillet {
 
@@ -15,6 +17,14 @@ constexpr int kNodeSlots = 3001;     // 0 to 3000
 constexpr int kHistorySlots = 1001;  // 0 to 1000; slot 0 never used
 constexpr int kCacheSlots = 101;     // 0 to 100
 constexpr int kSubFileSlots = 101;   // 0 to 100
+
+// One entry of the node table.
+struct NodeSlot {
+    std::string name;  // as written in the header's node field
+    int32_t pos = 0;   // 1-based position of the header line minus 3, in the text holding it
+    std::string up;    // the header's up field, "" when none
+    std::string file;  // the sub-file holding the node, as the indirect table names it
+};
 
 // A point inside a node that references may name, kept from the tag table.
 struct Anchor {
@@ -26,12 +36,10 @@ struct Anchor {
 struct DocumentState {
     SharedText FileText;
     std::string NodeText;
-    std::array<std::string, kNodeSlots> NodeNames;
-    std::array<int32_t, kNodeSlots> NodePos{};
-    std::array<std::string, kNodeSlots> NodeUps;
-    std::array<std::string, kNodeSlots> NodeFiles;
+    std::vector<LinkMark> NodeLinks;  // the links of the node shown, in text order
+    std::array<NodeSlot, kNodeSlots> Nodes;
     int16_t LastNode = 0;
-    std::array<std::string, kHistorySlots> History;
+    std::array<NodeRef, kHistorySlots> History;
     int16_t HistPos = 0;
     int16_t HistLen = 0;
     std::string CurFile;
@@ -50,6 +58,18 @@ struct DocumentState {
     bool TreeBuilt = false;
     bool IndexBuilt = false;
 
+    // The node table's columns by slot number.
+    std::string& NodeNames(int i) { return Nodes[static_cast<size_t>(i)].name; }
+    const std::string& NodeNames(int i) const { return Nodes[static_cast<size_t>(i)].name; }
+    int32_t& NodePos(int i) { return Nodes[static_cast<size_t>(i)].pos; }
+    int32_t NodePos(int i) const { return Nodes[static_cast<size_t>(i)].pos; }
+    std::string& NodeUps(int i) { return Nodes[static_cast<size_t>(i)].up; }
+    const std::string& NodeUps(int i) const { return Nodes[static_cast<size_t>(i)].up; }
+    std::string& NodeFiles(int i) { return Nodes[static_cast<size_t>(i)].file; }
+    const std::string& NodeFiles(int i) const { return Nodes[static_cast<size_t>(i)].file; }
+    // The name the document is known by: the main file of a split document, else the file.
+    const std::string& DocumentFile() const { return Indirect ? MainFile : CurFile; }
+
     // Beyond the classic record: anchors of the tag table, and the coding that the
     // file's trailer declares ("" when none), for display.
     std::vector<Anchor> Anchors;
@@ -63,6 +83,6 @@ struct DocumentState {
 };
 
 void SetCurDir(DocumentState& doc, const std::string& st);
-int16_t CheckInd(const DocumentState& doc, const std::string& fn);
+bool CheckInd(const DocumentState& doc, const std::string& fn);
 
 }  // namespace quillet

@@ -1,10 +1,7 @@
 #include "core/file_cache.h"
 
-#include <cstring>
-
 #include "core/header_fields.h"
 #include "core/info_scan.h"
-#include "core/node_jump.h"
 #include "lib/string_helpers.h"
 #include "platform/dialogs.h"
 #include "platform/file_access.h"
@@ -35,18 +32,14 @@ void AddCache(Engine& e, const std::string& fn, const SharedText& dat) {
     d.CacheData[static_cast<size_t>(d.CacheCount)] = dat;
 }
 
-static std::string CachedPath(Engine& e, const std::string& fn) {
-    auto it = e.doc->ReadPaths.find(fn);
-    return it == e.doc->ReadPaths.end() ? fn : it->second;
-}
-
 Obtained ObtainText(Engine& e, const std::string& fn) {
     Obtained o;
     o.text = GetCache(e, fn);
     if (!o.text.empty()) {
         o.ok = true;
         o.fromCache = true;
-        o.actualPath = CachedPath(e, fn);
+        auto it = e.doc->ReadPaths.find(fn);
+        o.actualPath = it == e.doc->ReadPaths.end() ? fn : it->second;
         return o;
     }
     std::shared_ptr<const TextBuffer> data;
@@ -60,12 +53,9 @@ Obtained ObtainText(Engine& e, const std::string& fn) {
     return o;
 }
 
-void ShowFileDetails(Engine& e, const std::string& actualPath) {
-    e.surface.SetFileNameCaption(actualPath);
-    auto when = e.files.ModifiedText(actualPath);
-    e.surface.SetLastCaption(when ? *when : "-");
-}
+namespace {
 
+// The preamble (text before the first separator) with every LF made CR LF.
 std::string PreambleText(std::string_view text, size_t firstSeparator) {
     std::string out;
     out.reserve(firstSeparator + firstSeparator / 32);
@@ -76,6 +66,26 @@ std::string PreambleText(std::string_view text, size_t firstSeparator) {
     return out;
 }
 
+}  // namespace
+
+bool MakeCurrent(Engine& e, const std::string& fn, const Obtained& o) {
+    DocumentState& d = *e.doc;
+    d.FileText = o.text;
+    d.CurFile = StripPath(fn);
+    d.CurDir = GetPath(fn);
+    auto when = e.files.ModifiedText(o.actualPath);
+    e.surface.ShowFileDetails(o.actualPath, when ? *when : "-");
+    std::string_view text = o.text.view();
+    size_t sep = text.find('\x1f');
+    if (sep == std::string::npos) {
+        e.dialogs.MessageBox(kInvalidFormat);
+        return false;
+    }
+    e.surface.ShowPreamble(PreambleText(text, sep));
+    if (!o.fromCache) AddCache(e, fn, o.text);
+    return true;
+}
+
 bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string& file, bool clearUp) {
     DocumentState& d = *e.doc;
     if (d.LastNode + 1 >= kNodeSlots) {
@@ -83,11 +93,11 @@ bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string&
         return false;
     }
     ++d.LastNode;
-    size_t i = static_cast<size_t>(d.LastNode);
-    d.NodeNames[i] = name;
-    d.NodePos[i] = pos;
-    if (clearUp) d.NodeUps[i].clear();
-    d.NodeFiles[i] = file;
+    NodeSlot& slot = d.Nodes[static_cast<size_t>(d.LastNode)];
+    slot.name = name;
+    slot.pos = pos;
+    if (clearUp) slot.up.clear();
+    slot.file = file;
     return true;
 }
 
@@ -100,7 +110,7 @@ bool ScanSubFileNodes(Engine& e, std::string_view text, const std::string& name,
             if (KeyIs(key, "node")) {
                 lastAdded = AddNode(e, std::string(value), static_cast<int32_t>(start) - 2, name, withUps);
             } else if (withUps && KeyIs(key, "up") && lastAdded) {
-                e.doc->NodeUps[static_cast<size_t>(e.doc->LastNode)] = std::string(value);
+                e.doc->NodeUps(e.doc->LastNode) = std::string(value);
             }
             return true;
         });
@@ -118,7 +128,7 @@ int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes) {
     Obtained o = ObtainText(e, fn);
     if (!o.ok) {
         e.dialogs.MessageBox(kErrorOpening);
-        ShowBox(e);
+        e.surface.LoadingEnded();
         return 0;
     }
     if (GetNodes && !ScanSubFileNodes(e, o.text.view(), StripPath(fn), true)) return 0;
@@ -126,27 +136,15 @@ int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes) {
     return static_cast<int32_t>(o.text.size());
 }
 
-int16_t OpenFileLite(Engine& e, const std::string& fn) {
+bool OpenFileLite(Engine& e, const std::string& fn) {
     Obtained o = ObtainText(e, fn);
     if (!o.ok) {
         e.dialogs.MessageBox(kErrorOpening);
-        ShowBox(e);
-        return 0;
+        e.surface.LoadingEnded();
+        return false;
     }
-    DocumentState& d = *e.doc;
-    d.FileText = o.text;
-    d.CurFile = StripPath(fn);
-    d.CurDir = GetPath(fn);
-    ShowFileDetails(e, o.actualPath);
-    std::string_view text = o.text.view();
-    size_t sep = text.find('\x1f');
-    if (sep == std::string::npos) {
-        e.dialogs.MessageBox(kInvalidFormat);
-        return -1;
-    }
-    e.surface.SetDescText(PreambleText(text, sep));
-    if (!o.fromCache) AddCache(e, fn, o.text);
-    return -1;
+    MakeCurrent(e, fn, o);
+    return true;
 }
 
 }  // namespace quillet

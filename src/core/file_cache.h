@@ -12,7 +12,8 @@ SharedText GetCache(Engine& e, const std::string& fn);
 // Adds a text under a key; once all slots are used the text is simply not kept.
 void AddCache(Engine& e, const std::string& fn, const SharedText& dat);
 int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes);
-int16_t OpenFileLite(Engine& e, const std::string& fn);
+// True whenever a text was obtained, false when the file cannot be read.
+bool OpenFileLite(Engine& e, const std::string& fn);
 
 // A text from the cache or, failing that, from disk.
 struct Obtained {
@@ -23,10 +24,10 @@ struct Obtained {
 };
 Obtained ObtainText(Engine& e, const std::string& fn);
 
-// Writes the Details page's file name and date for a file just made current.
-void ShowFileDetails(Engine& e, const std::string& actualPath);
-// The preamble (text before the first separator) with every LF made CR LF.
-std::string PreambleText(std::string_view text, size_t firstSeparator);
+// Makes an obtained text the current file: its name and directory, the Details page and
+// the cache. False, after "Invalid file format.", when the text holds no separator (it
+// is then not cached and the preamble is not shown).
+bool MakeCurrent(Engine& e, const std::string& fn, const Obtained& o);
 
 // Adds a node to the node table; false (and nothing written) when the table is full.
 // With clearUp its Up starts empty; without, the slot's Up stays as it was.

@@ -7,13 +7,12 @@
 namespace quillet {
 
 struct HeadlessEngine {
-    explicit HeadlessEngine(FileSystem& fs) : e(fs, dialogs, surface, view, views, commands) {
+    explicit HeadlessEngine(FileSystem& fs) : e(fs, dialogs, surface, view, commands) {
         e.doc->CacheCount = -1;  // the cache starts empty, as at start-up
     }
     RecordingDialogs dialogs;
     HeadlessSurface surface;
     MemoryDocumentView view;
-    NoViews views;
     NoCommands commands;
     Engine e;
 };

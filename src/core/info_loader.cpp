@@ -6,7 +6,6 @@
 #include "core/file_cache.h"
 #include "core/header_fields.h"
 #include "core/info_scan.h"
-#include "core/node_jump.h"
 #include "lib/string_helpers.h"
 #include "platform/dialogs.h"
 #include "platform/main_surface.h"
@@ -22,8 +21,6 @@ std::vector<std::string> LoaderNames(const std::string& fn) {
 }
 
 namespace {
-
-enum class Mode { Normal, TagTable, Indirect };
 
 // "Node: NAME<DEL>OFFSET" and "Ref: NAME<DEL>OFFSET" lines of a tag table.
 bool TagEntry(const std::string& line, const char* prefix, std::string& name, int64_t& offset) {
@@ -42,17 +39,125 @@ bool TagEntry(const std::string& line, const char* prefix, std::string& name, in
     return true;
 }
 
-void AddAnchor(DocumentState& d, Anchor a) {
-    d.AnchorIndex.emplace(a.name, d.Anchors.size());
-    d.Anchors.push_back(std::move(a));
-}
-
 // A sub-file of the document in hand, loaded as a document of its own: its nodes refill
 // the names and positions (and NodeFiles, which names the file holding each node); the Up
 // table stays as it is.
 bool SubFileReload(Engine& e, const std::string& fn, std::string_view text) {
     e.doc->LastNode = -1;
     return ScanSubFileNodes(e, text, StripPath(fn), false);
+}
+
+// The full load reads the text line by line in one of three modes.
+enum class Mode { Normal, TagTable, Indirect };
+enum class Step { Go, Done, Failed };
+
+struct FullScan {
+    FullScan(Engine& engine, const std::string& file, std::string_view t) : e(engine), fn(file), text(t) {}
+    Engine& e;
+    const std::string& fn;
+    std::string_view text;
+    Mode mode = Mode::Normal;
+    size_t pos = 0;
+    bool pendingMarker = false;  // the indirect table just ended at a separator line
+    bool prevSeparator = false;  // tag table: the previous (stripped) line was 0x1F
+    bool lastAdded = false;      // the latest "node" field found a slot
+    std::string tagNode;         // tag table: the latest "Node:" entry and its offset
+    int64_t tagNodeOffset = 0;
+    bool haveTagNode = false;
+
+    // The next whole line from pos, its carriage returns removed; false at the end.
+    bool NextLine(std::string& line) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) return false;
+        line = StripCr(text.substr(pos, end - pos));
+        pos = end + 1;
+        return true;
+    }
+};
+
+// Normal mode: the marker line after the next separator line starts a table, ends the
+// scan at the trailer, or is a node header.
+Step NormalStep(FullScan& s) {
+    DocumentState& d = *s.e.doc;
+    size_t m = s.pendingMarker ? s.pos : NextSeparatorLine(s.text, s.pos);
+    s.pendingMarker = false;
+    if (m == std::string_view::npos) return Step::Done;
+    s.pos = m;
+    std::string line;
+    if (!s.NextLine(line)) return Step::Done;
+    std::string low = LowerCase(line);
+    if (low == "tag table:") {
+        s.mode = Mode::TagTable;
+        s.prevSeparator = false;
+    } else if (low == "indirect:") {
+        s.mode = Mode::Indirect;
+        d.Indirect = true;
+        d.MainFile = StripPath(s.fn);
+    } else if (low == "local variables:") {
+        // The file's trailer: the scan ends here; keep its coding for display.
+        if (d.Coding.empty()) d.Coding = TrailerCoding(s.text, s.pos);
+        return Step::Done;
+    } else {
+        HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
+            if (KeyIs(key, "node")) {
+                s.lastAdded = AddNode(s.e, std::string(value), static_cast<int32_t>(m) - 2, "");
+            } else if (KeyIs(key, "up") && s.lastAdded) {
+                d.NodeUps(d.LastNode) = std::string(value);
+            }
+            return true;
+        });
+        if (r == HeaderResult::Invalid) {
+            s.e.dialogs.MessageBox(kInvalidFormat);
+            return Step::Failed;
+        }
+    }
+    return Step::Go;
+}
+
+// Tag table: up to "End Tag Table" after a separator line; keeps the anchors.
+Step TagTableStep(FullScan& s) {
+    DocumentState& d = *s.e.doc;
+    std::string line;
+    if (!s.NextLine(line)) return Step::Done;
+    if (s.prevSeparator && KeyIs(line, "end tag table")) {
+        s.mode = Mode::Normal;
+    } else {
+        std::string name;
+        int64_t offset = 0;
+        if (TagEntry(line, "Node: ", name, offset)) {
+            s.tagNode = name;
+            s.tagNodeOffset = offset;
+            s.haveTagNode = true;
+        } else if (s.haveTagNode && TagEntry(line, "Ref: ", name, offset)) {
+            d.AnchorIndex.emplace(name, d.Anchors.size());
+            d.Anchors.push_back(Anchor{name, s.tagNode, offset - s.tagNodeOffset});
+        }
+    }
+    s.prevSeparator = line == "\x1f";
+    return Step::Go;
+}
+
+// Indirect table: each line names a sub-file, which is read and scanned at once.
+Step IndirectStep(FullScan& s) {
+    DocumentState& d = *s.e.doc;
+    std::string line;
+    if (!s.NextLine(line)) return Step::Done;
+    if (line == "\x1f") {
+        s.mode = Mode::Normal;
+        s.pendingMarker = true;
+        return Step::Go;
+    }
+    size_t colon = line.find(':');
+    // A line without a colon names no sub-file; it is passed over.
+    if (colon == std::string::npos) return Step::Go;
+    if (d.LastSubFile + 1 >= kSubFileSlots) {
+        d.SubFilesFull = true;
+        return Step::Go;
+    }
+    ++d.LastSubFile;
+    std::string& sub = d.SubFiles[static_cast<size_t>(d.LastSubFile)];
+    sub = line.substr(0, colon);
+    return CacheFile(s.e, GetPath(s.fn) + sub, true) == 0 ? Step::Failed : Step::Go;
 }
 
 // Full load: the three-state scan. False when the load ended early (the message shown).
@@ -66,99 +171,15 @@ bool FullLoad(Engine& e, const std::string& fn, std::string_view text) {
     d.Anchors.clear();
     d.AnchorIndex.clear();
     d.Coding.clear();
-    e.views.ClearFind();
+    e.surface.DocumentCleared();
 
-    const size_t n = text.size();
-    Mode mode = Mode::Normal;
-    size_t pos = 0;
-    bool pendingMarker = false;  // the previous line was a separator ending the indirect table
-    bool prevSeparator = false;  // tag table mode: the previous (stripped) line was 0x1F
-    bool lastAdded = false;
-    std::string tagNode;
-    int64_t tagNodeOffset = 0;
-    bool haveTagNode = false;
-
-    while (pos < n) {
-        if (mode == Mode::Normal) {
-            size_t m = pendingMarker ? pos : NextSeparatorLine(text, pos);
-            pendingMarker = false;
-            if (m == std::string_view::npos) break;
-            size_t end = text.find('\n', m);
-            if (end == std::string_view::npos) break;
-            std::string line = StripCr(text.substr(m, end - m));
-            pos = end + 1;
-            std::string low = LowerCase(line);
-            if (low == "tag table:") {
-                mode = Mode::TagTable;
-                prevSeparator = false;
-            } else if (low == "indirect:") {
-                mode = Mode::Indirect;
-                d.Indirect = true;
-                d.MainFile = StripPath(fn);
-            } else if (low == "local variables:") {
-                // The file's trailer: the scan ends here; keep its coding for display.
-                if (d.Coding.empty()) d.Coding = TrailerCoding(text, pos);
-                break;
-            } else {
-                HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
-                    if (KeyIs(key, "node")) {
-                        lastAdded = AddNode(e, std::string(value), static_cast<int32_t>(m) - 2, "");
-                    } else if (KeyIs(key, "up") && lastAdded) {
-                        d.NodeUps[static_cast<size_t>(d.LastNode)] = std::string(value);
-                    }
-                    return true;
-                });
-                if (r == HeaderResult::Invalid) {
-                    e.dialogs.MessageBox(kInvalidFormat);
-                    return false;
-                }
-            }
-            continue;
-        }
-
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) break;
-        std::string line = StripCr(text.substr(pos, end - pos));
-        pos = end + 1;
-
-        if (mode == Mode::TagTable) {
-            if (prevSeparator && KeyIs(line, "end tag table")) {
-                mode = Mode::Normal;
-            } else {
-                std::string name;
-                int64_t offset = 0;
-                if (TagEntry(line, "Node: ", name, offset)) {
-                    tagNode = name;
-                    tagNodeOffset = offset;
-                    haveTagNode = true;
-                } else if (haveTagNode && TagEntry(line, "Ref: ", name, offset)) {
-                    AddAnchor(d, Anchor{name, tagNode, offset - tagNodeOffset});
-                }
-            }
-            prevSeparator = line == "\x1f";
-            continue;
-        }
-
-        // Indirect table.
-        if (line == "\x1f") {
-            mode = Mode::Normal;
-            pendingMarker = true;
-            continue;
-        }
-        size_t colon = line.find(':');
-        // A line without a colon names no sub-file; it is passed over.
-        if (colon == std::string::npos) continue;
-        if (d.LastSubFile + 1 >= kSubFileSlots) {
-            d.SubFilesFull = true;
-            continue;
-        }
-        ++d.LastSubFile;
-        d.SubFiles[static_cast<size_t>(d.LastSubFile)] = line.substr(0, colon);
-        if (CacheFile(e, GetPath(fn) + d.SubFiles[static_cast<size_t>(d.LastSubFile)], true) == 0) {
-            return false;
-        }
+    FullScan s(e, fn, text);
+    for (;;) {
+        Step st = s.mode == Mode::Normal     ? NormalStep(s)
+                  : s.mode == Mode::TagTable ? TagTableStep(s)
+                                             : IndirectStep(s);
+        if (st != Step::Go) return st == Step::Done;
     }
-    return true;
 }
 
 void ReportLimits(Engine& e) {
@@ -171,7 +192,7 @@ void ReportLimits(Engine& e) {
 
 }  // namespace
 
-int16_t OpenFile(Engine& e, const std::string& fnAsked) {
+bool OpenFile(Engine& e, const std::string& fnAsked) {
     DocumentState& d = *e.doc;
     Obtained o;
     std::string fn;
@@ -184,41 +205,18 @@ int16_t OpenFile(Engine& e, const std::string& fnAsked) {
     }
     if (!o.ok) {
         e.dialogs.MessageBox(kErrorOpening);
-        ShowBox(e);
-        return 0;
+        e.surface.LoadingEnded();
+        return false;
     }
     d.FileText = o.text;
-    std::string_view text = o.text.view();
     d.NodesFull = false;
     d.SubFilesFull = false;
-
-    bool ok = (d.Indirect && CheckInd(d, StripPath(fn))) ? SubFileReload(e, fn, text)
-                                                          : FullLoad(e, fn, text);
-    if (!ok) {
-        // The partial state stays as the scan built it.
-        ReportLimits(e);
-        return -1;
-    }
+    bool scanned = (d.Indirect && CheckInd(d, StripPath(fn))) ? SubFileReload(e, fn, o.text.view())
+                                                               : FullLoad(e, fn, o.text.view());
     ReportLimits(e);
-
-    // Finish.
-    d.CurFile = StripPath(fn);
-    d.CurDir = GetPath(fn);
-    ShowFileDetails(e, o.actualPath);
-    size_t sep = text.find('\x1f');
-    if (sep == std::string::npos) {
-        e.dialogs.MessageBox(kInvalidFormat);
-        return -1;
-    }
-    e.surface.SetDescText(PreambleText(text, sep));
-    if (!o.fromCache) AddCache(e, fn, o.text);
-    int tab = e.surface.SelectedTab();
-    if (tab == 3) {
-        e.views.GenTree();
-    } else if (tab == 4) {
-        e.views.GenIndex();
-    }
-    return -1;
+    // A load that ended early keeps the partial state the scan built.
+    if (scanned && MakeCurrent(e, fn, o)) e.surface.FileLoaded();
+    return true;
 }
 
 }  // namespace quillet

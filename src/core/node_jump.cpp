@@ -12,13 +12,6 @@
 
 namespace quillet {
 
-void HideBox(Engine& e) {
-    e.surface.PlaceBlind(e.view.Geometry());
-    e.surface.SetBlindVisible(true);
-}
-
-void ShowBox(Engine& e) { e.surface.SetBlindVisible(false); }
-
 bool NamesCurrentDocument(const std::string& filePart, const std::string& current) {
     if (current.empty()) return false;
     for (const std::string& name : LoaderNames(filePart)) {
@@ -27,26 +20,24 @@ bool NamesCurrentDocument(const std::string& filePart, const std::string& curren
     return false;
 }
 
-int32_t GetNode(Engine& e, const std::string& Node) {
-    DocumentState& d = *e.doc;
-    for (int i = 0; i <= d.LastNode; ++i) {
-        if (d.NodeNames[static_cast<size_t>(i)] == Node) return d.NodePos[static_cast<size_t>(i)];
-    }
-    return 0;
-}
-
 namespace {
 
+// Every path of a jump ends with the view uncovered and the pointer restored.
+struct Loading {
+    explicit Loading(Engine& e) : e_(e) { e_.surface.LoadingStarted(); }
+    ~Loading() { e_.surface.LoadingEnded(); }
+    Engine& e_;
+};
+
 void NotFound(Engine& e, const std::string& node) {
-    ShowBox(e);
+    e.surface.LoadingEnded();
     e.dialogs.MessageBox("Node \"" + node + "\" not found.");
-    e.surface.SetBusy(false);
 }
 
-void Record(DocumentState& d, const std::string& ref) {
+void Record(DocumentState& d, const NodeRef& ref) {
     // With every slot in use the oldest entry is dropped to make room.
     if (d.HistPos >= kHistorySlots - 1) {
-        for (int i = 1; i < kHistorySlots - 1; ++i) d.History[static_cast<size_t>(i)] = d.History[static_cast<size_t>(i + 1)];
+        std::move(d.History.begin() + 2, d.History.end(), d.History.begin() + 1);
         d.HistPos = kHistorySlots - 2;
     }
     ++d.HistPos;
@@ -56,44 +47,37 @@ void Record(DocumentState& d, const std::string& ref) {
 
 int FindNode(const DocumentState& d, const std::string& name) {
     for (int i = 0; i <= d.LastNode; ++i) {
-        if (d.NodeNames[static_cast<size_t>(i)] == name) return i;
+        if (d.NodeNames(i) == name) return i;
     }
     return -1;
 }
 
 }  // namespace
 
-void GoToNode(Engine& e, const std::string& n, int16_t update) {
+void GoToNode(Engine& e, const std::string& n, bool update) {
+    std::optional<NodeRef> ref = ParseNodeRef(n);
+    if (!ref) {
+        Loading loading(e);
+        NotFound(e, n);  // "(" without ")" names no file: refused like a missing node
+        return;
+    }
+    GoToNode(e, *ref, update);
+}
+
+void GoToNode(Engine& e, const NodeRef& ref, bool update) {
     DocumentState& d = *e.doc;
-    HideBox(e);
-    e.surface.SetBusy(true);
+    Loading loading(e);
 
     std::string file;
-    std::string node;
-    if (!n.empty() && n[0] == '(') {
-        size_t p = n.find(')');
-        if (p == std::string::npos) {
-            // "(" without ")" names no file: refused like a node that does not exist.
-            NotFound(e, n);
-            return;
-        }
-        file = n.substr(1, p - 1);
-        node = n.substr(p + 1);
-        std::string current = d.Indirect ? d.MainFile : d.CurFile;
-        if (!NamesCurrentDocument(file, current)) {
-            if (OpenFile(e, d.CurDir + file) != -1) {
-                e.surface.SetBusy(false);
-                return;
-            }
-            current = d.Indirect ? d.MainFile : d.CurFile;
-        }
+    if (ref.hasFile) {
+        file = ref.file;
+        if (!NamesCurrentDocument(file, d.DocumentFile()) && !OpenFile(e, d.CurDir + file)) return;
         // From here the file is the document's recorded name, whichever name found it.
-        if (NamesCurrentDocument(file, current)) file = current;
+        if (NamesCurrentDocument(file, d.DocumentFile())) file = d.DocumentFile();
     } else {
-        file = d.Indirect ? d.MainFile : d.CurFile;
-        node = n;
+        file = d.DocumentFile();
     }
-    if (node.empty()) node = "Top";
+    const std::string node = ref.node.empty() ? std::string("Top") : ref.node;
 
     int i = FindNode(d, node);
     int32_t anchorOffset = -1;
@@ -110,26 +94,20 @@ void GoToNode(Engine& e, const std::string& n, int16_t update) {
         NotFound(e, node);
         return;
     }
-    size_t k = static_cast<size_t>(i);
     if (d.Indirect && file == d.MainFile) {
-        d.CurNode = "(" + file + ")" + node;
+        d.CurNode = FormatNodeRef(NodeRef::InFile(file, node));
         // Nodes of the main file itself (no sub-file) are read from the main file.
-        const std::string& holder = d.NodeFiles[k].empty() ? d.MainFile : d.NodeFiles[k];
-        if (holder != d.CurFile && OpenFileLite(e, d.CurDir + holder) != -1) {
-            e.surface.SetBusy(false);
-            return;
-        }
+        const std::string& holder = d.NodeFiles(i).empty() ? d.MainFile : d.NodeFiles(i);
+        if (holder != d.CurFile && !OpenFileLite(e, d.CurDir + holder)) return;
     }
-    ReadSection(e, d.NodePos[k]);
+    ReadSection(e, d.NodePos(i));
     if (anchorOffset >= 0) {
-        e.view.SetSelStart(std::min<int32_t>(anchorOffset, static_cast<int32_t>(e.view.Text().size())));
+        e.view.SetSelStart(std::min<int32_t>(anchorOffset, static_cast<int32_t>(d.NodeText.size())));
         e.view.ScrollToCaret();
     }
-    if (update != 0) Record(d, "(" + (d.Indirect ? d.MainFile : d.CurFile) + ")" + node);
-    e.surface.SetCaption("Quillet - " + d.NodeNames[k]);
-    e.commands.SetBack(-1);
-    ShowBox(e);
-    e.surface.SetBusy(false);
+    if (update) Record(d, NodeRef::InFile(d.DocumentFile(), node));
+    e.surface.NodeShown(d.NodeNames(i));
+    e.commands.SetBack(true);
 }
 
 }  // namespace quillet

@@ -1,18 +1,18 @@
 // The node jump: the one way a node is shown.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "core/engine.h"
 
 namespace quillet {
 
-void GoToNode(Engine& e, const std::string& n, int16_t update);
-int32_t GetNode(Engine& e, const std::string& Node);
-// Lays the "Loading..." box over the document view / removes it.
-void HideBox(Engine& e);
-void ShowBox(Engine& e);
+// Shows the node a reference names, loading its file or sub-file as needed, and records
+// it in the history when asked.
+void GoToNode(Engine& e, const NodeRef& ref, bool update);
+// The same for a reference written as text (a link's target, a header pointer, an
+// answer typed by the user). A "(" without ")" is refused as a node not found.
+void GoToNode(Engine& e, const std::string& n, bool update);
 
 // True when a file part names the current document by any name the loader would try.
 bool NamesCurrentDocument(const std::string& filePart, const std::string& current);

@@ -1,17 +1,15 @@
-// File, Open and File, Change Directory.
+// Opening a document chosen by its path (File, Open; the command line).
 #pragma once
+
+#include <string>
 
 #include "core/engine.h"
 
 namespace quillet {
 
-class CommonDialog;
-
-// The Info filter of the Open dialog: Info documents are *.info, *.info.gz and dir here.
-extern const char* const kInfoFilter;
-extern const char* const kAllFilesFilter;
-
-void mnuOpen_Click(Engine& e, CommonDialog& common);
-void mnuCD_Click(Engine& e);
+// The file's directory becomes the current one and its Top node is shown, recorded in
+// the history. The file name goes to the node jump as it is, whatever characters it
+// holds ("sample (1).info" too).
+void OpenDocument(Engine& e, const std::string& path);
 
 }  // namespace quillet

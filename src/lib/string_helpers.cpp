@@ -11,7 +11,6 @@
 
 namespace quillet {
 
-std::string CrLf;
 std::string AppDir;
 
 bool IsPathSeparator(char c) {
@@ -75,7 +74,6 @@ std::string GetExt(const std::string& path) {
 }
 
 void InitGlobals(const std::string& programDir) {
-    CrLf = "\r\n";
     AppDir = programDir;
     if (AppDir.empty() || !IsPathSeparator(AppDir.back())) AppDir += kPathSeparator;
 }

@@ -6,8 +6,7 @@
 
 namespace quillet {
 
-// The line-end pair and the program's own directory; set once by InitGlobals.
-extern std::string CrLf;
+// The program's own directory, ending with a separator; set once by InitGlobals.
 extern std::string AppDir;
 
 // The platform's directory separator ("/" here); on Windows "\" separates too.
@@ -25,7 +24,7 @@ std::string StripPath(const std::string& path);
 std::string GetPath(const std::string& FilePath);
 std::string GetExt(const std::string& path);
 
-// Sets CrLf and AppDir from the running executable's directory.
+// Sets AppDir from the running executable's directory.
 void InitGlobals();
 // Same, with the program's directory given (for tests and other front ends).
 void InitGlobals(const std::string& programDir);

@@ -1,26 +1,22 @@
-// Following a link clicked in the document view.
+// Following the link under the caret of the document view.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/engine.h"
 
 namespace quillet {
 
-struct LinkResult {
-    std::optional<std::string> target;  // the reference to jump to, when there is one
-    bool invalidFormat = false;         // a blue caret with no "*" before it
-};
+// The link a click with this caret or selection is on: with nothing selected, the one
+// holding the byte before the caret (the byte after it at the start of a line); with a
+// selection, the one that holds all of it. Nothing otherwise.
+const LinkMark* LinkUnder(const std::vector<LinkMark>& links, const std::string& T, int32_t selStart,
+                          int32_t selLength);
 
-// What a left click with the caret at selStart over a text of that colour follows.
-LinkResult LinkTarget(const std::string& T, int32_t selStart, uint32_t color);
-
-// The blanks and line breaks of a target, made what a reader sees: each line break and
-// the blanks around it one blank, runs of blanks one, none at either end.
-std::string NormalizeTarget(const std::string& raw);
-
-void RichText_MouseUp(Engine& e, int button, int shift, int32_t x, int32_t y);
+// A left click released over the view: the link under the view's caret or selection is
+// followed, recorded in the history.
+void FollowLinkAtCaret(Engine& e);
 
 }  // namespace quillet

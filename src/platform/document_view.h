@@ -1,32 +1,47 @@
-// The document view the engine draws nodes into: plain bytes in, ranges formatted,
-// caret, selection and colour read back. One offset per byte of the text.
+// The document view the engine shows nodes in: a node's bytes with the characters drawn
+// for them and its links as data; caret and selection read back as byte offsets.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quillet {
 
-// Colours are 24-bit values in blue-green-red order.
-constexpr uint32_t kColorBlack = 0x000000;
-constexpr uint32_t kColorBlue = 0xFF0000;
-constexpr uint32_t kColorRed = 0x0000FF;
+enum class LinkKind : uint8_t { Menu, Note };
 
-constexpr int kFindMatchCase = 4;
-
-struct TwipRect {
-    int32_t left = 0, top = 0, width = 0, height = 0;
+// A link of the node shown: the bytes [offset, offset + length) of the node text (the
+// entry's name or the reference's label) and the reference it leads to, when it has one.
+struct LinkMark {
+    int32_t offset = 0;
+    int32_t length = 0;
+    LinkKind kind = LinkKind::Menu;
+    std::optional<std::string> target;
+    bool operator==(const LinkMark& o) const {
+        return offset == o.offset && length == o.length && kind == o.kind && target == o.target;
+    }
 };
+
+// What the view draws for a node's bytes: one UTF-16 unit per byte (decoded characters,
+// zero-width fillers, line breaks of overlong lines) and the links to mark.
+struct ShownText {
+    std::u16string characters;
+    std::vector<LinkMark> links;
+    std::string coding;  // the document's declared coding ("" for none), for copying
+};
+
+// The view's Find: the first occurrence of `needle` in `text` at or after `from`, bytes
+// compared exactly or with ASCII letters compared without regard to case; npos if none.
+size_t FindInText(std::string_view text, std::string_view needle, size_t from, bool matchCase);
 
 class DocumentView {
 public:
     virtual ~DocumentView() = default;
-    // Shows a whole text in the base format; earlier marks are gone.
-    virtual void SetText(const std::string& bytes) = 0;
+    // Shows a node's bytes as `shown` says; earlier marks are gone, the caret at the top.
+    virtual void Show(const std::string& bytes, const ShownText& shown) = 0;
     virtual const std::string& Text() const = 0;
-    // The document's declared coding ("" for none), used to decode bytes for display.
-    virtual void SetCoding(const std::string& coding) = 0;
 
     virtual int32_t SelStart() const = 0;
     // Puts the caret at an offset with nothing selected.
@@ -35,21 +50,11 @@ public:
     // Selects from SelStart for that many bytes.
     virtual void SetSelLength(int32_t length) = 0;
     virtual std::string SelText() const = 0;
-    // The colour of the selection; on an empty one the colour of the text at the caret;
-    // nothing on a mixed selection.
-    virtual std::optional<uint32_t> SelColor() const = 0;
-    virtual void SetSelColor(uint32_t bgr) = 0;
-    virtual void SetSelUnderline(bool on) = 0;
-    virtual void SetSelFontName(const std::string& name) = 0;
-    virtual void SetSelFontSize(int16_t points) = 0;
-    virtual void SetRightMargin(int32_t twips) = 0;
     // Searches from start to the end; selects and returns the match's offset, or -1.
-    virtual int32_t Find(const std::string& text, int32_t start, int options) = 0;
+    virtual int32_t Find(const std::string& text, int32_t start, bool matchCase) = 0;
     virtual void SetFocus() = 0;
     // Scrolls so that the caret is in view.
     virtual void ScrollToCaret() = 0;
-    virtual TwipRect Geometry() const = 0;
-    virtual void SetGeometry(const TwipRect& rect) = 0;
 };
 
 }  // namespace quillet

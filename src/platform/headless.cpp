@@ -4,14 +4,9 @@
 
 namespace quillet {
 
-namespace {
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-}  // namespace
-
-void MemoryDocumentView::SetText(const std::string& bytes) {
+void MemoryDocumentView::Show(const std::string& bytes, const ShownText& shown) {
     text_ = bytes;
-    color_.assign(text_.size(), kColorBlack);
-    underline_.assign(text_.size(), false);
+    shown_ = shown;
     selStart_ = 0;
     selLength_ = 0;
 }
@@ -31,46 +26,13 @@ std::string MemoryDocumentView::SelText() const {
     return text_.substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_));
 }
 
-std::optional<uint32_t> MemoryDocumentView::SelColor() const {
-    if (text_.empty()) return kColorBlack;
-    if (selLength_ == 0) {
-        // The character before the caret, or the one after it at the start of a line.
-        size_t at = static_cast<size_t>(selStart_);
-        if (at == 0 || text_[at - 1] == '\n') {
-            if (at >= text_.size()) at = text_.size();
-            else return color_[at];
-        }
-        return color_[at - 1];
-    }
-    uint32_t first = color_[static_cast<size_t>(selStart_)];
-    for (int32_t i = selStart_; i < selStart_ + selLength_; ++i) {
-        if (color_[static_cast<size_t>(i)] != first) return std::nullopt;
-    }
-    return first;
-}
-
-void MemoryDocumentView::SetSelColor(uint32_t bgr) {
-    for (int32_t i = selStart_; i < selStart_ + selLength_; ++i) color_[static_cast<size_t>(i)] = bgr;
-    if (onColor) onColor(selStart_, selLength_, bgr);
-}
-
-void MemoryDocumentView::SetSelUnderline(bool on) {
-    for (int32_t i = selStart_; i < selStart_ + selLength_; ++i) underline_[static_cast<size_t>(i)] = on;
-}
-
-void MemoryDocumentView::SetSelFontName(const std::string& name) { fontName = name; }
-void MemoryDocumentView::SetSelFontSize(int16_t points) { fontSize = points; }
-
-int32_t MemoryDocumentView::Find(const std::string& text, int32_t start, int options) {
-    if (text.empty() || start < 0 || static_cast<size_t>(start) > text_.size()) return -1;
-    bool matchCase = (options & kFindMatchCase) != 0;
-    auto eq = [matchCase](char a, char b) { return matchCase ? a == b : Lower(a) == Lower(b); };
-    auto it = std::search(text_.begin() + start, text_.end(), text.begin(), text.end(), eq);
-    if (it == text_.end()) return -1;
-    int32_t at = static_cast<int32_t>(it - text_.begin());
-    selStart_ = at;
+int32_t MemoryDocumentView::Find(const std::string& text, int32_t start, bool matchCase) {
+    if (start < 0) return -1;
+    size_t at = FindInText(text_, text, static_cast<size_t>(start), matchCase);
+    if (at == std::string::npos) return -1;
+    selStart_ = static_cast<int32_t>(at);
     selLength_ = static_cast<int32_t>(text.size());
-    return at;
+    return selStart_;
 }
 
 ReadOutcome MemoryFileSystem::ReadWhole(const std::string& name, std::string& out) {

@@ -1,37 +1,28 @@
-// The parts of the main window that the engine writes to directly.
+// What the engine tells the window around the document view while it loads and shows
+// documents; the window decides what each means on screen.
 #pragma once
 
-#include <cstdint>
 #include <string>
-
-#include "document_view.h"
 
 namespace quillet {
 
 class MainSurface {
 public:
     virtual ~MainSurface() = default;
-    virtual void SetCaption(const std::string& text) = 0;
-    // The hourglass pointer on (true) or back to the default (false).
-    virtual void SetBusy(bool busy) = 0;
-    // The "Loading..." box over the document view.
-    virtual void PlaceBlind(const TwipRect& rect) = 0;
-    virtual void SetBlindVisible(bool visible) = 0;
-    virtual void RaiseBlind() = 0;
-    // Details page.
-    virtual void SetFileNameCaption(const std::string& text) = 0;
-    virtual void SetLastCaption(const std::string& text) = 0;
-    virtual void SetDescText(const std::string& text) = 0;
-    // Selected tab of TabBar, 1 to 5.
-    virtual int SelectedTab() const = 0;
-    // Enabled state of a menu item (by its name, "mnuBack") and of a toolbar button (1-based).
-    virtual void SetMenuEnabled(const std::string& item, bool enabled) = 0;
-    virtual void SetButtonEnabled(int index, bool enabled) = 0;
-    // Pops up the Edit menu at a point of the main window, in twips.
-    virtual void PopupEditMenu(int32_t x, int32_t y) = 0;
-    // Left and top of the document page container, in twips.
-    virtual int32_t DocumentPageLeft() const = 0;
-    virtual int32_t DocumentPageTop() const = 0;
+    // A node jump began / ended: the view is covered and the pointer busy in between.
+    // An end may be told more than once.
+    virtual void LoadingStarted() = 0;
+    virtual void LoadingEnded() = 0;
+    // A new document replaces the old one: what was built for the old one is stale.
+    virtual void DocumentCleared() = 0;
+    // A file load ended (a new document or a sub-file reloaded as one).
+    virtual void FileLoaded() = 0;
+    // The node of that name is now shown.
+    virtual void NodeShown(const std::string& name) = 0;
+    // The file just made current: the path read and its last-modification time ("-"
+    // when unknown); then its preamble, with CR LF line ends.
+    virtual void ShowFileDetails(const std::string& path, const std::string& modified) = 0;
+    virtual void ShowPreamble(const std::string& text) = 0;
 };
 
 }  // namespace quillet

@@ -5,20 +5,19 @@
 namespace quillet {
 
 std::vector<TreeEntry> BuildTree(const DocumentState& d) {
-    const std::string F = d.Indirect ? d.MainFile : d.CurFile;
-    const std::string prefix = "(" + F + ")";
+    const std::string& F = d.DocumentFile();
     const int last = d.LastNode;
     const size_t slots = static_cast<size_t>(std::max(last + 1, 1));
 
     // Pass one: every key of the tree, so that a parent that comes later is known.
     // The root stands for the document's Top; a name's first node owns its key.
-    std::unordered_map<std::string, int> nodeOfKey{{prefix + "Top", 0}};
-    for (int i = 1; i <= last; ++i) nodeOfKey.emplace(prefix + d.NodeNames[static_cast<size_t>(i)], i);
+    std::unordered_map<std::string, int> nodeOfKey{{"Top", 0}};
+    for (int i = 1; i <= last; ++i) nodeOfKey.emplace(d.NodeNames(i), i);
 
     // Pass two: each node's parent (0, the root, when its Up names nothing in the tree).
     std::vector<int> parent(slots, 0);
     for (int i = 1; i <= last; ++i) {
-        auto it = nodeOfKey.find(prefix + d.NodeUps[static_cast<size_t>(i)]);
+        auto it = nodeOfKey.find(d.NodeUps(i));
         parent[static_cast<size_t>(i)] = it == nodeOfKey.end() ? 0 : it->second;
     }
     // A chain of Ups that leads back to a node would hide it: such a node goes to the root.
@@ -37,7 +36,7 @@ std::vector<TreeEntry> BuildTree(const DocumentState& d) {
     for (int i = 1; i <= last; ++i) children[static_cast<size_t>(parent[static_cast<size_t>(i)])].push_back(i);
 
     std::vector<TreeEntry> entries;
-    entries.push_back(TreeEntry{prefix + "Top", d.CurDir + F, "file", -1});
+    entries.push_back(TreeEntry{NodeRef::InFile(F, "Top"), false, d.CurDir + F, "file", -1});
     // Depth first, so that every parent entry exists before its children.
     std::vector<std::pair<int, int>> stack{{0, 0}};  // (node index, its entry)
     while (!stack.empty()) {
@@ -47,12 +46,12 @@ std::vector<TreeEntry> BuildTree(const DocumentState& d) {
         if (kids.empty()) continue;
         if (node != 0) {
             entries[static_cast<size_t>(entry)].image = "folder";
-            entries.push_back(TreeEntry{entries[static_cast<size_t>(entry)].key + "^", "Main", "node", entry});
+            entries.push_back(TreeEntry{entries[static_cast<size_t>(entry)].key, true, "Main", "node", entry});
         }
         size_t first = entries.size();
         for (int k : kids) {
-            const std::string& name = d.NodeNames[static_cast<size_t>(k)];
-            entries.push_back(TreeEntry{prefix + name, name, "node", entry});
+            const std::string& name = d.NodeNames(k);
+            entries.push_back(TreeEntry{NodeRef::InFile(F, name), false, name, "node", entry});
         }
         for (size_t n = kids.size(); n > 0; --n) {
             stack.push_back({kids[n - 1], static_cast<int>(first + n - 1)});

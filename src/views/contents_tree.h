@@ -9,10 +9,13 @@
 namespace quillet {
 
 struct TreeEntry {
-    std::string key;    // a node reference in the (file)node form; "^" ends a Main entry
+    NodeRef key;        // the node the entry stands for, (file)node
+    bool main = false;  // a folder's "Main" entry, which opens the folder's node
     std::string text;
     std::string image;  // "file", "folder" or "node"
     int parent = -1;    // index of the parent entry; -1 for the root
+    // The key as the tree shows it: "(file)node", with "^" after a Main entry's.
+    std::string KeyText() const { return FormatNodeRef(key) + (main ? "^" : ""); }
 };
 
 // Entry 0 is the root. Children come in table order; a folder's first child is "Main".

@@ -6,10 +6,9 @@ namespace quillet {
 
 void FindNext(DocumentView& view, const std::string& text, bool matchCase) {
     if (text.empty()) return;
-    int options = matchCase ? kFindMatchCase : 0;
     view.SetFocus();
     int32_t start = view.SelStart() + view.SelLength();
-    view.Find(text, start, options);
+    view.Find(text, start, matchCase);
 }
 
 }  // namespace quillet

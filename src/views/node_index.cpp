@@ -18,7 +18,7 @@ bool IndexLess(const std::string& a, const std::string& b) {
 
 std::vector<std::string> IndexEntries(const DocumentState& d) {
     std::vector<std::string> names;
-    for (int i = 1; i <= d.LastNode; ++i) names.push_back(d.NodeNames[static_cast<size_t>(i)]);
+    for (int i = 1; i <= d.LastNode; ++i) names.push_back(d.NodeNames(i));
     std::stable_sort(names.begin(), names.end(), IndexLess);
     return names;
 }

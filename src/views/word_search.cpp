@@ -50,8 +50,8 @@ class NodeLookup {
 public:
     NodeLookup(const DocumentState& d, const std::string* subFile) {
         for (int k = 1; k <= d.LastNode; ++k) {
-            if (subFile && d.NodeFiles[static_cast<size_t>(k)] != *subFile) continue;
-            byPos_.push_back({d.NodePos[static_cast<size_t>(k)], k});
+            if (subFile && d.NodeFiles(k) != *subFile) continue;
+            byPos_.push_back({d.NodePos(k), k});
         }
         std::stable_sort(byPos_.begin(), byPos_.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -84,7 +84,7 @@ public:
         canonical_.resize(static_cast<size_t>(std::max(d.LastNode + 1, 1)));
         for (int k = 0; k <= d.LastNode; ++k) {
             canonical_[static_cast<size_t>(k)] =
-                first.emplace(d.NodeNames[static_cast<size_t>(k)], k).first->second;
+                first.emplace(d.NodeNames(k), k).first->second;
         }
     }
 
@@ -130,7 +130,7 @@ public:
         for (const WordCounts& w : words_) {
             ini.AppendSection(w.word);
             for (const auto& [node, count] : w.nodes) {
-                ini.AppendKey(d_.NodeNames[static_cast<size_t>(node)], NumStr(count));
+                ini.AppendKey(d_.NodeNames(node), NumStr(count));
             }
         }
     }

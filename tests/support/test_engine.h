@@ -35,23 +35,15 @@ public:
     int totalReads = 0;
 };
 
-class RecordingViews : public ViewHooks {
-public:
-    void ClearFind() override { calls.push_back("ClearFind"); }
-    void GenTree() override { calls.push_back("GenTree"); }
-    void GenIndex() override { calls.push_back("GenIndex"); }
-    std::vector<std::string> calls;
-};
-
 class RecordingCommands : public CommandStates {
 public:
-    void SetBack(int16_t s) override { state["Back"] = s; }
-    void SetForward(int16_t s) override { state["Forward"] = s; }
-    void SetDir(int16_t s) override { state["Dir"] = s; }
-    void SetPrevious(int16_t s) override { state["Previous"] = s; }
-    void SetNext(int16_t s) override { state["Next"] = s; }
-    void SetUp(int16_t s) override { state["Up"] = s; }
-    std::map<std::string, int16_t> state;
+    void SetBack(bool on) override { state["Back"] = on; }
+    void SetForward(bool on) override { state["Forward"] = on; }
+    void SetDir(bool on) override { state["Dir"] = on; }
+    void SetPrevious(bool on) override { state["Previous"] = on; }
+    void SetNext(bool on) override { state["Next"] = on; }
+    void SetUp(bool on) override { state["Up"] = on; }
+    std::map<std::string, bool> state;
 };
 
 // A temporary directory removed at the end of the test.
@@ -78,18 +70,20 @@ private:
 };
 
 struct TestEngine {
-    TestEngine() : e(files, dialogs, surface, view, views, commands) { e.doc->CacheCount = -1; }
+    TestEngine() : e(files, dialogs, surface, view, commands) { e.doc->CacheCount = -1; }
     DocumentState& doc() { return *e.doc; }
     std::vector<std::string> Names() const {
         std::vector<std::string> n;
-        for (int i = 0; i <= e.doc->LastNode; ++i) n.push_back(e.doc->NodeNames[static_cast<size_t>(i)]);
+        for (int i = 0; i <= e.doc->LastNode; ++i) n.push_back(e.doc->NodeNames(i));
         return n;
     }
+    // The window's caption as the node jump leaves it.
+    std::string Caption() const { return surface.shownNode.empty() ? "Quillet" : "Quillet - " + surface.shownNode; }
+    std::string History(int slot) const { return FormatNodeRef(e.doc->History[static_cast<size_t>(slot)]); }
     CountingFileSystem files;
     RecordingDialogs dialogs;
     HeadlessSurface surface;
     MemoryDocumentView view;
-    RecordingViews views;
     RecordingCommands commands;
     Engine e;
 };

@@ -16,6 +16,11 @@
 #include <deque>
 
 #include "app/main_window.h"
+#include "app/pages/contents_page.h"
+#include "app/pages/document_page.h"
+#include "app/pages/find_page.h"
+#include "app/pages/index_page.h"
+#include "platform/qt/rich_text_view.h"
 #include "lib/ini_file.h"
 #include "platform/qt/twips.h"
 #include "support/test_engine.h"
@@ -72,24 +77,33 @@ struct AppFixture {
         }
     }
     DocumentState& doc() { return *w->engine().doc; }
+    // The window's widgets, found by their names as a user's tool would find them.
+    template <class T>
+    T* Widget(const char* name) const {
+        T* found = w->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    RichTextView* View() const { return &w->Document().View(); }
+    QTabWidget* Tabs() const { return Widget<QTabWidget>("TabBar"); }
     // The centre of the character at a byte offset of the view, in viewport coordinates.
     QPoint CharPoint(int offset) {
-        QTextCursor c(w->RichText->document());
+        QTextCursor c(View()->document());
         c.setPosition(offset);
-        QRect left = w->RichText->cursorRect(c);
+        QRect left = View()->cursorRect(c);
         c.setPosition(offset + 1);
-        QRect right = w->RichText->cursorRect(c);
+        QRect right = View()->cursorRect(c);
         int x = right.top() == left.top() ? (left.x() + right.x()) / 2 : left.x() + 3;
         return QPoint(x, left.center().y());
     }
     void Click(int offset, Qt::MouseButton button = Qt::LeftButton) {
-        w->RichText->setFocus();
-        QTextCursor c(w->RichText->document());
+        View()->setFocus();
+        QTextCursor c(View()->document());
         c.setPosition(offset);
-        w->RichText->setTextCursor(c);
-        w->RichText->ensureCursorVisible();
+        View()->setTextCursor(c);
+        View()->ensureCursorVisible();
         QApplication::processEvents();
-        QTest::mouseClick(w->RichText->viewport(), button, Qt::NoModifier, CharPoint(offset));
+        QTest::mouseClick(View()->viewport(), button, Qt::NoModifier, CharPoint(offset));
         QApplication::processEvents();
     }
     int OffsetOf(const std::string& s) { return static_cast<int>(doc().NodeText.find(s)); }

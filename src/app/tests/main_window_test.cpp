@@ -6,6 +6,8 @@
 
 #include "app_fixture.h"
 #include "core/node_jump.h"
+#include "core/presentation.h"
+#include "lib/characters.h"
 #include "platform/qt/text_codec.h"
 
 namespace quillet {
@@ -27,8 +29,8 @@ TEST(MainWindow, StartsEmptyWithItsCaptionAndCommandStates) {
     EXPECT_TRUE(f.w->ToolbarButton(4)->isSeparator());
     EXPECT_EQ(f.w->ToolbarButton(1)->text(), "&Back");
     EXPECT_EQ(f.w->ToolbarButton(7)->toolTip(), "Move up one level of nodes");
-    EXPECT_FALSE(f.w->txtBlind->isVisible());
-    EXPECT_FALSE(f.w->mnuUtils->menuAction()->isVisible());
+    EXPECT_FALSE(f.Widget<QLineEdit>("txtBlind")->isVisible());
+    EXPECT_FALSE(f.Widget<QMenu>("mnuUtils")->menuAction()->isVisible());
 }
 
 TEST(MainWindow, OpenThroughTheDialogAndFollowLinks) {
@@ -39,7 +41,7 @@ TEST(MainWindow, OpenThroughTheDialogAndFollowLinks) {
               "Info Files (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|All files|*.*");
     EXPECT_EQ(f.Title(), "Quillet - Top");
     EXPECT_TRUE(f.dialogs.messages.empty());
-    EXPECT_FALSE(f.w->txtBlind->isVisible());
+    EXPECT_FALSE(f.Widget<QLineEdit>("txtBlind")->isVisible());
 
     // A blue menu entry.
     f.Click(f.OffsetOf("Getting Started::") + 3);
@@ -71,15 +73,57 @@ TEST(MainWindow, OpenThroughTheDialogAndFollowLinks) {
     EXPECT_EQ(f.Title(), "Quillet - Top");
 }
 
+TEST(MainWindow, EachToolbarButtonIsItsCommandsAction) {
+    AppFixture f;
+    f.doc().CurDir = DataDir();
+    GoToNode(f.w->engine(), "(sample.info)Overview", true);
+    const std::pair<int, const char*> pairs[] = {{1, "mnuBack"}, {2, "mnuForward"}, {3, "mnuDirNode"},
+                                                 {5, "mnuPrevious"}, {6, "mnuNext"}, {7, "mnuUp"}};
+    for (const auto& [button, item] : pairs) EXPECT_EQ(f.w->ToolbarButton(button), f.w->Action(item)) << item;
+    // The engine's enabling operation switches item and button in one.
+    EXPECT_TRUE(f.w->ToolbarButton(6)->isEnabled());
+    f.w->ToolbarButton(6)->trigger();
+    EXPECT_EQ(f.Title(), "Quillet - Getting Started");
+    f.w->ToolbarButton(1)->trigger();
+    EXPECT_EQ(f.Title(), "Quillet - Overview");
+    EXPECT_TRUE(f.w->ToolbarButton(4)->isSeparator());
+    EXPECT_TRUE(f.w->ToolbarButton(4)->isEnabled());
+}
+
+TEST(MainWindow, FileMenuAndJumpAskTheirQuestions) {
+    AppFixture f;
+    f.doc().CurDir = "/nowhere/";
+    f.w->Action("mnuOpen")->trigger();  // cancelled: nothing happens
+    EXPECT_EQ(f.doc().CurDir, "/nowhere/");
+    EXPECT_EQ(f.common.dirs.back(), "/nowhere/");
+    f.dialogs.answers = {"/some/dir"};
+    f.w->Action("mnuCD")->trigger();
+    EXPECT_EQ(f.dialogs.prompts.back(), "Enter new directory");
+    EXPECT_EQ(f.doc().CurDir, "/some/dir/");
+    f.dialogs.answers = {""};
+    f.w->Action("mnuCD")->trigger();
+    EXPECT_EQ(f.doc().CurDir, "/some/dir/");
+
+    f.doc().CurDir = DataDir();
+    GoToNode(f.w->engine(), "(sample.info)Overview", true);
+    f.dialogs.answers = {"Top"};
+    f.w->Action("mnuJump")->trigger();
+    EXPECT_EQ(f.dialogs.prompts.back(), "Enter name of node to jump to.");
+    EXPECT_EQ(f.Title(), "Quillet - Top");
+    f.dialogs.answers = {""};
+    f.w->Action("mnuJump")->trigger();
+    EXPECT_EQ(f.doc().HistLen, 2);
+}
+
 TEST(MainWindow, PointerIsAHandOverLinks) {
     AppFixture f;
     f.common.files = {DataDir() + "sample.info"};
     f.w->Action("mnuOpen")->trigger();
     QApplication::processEvents();
-    QTest::mouseMove(f.w->RichText->viewport(), f.CharPoint(f.OffsetOf("Getting Started::") + 3));
-    EXPECT_EQ(f.w->RichText->viewport()->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(f.w->RichText->viewport(), f.CharPoint(f.OffsetOf("This manual shows") + 3));
-    EXPECT_EQ(f.w->RichText->viewport()->cursor().shape(), Qt::IBeamCursor);
+    QTest::mouseMove(f.View()->viewport(), f.CharPoint(f.OffsetOf("Getting Started::") + 3));
+    EXPECT_EQ(f.View()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(f.View()->viewport(), f.CharPoint(f.OffsetOf("This manual shows") + 3));
+    EXPECT_EQ(f.View()->viewport()->cursor().shape(), Qt::IBeamCursor);
 }
 
 TEST(MainWindow, ClickOutsideMarksDoesNothing) {
@@ -97,31 +141,31 @@ TEST(MainWindow, RightClickShowsTheEditMenu) {
     f.w->Action("mnuOpen")->trigger();
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        shown = f.w->mnuEdit->isVisible();
-        f.w->mnuEdit->close();
+        shown = f.Widget<QMenu>("mnuEdit")->isVisible();
+        f.Widget<QMenu>("mnuEdit")->close();
     });
     f.Click(f.OffsetOf("This manual") + 2, Qt::RightButton);
     QApplication::processEvents();
-    EXPECT_TRUE(shown || f.w->mnuEdit->isVisible());
-    f.w->mnuEdit->close();
+    EXPECT_TRUE(shown || f.Widget<QMenu>("mnuEdit")->isVisible());
+    f.Widget<QMenu>("mnuEdit")->close();
     EXPECT_EQ(f.Title(), "Quillet - Top");
 }
 
 TEST(MainWindow, Utf8NodeShowsItsCharactersWithByteOffsets) {
     AppFixture f;
     f.doc().CurDir = DataDir();
-    quillet::GoToNode(f.w->engine(), "(sample.info)Details of the Configuration", -1);
-    QString shown = f.w->RichText->toPlainText();
+    quillet::GoToNode(f.w->engine(), "(sample.info)Details of the Configuration", true);
+    QString shown = f.View()->toPlainText();
     shown.remove(QChar(kFiller));
     EXPECT_TRUE(shown.contains(QString::fromUtf8("café serves naïve crème brûlée")));
     // Offsets stay byte offsets: the view has one position per byte.
     const std::string& bytes = f.doc().NodeText;
-    EXPECT_EQ(f.w->RichText->document()->characterCount() - 1, static_cast<int>(bytes.size()));
+    EXPECT_EQ(f.View()->document()->characterCount() - 1, static_cast<int>(bytes.size()));
     int at = static_cast<int>(bytes.find("brûlée"));
-    f.w->RichText->SetSelStart(at);
-    f.w->RichText->SetSelLength(7);  // b r û(2 bytes) l é(2 bytes)
-    EXPECT_EQ(f.w->RichText->SelText(), "br\xc3\xbbl\xc3\xa9");
-    EXPECT_EQ(f.w->RichText->SelectedCharacters(), QString::fromUtf8("brûlé"));
+    f.View()->SetSelStart(at);
+    f.View()->SetSelLength(7);  // b r û(2 bytes) l é(2 bytes)
+    EXPECT_EQ(f.View()->SelText(), "br\xc3\xbbl\xc3\xa9");
+    EXPECT_EQ(f.View()->SelectedCharacters(), QString::fromUtf8("brûlé"));
 }
 
 TEST(MainWindow, OverlongLinesShowBrokenButKeepTheirBytes) {
@@ -129,16 +173,16 @@ TEST(MainWindow, OverlongLinesShowBrokenButKeepTheirBytes) {
     std::string line;
     for (int i = 0; i < 3000; ++i) line += "word ";
     line += std::string(9000, 'x');  // and a run without a blank
-    f.w->RichText->SetText(line);
-    f.w->RichText->Flush();
-    QTextDocument* doc = f.w->RichText->document();
+    f.View()->Show(line, PresentNode(line, "", {}));
+    f.View()->Flush();
+    QTextDocument* doc = f.View()->document();
     EXPECT_EQ(doc->characterCount() - 1, static_cast<int>(line.size()));  // one position per byte
     EXPECT_GE(doc->blockCount(), 5);  // shown in lines of at most 4096 characters
-    EXPECT_EQ(f.w->RichText->Text(), line);
-    f.w->RichText->SetSelStart(0);
-    f.w->RichText->SetSelLength(static_cast<int32_t>(line.size()));
-    EXPECT_EQ(f.w->RichText->SelText(), line);
-    EXPECT_EQ(f.w->RichText->SelectedCharacters().toStdString(), line);
+    EXPECT_EQ(f.View()->Text(), line);
+    f.View()->SetSelStart(0);
+    f.View()->SetSelLength(static_cast<int32_t>(line.size()));
+    EXPECT_EQ(f.View()->SelText(), line);
+    EXPECT_EQ(f.View()->SelectedCharacters().toStdString(), line);
 }
 
 TEST(MainWindow, BrokenInputGivesMessagesNotCrashes) {
@@ -149,7 +193,7 @@ TEST(MainWindow, BrokenInputGivesMessagesNotCrashes) {
     f.w->Action("mnuOpen")->trigger();
     // The loader reports the header, then the node reader the same node it cannot show.
     EXPECT_EQ(f.dialogs.messages, (std::vector<std::string>{"Invalid file format.", "Invalid file format."}));
-    EXPECT_FALSE(f.w->txtBlind->isVisible());
+    EXPECT_FALSE(f.Widget<QLineEdit>("txtBlind")->isVisible());
     f.dialogs.messages.clear();
     f.dialogs.answers = {"(nowhere"};
     f.w->Action("mnuJump")->trigger();
@@ -161,7 +205,7 @@ TEST(MainWindow, Screenshot) {
     if (!dir) GTEST_SKIP() << "set QUILLET_SCREENSHOTS to a folder to get pictures";
     AppFixture f;
     f.doc().CurDir = "/usr/share/info/";
-    quillet::GoToNode(f.w->engine(), "(coreutils)ls invocation", -1);
+    quillet::GoToNode(f.w->engine(), "(coreutils)ls invocation", true);
     QApplication::processEvents();
     f.w->grab().save(QString(dir) + "/document.png");
 }

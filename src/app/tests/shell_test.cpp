@@ -62,14 +62,14 @@ TEST(MainWindowShell, MenusAndTabsAsDesigned) {
     EXPECT_EQ(f.w->Action("mnuFind")->text(), "&Find in node ...");
     EXPECT_EQ(f.w->Action("mnuAbout")->text(), "&About Quillet ...");
     QStringList tabs, tips;
-    for (int i = 0; i < f.w->TabBar->count(); ++i) {
-        tabs << f.w->TabBar->tabText(i);
-        tips << f.w->TabBar->tabToolTip(i);
+    for (int i = 0; i < f.Tabs()->count(); ++i) {
+        tabs << f.Tabs()->tabText(i);
+        tips << f.Tabs()->tabToolTip(i);
     }
     EXPECT_EQ(tabs, (QStringList{"&Document", "D&etails", "&Contents", "&Index", "&Find"}));
     EXPECT_EQ(tips[4], "Search for words in file");
-    EXPECT_EQ(f.w->lblFileName->text(), "No file loaded");
-    EXPECT_EQ(f.w->lblLast->text(), "-");
+    EXPECT_EQ(f.Widget<QLabel>("lblFileName")->text(), "No file loaded");
+    EXPECT_EQ(f.Widget<QLabel>("lblLast")->text(), "-");
     EXPECT_EQ(f.w->FrontFrame(), 0);
 }
 
@@ -122,9 +122,9 @@ TEST(Settings, RoundTripAcrossTwoStarts) {
     EXPECT_EQ(ToTwipsY(second.w->frameGeometry().y()), 1710);
     EXPECT_EQ(ToTwipsX(second.w->frameGeometry().width()), 6000);
     EXPECT_EQ(ToTwipsY(second.w->frameGeometry().height()), 4500);
-    EXPECT_EQ(second.w->RichText->font().family(), "DejaVu Sans Mono");
-    EXPECT_EQ(second.w->RichText->font().pointSize(), 12);
-    EXPECT_EQ(second.w->txtDesc->font().pointSize(), 12);
+    EXPECT_EQ(second.View()->font().family(), "DejaVu Sans Mono");
+    EXPECT_EQ(second.View()->font().pointSize(), 12);
+    EXPECT_EQ(second.Widget<QPlainTextEdit>("txtDesc")->font().pointSize(), 12);
 }
 
 TEST(Settings, MaximisedCloseKeepsThePositionRead) {
@@ -147,9 +147,9 @@ TEST(Settings, OnlyLeftGivesTopZeroAndTheMinimumSize) {
 TEST(Settings, NoFontSectionKeepsTheDesignFonts) {
     AppFixture f("[files]\nstart_dir=\n");
     EXPECT_EQ(f.doc().CurDir, "/");
-    EXPECT_EQ(f.w->RichText->font().family(), "Courier New");
-    EXPECT_EQ(f.w->RichText->font().pointSize(), 10);
-    EXPECT_DOUBLE_EQ(f.w->txtDesc->font().pointSizeF(), 8.25);
+    EXPECT_EQ(f.View()->font().family(), "Courier New");
+    EXPECT_EQ(f.View()->font().pointSize(), 10);
+    EXPECT_DOUBLE_EQ(f.Widget<QPlainTextEdit>("txtDesc")->font().pointSizeF(), 8.25);
     f.w->close();
     EXPECT_EQ(ReadFile(f.dir.path() + "quillet.ini").find("[font]"), std::string::npos);
 }
@@ -172,7 +172,7 @@ TEST(Settings, BadFilesStartWithDefaultsAndWriteAValidFile) {
         EXPECT_TRUE(screen.intersects(g)) << text;
         EXPECT_LE(g.width(), std::max(screen.width(), ToPixelsX(kMinOuterWidth))) << text;
         EXPECT_GE(ToTwipsX(g.width()), kMinOuterWidth - 15) << text;
-        EXPECT_GT(f.w->RichText->font().pointSize(), 0) << text;
+        EXPECT_GT(f.View()->font().pointSize(), 0) << text;
         f.w->close();
         IniFile back = ParseIni(ReadFile(f.dir.path() + "quillet.ini"));
         EXPECT_FALSE(GetValue(back, "position", "left").empty()) << text;
@@ -203,45 +203,45 @@ TEST(Settings, MinimisedStartKeepsTheStoredSettings) {
 TEST(Tabs, ContentsBuiltOncePerDocumentAndTheFindTimer) {
     AppFixture f;
     f.doc().CurDir = DataDir();
-    GoToNode(f.w->engine(), "(sample.info)", -1);
-    f.w->TabBar->setCurrentIndex(2);
+    GoToNode(f.w->engine(), "(sample.info)", true);
+    f.Tabs()->setCurrentIndex(2);
     EXPECT_EQ(f.w->FrontFrame(), 2);
-    QTreeWidgetItem* built = f.w->TreeView->topLevelItem(0);
+    QTreeWidgetItem* built = f.Widget<QTreeWidget>("TreeView")->topLevelItem(0);
     ASSERT_NE(built, nullptr);
-    f.w->TabBar->setCurrentIndex(0);
-    f.w->TabBar->setCurrentIndex(2);
-    EXPECT_EQ(f.w->TreeView->topLevelItem(0), built);  // not rebuilt
-    f.w->TabBar->setCurrentIndex(0);
-    GoToNode(f.w->engine(), "(split.info)", -1);
+    f.Tabs()->setCurrentIndex(0);
+    f.Tabs()->setCurrentIndex(2);
+    EXPECT_EQ(f.Widget<QTreeWidget>("TreeView")->topLevelItem(0), built);  // not rebuilt
+    f.Tabs()->setCurrentIndex(0);
+    GoToNode(f.w->engine(), "(split.info)", true);
     EXPECT_FALSE(f.doc().TreeBuilt);
-    f.w->TabBar->setCurrentIndex(2);
+    f.Tabs()->setCurrentIndex(2);
     EXPECT_TRUE(f.doc().TreeBuilt);
-    EXPECT_EQ(f.w->TreeView->topLevelItem(0)->text(0).toStdString(), DataDir() + "split.info");
+    EXPECT_EQ(f.Widget<QTreeWidget>("TreeView")->topLevelItem(0)->text(0).toStdString(), DataDir() + "split.info");
 
-    f.w->TabBar->setCurrentIndex(4);
-    EXPECT_TRUE(f.w->tmrFind.isActive());
-    f.w->TabBar->setCurrentIndex(3);
-    EXPECT_FALSE(f.w->tmrFind.isActive());
-    f.w->TabBar->setCurrentIndex(4);
+    f.Tabs()->setCurrentIndex(4);
+    EXPECT_TRUE(f.w->Find().TimerRunning());
+    f.Tabs()->setCurrentIndex(3);
+    EXPECT_FALSE(f.w->Find().TimerRunning());
+    f.Tabs()->setCurrentIndex(4);
     f.w->ShowDoc();
-    EXPECT_EQ(f.w->TabBar->currentIndex(), 0);
+    EXPECT_EQ(f.Tabs()->currentIndex(), 0);
     EXPECT_EQ(f.w->FrontFrame(), 0);
-    EXPECT_FALSE(f.w->tmrFind.isActive());
+    EXPECT_FALSE(f.w->Find().TimerRunning());
 }
 
 TEST(Preferences, OkStoresTheDirectoryAndAppliesTheFont) {
     AppFixture f("[files]\nstart_dir=/old\n[font]\nname=Arial\nsize=9.75\n");
     f.w->Action("mnuPrefs")->trigger();
-    PrefsDialog* p = f.w->prefsDialog;
+    PrefsDialog* p = f.w->Prefs();
     ASSERT_NE(p, nullptr);
     f.w->Action("mnuPrefs")->trigger();  // opened once
-    EXPECT_EQ(f.w->prefsDialog, p);
+    EXPECT_EQ(f.w->Prefs(), p);
     EXPECT_EQ(p->txtDir->text(), "/old");
     EXPECT_EQ(p->txtFont->text(), "Arial");
     p->txtDir->setText("/new/info");
     p->cmdOK->click();
     QApplication::processEvents();
-    EXPECT_EQ(f.w->prefsDialog, nullptr);
+    EXPECT_EQ(f.w->Prefs(), nullptr);
     EXPECT_EQ(GetValue(f.w->Settings(), "files", "start_dir"), "/new/info");
     EXPECT_EQ(f.doc().CurDir, "/new/info/");
     EXPECT_EQ(GetValue(f.w->Settings(), "font", "size"), "10");  // 9.75 rounded
@@ -251,28 +251,28 @@ TEST(Preferences, ChangeFontThenCancelKeepsTheOldFont) {
     AppFixture f("[font]\nname=Arial\nsize=10\n");
     f.common.fonts = {FontChoice{"DejaVu Serif", 14.5}};
     f.w->mnuPrefs_Click();
-    PrefsDialog* p = f.w->prefsDialog;
+    PrefsDialog* p = f.w->Prefs();
     p->cmdFont->click();
     EXPECT_EQ(p->txtFont->text(), "DejaVu Serif");
     p->cdmCancel->click();
     QApplication::processEvents();
     EXPECT_EQ(GetValue(f.w->Settings(), "font", "name"), "Arial");
-    EXPECT_EQ(f.w->RichText->font().family(), "Arial");
+    EXPECT_EQ(f.View()->font().family(), "Arial");
     // The same with OK: 14.5 rounds to the even 14.
     f.common.fonts = {FontChoice{"DejaVu Serif", 14.5}};
     f.w->mnuPrefs_Click();
-    f.w->prefsDialog->cmdFont->click();
-    f.w->prefsDialog->cmdOK->click();
+    f.w->Prefs()->cmdFont->click();
+    f.w->Prefs()->cmdOK->click();
     EXPECT_EQ(GetValue(f.w->Settings(), "font", "size"), "14");
-    EXPECT_EQ(f.w->RichText->font().family(), "DejaVu Serif");
+    EXPECT_EQ(f.View()->font().family(), "DejaVu Serif");
 }
 
 TEST(Preferences, EmptyDirectoryGivesTheRoot) {
     AppFixture f;
     f.w->mnuPrefs_Click();
-    EXPECT_EQ(f.w->prefsDialog->txtFont->text(), "Courier New");  // nothing stored
-    f.w->prefsDialog->txtDir->clear();
-    f.w->prefsDialog->cmdOK->click();
+    EXPECT_EQ(f.w->Prefs()->txtFont->text(), "Courier New");  // nothing stored
+    f.w->Prefs()->txtDir->clear();
+    f.w->Prefs()->cmdOK->click();
     EXPECT_EQ(GetValue(f.w->Settings(), "files", "start_dir"), "");
     EXPECT_EQ(f.doc().CurDir, "/");
 }
@@ -280,8 +280,8 @@ TEST(Preferences, EmptyDirectoryGivesTheRoot) {
 TEST(EditCommands, CopySelectAllAndTheProbes) {
     AppFixture f;
     f.doc().CurDir = DataDir();
-    GoToNode(f.w->engine(), "(sample.info)Details of the Configuration", -1);
-    RichTextView* v = f.w->RichText;
+    GoToNode(f.w->engine(), "(sample.info)Details of the Configuration", true);
+    RichTextView* v = f.View();
     f.w->mnuSelectAll_Click();
     EXPECT_EQ(v->SelStart(), 1);
     EXPECT_EQ(v->SelText(), f.doc().NodeText.substr(1));
@@ -321,31 +321,31 @@ TEST(EditCommands, OpenPlainTextFile) {
     f.common.files = {f.dir.Write("crlf.txt", "one\r\ntwo\r\n"), f.dir.Write("lf.txt", "one\ntwo\rthree\n"),
                       f.dir.path() + "missing.txt", ""};
     f.w->mnuOpenPlain_Click();
-    EXPECT_EQ(f.w->RichText->Text(), "one\ntwo\n");
+    EXPECT_EQ(f.View()->Text(), "one\ntwo\n");
     EXPECT_EQ(f.common.filters.back(), "All files|*.*");
     f.w->mnuOpenPlain_Click();
-    EXPECT_EQ(f.w->RichText->Text(), "one\ntwo\rthree\n");
+    EXPECT_EQ(f.View()->Text(), "one\ntwo\rthree\n");
     f.w->mnuOpenPlain_Click();
     EXPECT_EQ(f.dialogs.messages, std::vector<std::string>{"Error opening file."});
     f.w->mnuOpenPlain_Click();  // cancelled
-    EXPECT_EQ(f.w->RichText->Text(), "one\ntwo\rthree\n");
+    EXPECT_EQ(f.View()->Text(), "one\ntwo\rthree\n");
     EXPECT_EQ(f.Title(), "Quillet");
 }
 
 TEST(About, OpensOnceWithItsLabels) {
     AppFixture f;
     f.w->Action("mnuAbout")->trigger();
-    AboutDialog* a = f.w->aboutDialog;
+    AboutDialog* a = f.w->About();
     ASSERT_NE(a, nullptr);
     f.w->mnuAbout_Click();
-    EXPECT_EQ(f.w->aboutDialog, a);
+    EXPECT_EQ(f.w->About(), a);
     EXPECT_EQ(a->windowTitle(), "About Quillet");
     EXPECT_FALSE(a->imgLogo->pixmap().isNull());
     EXPECT_TRUE(a->Label3->font().underline());
     EXPECT_FALSE(a->isModal());
     a->cmdOK->click();
     QApplication::processEvents();
-    EXPECT_EQ(f.w->aboutDialog, nullptr);
+    EXPECT_EQ(f.w->About(), nullptr);
 }
 
 // Pictures of every page and secondary window, when QUILLET_SCREENSHOTS names a folder.
@@ -355,29 +355,29 @@ TEST(Screenshots, EveryPageAndWindow) {
     AppFixture f;
     f.w->resize(ToPixelsX(9600), ToPixelsY(7200));
     f.doc().CurDir = DataDir();
-    GoToNode(f.w->engine(), "(sample.info)Getting Started", -1);
+    GoToNode(f.w->engine(), "(sample.info)Getting Started", true);
     const char* names[] = {"document", "details", "contents", "index", "find"};
     for (int i = 0; i < 5; ++i) {
-        f.w->TabBar->setCurrentIndex(i);
-        if (i == 2) f.w->TreeView->expandAll();
-        if (i == 3) f.w->txtSearchIndex->setText("de");
+        f.Tabs()->setCurrentIndex(i);
+        if (i == 2) f.Widget<QTreeWidget>("TreeView")->expandAll();
+        if (i == 3) f.Widget<QLineEdit>("txtSearchIndex")->setText("de");
         if (i == 4) {
-            f.w->txtFind->setText("con");
-            f.w->tmrFind_Timer();
-            f.w->tmrFind_Timer();
+            f.Widget<QLineEdit>("txtFind")->setText("con");
+            f.w->Find().tmrFind_Timer();
+            f.w->Find().tmrFind_Timer();
         }
         QApplication::processEvents();
         f.w->grab().save(QString("%1/%2.png").arg(dir, names[i]));
     }
     f.w->mnuPrefs_Click();
     QApplication::processEvents();
-    f.w->prefsDialog->grab().save(QString(dir) + "/preferences.png");
+    f.w->Prefs()->grab().save(QString(dir) + "/preferences.png");
     f.w->mnuAbout_Click();
     QApplication::processEvents();
-    f.w->aboutDialog->grab().save(QString(dir) + "/about.png");
+    f.w->About()->grab().save(QString(dir) + "/about.png");
     f.w->mnuFind_Click();
     QApplication::processEvents();
-    f.w->findDialog->grab().save(QString(dir) + "/find-in-node.png");
+    f.w->FindInNode()->grab().save(QString(dir) + "/find-in-node.png");
 }
 
 }  // namespace

@@ -49,22 +49,22 @@ TEST(Loader, PlainFileWithLfEnds) {
     TempDir dir;
     TestEngine t;
     std::string fn = dir.Write("t.info", kPlain);
-    EXPECT_EQ(OpenFile(t.e, fn), -1);
+    EXPECT_TRUE(OpenFile(t.e, fn));
     EXPECT_TRUE(t.dialogs.messages.empty());
     EXPECT_EQ(t.Names(), (std::vector<std::string>{"Top", "One"}));
     // The position is that of the line end just before the separator line (1-based).
-    EXPECT_EQ(t.doc().NodePos[0], 14);
+    EXPECT_EQ(t.doc().NodePos(0), 14);
     EXPECT_EQ(kPlain[13], '\n');
-    EXPECT_EQ(t.doc().NodeUps[0], "(dir)");
-    EXPECT_EQ(t.doc().NodeUps[1], "Top");
+    EXPECT_EQ(t.doc().NodeUps(0), "(dir)");
+    EXPECT_EQ(t.doc().NodeUps(1), "Top");
     EXPECT_EQ(t.doc().CurFile, "t.info");
     EXPECT_EQ(t.doc().CurDir, dir.path());
     EXPECT_FALSE(t.doc().Indirect);
     EXPECT_EQ(t.doc().LastSubFile, -1);
-    EXPECT_EQ(t.surface.fileNameCaption, fn);
-    EXPECT_NE(t.surface.lastCaption, "-");
-    EXPECT_EQ(t.surface.descText, "Preamble line\r\n");
-    EXPECT_EQ(t.views.calls, std::vector<std::string>{"ClearFind"});
+    EXPECT_EQ(t.surface.fileName, fn);
+    EXPECT_NE(t.surface.lastModified, "-");
+    EXPECT_EQ(t.surface.preamble, "Preamble line\r\n");
+    EXPECT_EQ(t.surface.events, (std::vector<std::string>{"DocumentCleared", "FileLoaded"}));
 }
 
 TEST(Loader, CrLfFileGivesSameNamesWithPositionsOnTheSeparator) {
@@ -76,8 +76,8 @@ TEST(Loader, CrLfFileGivesSameNamesWithPositionsOnTheSeparator) {
     EXPECT_TRUE(crlf.dialogs.messages.empty());
     EXPECT_EQ(lf.Names(), crlf.Names());
     for (int i = 0; i <= 1; ++i) {
-        EXPECT_EQ(lf.doc().NodeUps[i], crlf.doc().NodeUps[i]);
-        EXPECT_EQ(text[static_cast<size_t>(crlf.doc().NodePos[i] - 1)], '\x1f');
+        EXPECT_EQ(lf.doc().NodeUps(i), crlf.doc().NodeUps(i));
+        EXPECT_EQ(text[static_cast<size_t>(crlf.doc().NodePos(i) - 1)], '\x1f');
     }
 }
 
@@ -86,7 +86,7 @@ TEST(Loader, FileBeginningWithSeparatorGivesPositionZero) {
     TestEngine t;
     OpenFile(t.e, dir.Write("z.info", "\x1f\nFile: z,  Node: Top\nbody\n"));
     ASSERT_EQ(t.doc().LastNode, 0);
-    EXPECT_EQ(t.doc().NodePos[0], 0);
+    EXPECT_EQ(t.doc().NodePos(0), 0);
 }
 
 TEST(Loader, HeaderFieldRules) {
@@ -121,7 +121,7 @@ TEST(Loader, HeaderFieldRules) {
         }
         if (*c.name) {
             ASSERT_EQ(t.doc().LastNode, 0) << c.header;
-            EXPECT_EQ(t.doc().NodeNames[0], c.name);
+            EXPECT_EQ(t.doc().NodeNames(0), c.name);
         }
     }
 }
@@ -187,16 +187,16 @@ TEST(Loader, FileWithoutLineFeedHasNoNodesButShowsItsPreamble) {
     OpenFile(t.e, dir.Write("n.info", "preamble\x1f" "File: n,  Node: Top"));
     EXPECT_TRUE(t.dialogs.messages.empty());
     EXPECT_EQ(t.doc().LastNode, -1);
-    EXPECT_EQ(t.surface.descText, "preamble");
+    EXPECT_EQ(t.surface.preamble, "preamble");
 }
 
 TEST(Loader, ExtensionFallbackCutsToThreeLetters) {
     TempDir dir;
     TestEngine t;
     dir.Write("doc.inf", kPlain);
-    EXPECT_EQ(OpenFile(t.e, dir.path() + "doc.info"), -1);
+    EXPECT_TRUE(OpenFile(t.e, dir.path() + "doc.info"));
     EXPECT_EQ(t.doc().CurFile, "doc.inf");
-    EXPECT_EQ(t.surface.fileNameCaption, dir.path() + "doc.inf");
+    EXPECT_EQ(t.surface.fileName, dir.path() + "doc.inf");
     EXPECT_EQ(t.doc().CacheNames[0], dir.path() + "doc.inf");
 }
 
@@ -204,7 +204,7 @@ TEST(Loader, DotInDirectoryCutsInsideTheDirectory) {
     TempDir dir;
     TestEngine t;
     std::filesystem::create_directory(dir.path() + "my.docs");
-    EXPECT_EQ(OpenFile(t.e, dir.path() + "my.docs/manual"), 0);
+    EXPECT_FALSE(OpenFile(t.e, dir.path() + "my.docs/manual"));
     EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Error opening file."});
     EXPECT_GE(t.files.reads[dir.path() + "my.doc"], 1);
 }
@@ -213,10 +213,10 @@ TEST(Loader, InfoSuffixAndGzipLookup) {
     TempDir dir;
     TestEngine t;
     dir.Write("manual.info.gz", Gzip(kPlain));
-    EXPECT_EQ(OpenFile(t.e, dir.path() + "manual"), -1);
+    EXPECT_TRUE(OpenFile(t.e, dir.path() + "manual"));
     EXPECT_TRUE(t.dialogs.messages.empty());
     EXPECT_EQ(t.doc().CurFile, "manual.info");  // the name as asked, without ".gz"
-    EXPECT_EQ(t.surface.fileNameCaption, dir.path() + "manual.info.gz");  // the path read
+    EXPECT_EQ(t.surface.fileName, dir.path() + "manual.info.gz");  // the path read
     EXPECT_EQ(t.Names(), (std::vector<std::string>{"Top", "One"}));
     // A file chosen by its ".gz" name keeps that name.
     TestEngine u;
@@ -241,7 +241,7 @@ TEST(Loader, CacheKeysDifferByCase) {
 TEST(Loader, SplitDocumentFromMakeinfo) {
     TestEngine t;
     std::string main = DataDir() + "split.info";
-    EXPECT_EQ(OpenFile(t.e, main), -1);
+    EXPECT_TRUE(OpenFile(t.e, main));
     EXPECT_TRUE(t.dialogs.messages.empty());
     const DocumentState& d = t.doc();
     EXPECT_TRUE(d.Indirect);
@@ -249,11 +249,11 @@ TEST(Loader, SplitDocumentFromMakeinfo) {
     EXPECT_EQ(d.LastSubFile, 6);
     EXPECT_EQ(d.SubFiles[0], "split.info-1");
     EXPECT_EQ(d.LastNode, 24);
-    EXPECT_EQ(d.NodeNames[0], "Top");
-    EXPECT_EQ(d.NodeFiles[0], "split.info-1");
-    EXPECT_EQ(d.NodeUps[1], "Top");
-    EXPECT_EQ(d.NodeNames[24], "Section 6.3");
-    EXPECT_EQ(d.NodeFiles[24], "split.info-7");
+    EXPECT_EQ(d.NodeNames(0), "Top");
+    EXPECT_EQ(d.NodeFiles(0), "split.info-1");
+    EXPECT_EQ(d.NodeUps(1), "Top");
+    EXPECT_EQ(d.NodeNames(24), "Section 6.3");
+    EXPECT_EQ(d.NodeFiles(24), "split.info-7");
     EXPECT_EQ(d.CacheCount, 7);  // the main file and its seven sub-files
     EXPECT_EQ(d.Anchors.size(), 6u);
 
@@ -269,14 +269,12 @@ TEST(Loader, SplitDocumentFromMakeinfo) {
     EXPECT_EQ(t.Names(), first);
 }
 
-TEST(Loader, GenTreeOrGenIndexWhenTheirTabIsShowing) {
+TEST(Loader, EveryLoadTellsTheWindowThatAFileWasLoaded) {
     TestEngine t;
-    t.surface.selectedTab = 3;
     OpenFile(t.e, DataDir() + "sample.info");
-    t.surface.selectedTab = 4;
     OpenFile(t.e, DataDir() + "sample.info");
-    EXPECT_EQ(t.views.calls,
-              (std::vector<std::string>{"ClearFind", "GenTree", "ClearFind", "GenIndex"}));
+    EXPECT_EQ(t.surface.events,
+              (std::vector<std::string>{"DocumentCleared", "FileLoaded", "DocumentCleared", "FileLoaded"}));
 }
 
 TEST(Loader, UnreadableInputsAreErrorsAndChangeNothing) {
@@ -288,13 +286,13 @@ TEST(Loader, UnreadableInputsAreErrorsAndChangeNothing) {
         TestEngine t;
         t.doc().CurFile = "old";
         t.doc().LastNode = 5;
-        t.surface.blindVisible = true;
-        EXPECT_EQ(OpenFile(t.e, dir.path() + name), 0) << name;
+        t.surface.loading = true;
+        EXPECT_FALSE(OpenFile(t.e, dir.path() + name)) << name;
         EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Error opening file."}) << name;
-        EXPECT_FALSE(t.surface.blindVisible) << name;
+        EXPECT_FALSE(t.surface.loading) << name;
         EXPECT_EQ(t.doc().CurFile, "old");
         EXPECT_EQ(t.doc().LastNode, 5);
-        EXPECT_TRUE(t.views.calls.empty());
+        EXPECT_TRUE(t.surface.events.empty());
     }
 }
 
@@ -305,12 +303,12 @@ TEST(Loader, TextsWithoutSeparatorAreInvalidAfterTheDetailsAreSet) {
     for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
              {"empty.info", ""}, {"binary.bin", binary}, {"text.txt", "just text\nno nodes\n"}}) {
         TestEngine t;
-        t.surface.descText = "previous";
-        EXPECT_EQ(OpenFile(t.e, dir.Write(name, bytes)), -1) << name;
+        t.surface.preamble = "previous";
+        EXPECT_TRUE(OpenFile(t.e, dir.Write(name, bytes))) << name;
         EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Invalid file format."}) << name;
         EXPECT_EQ(t.doc().CurFile, name);
         EXPECT_EQ(t.doc().LastNode, -1);
-        EXPECT_EQ(t.surface.descText, "previous");
+        EXPECT_EQ(t.surface.preamble, "previous");
         EXPECT_EQ(t.doc().CacheCount, -1);  // not cached
     }
 }
@@ -327,7 +325,7 @@ TEST(Loader, IndirectTableNamingAMissingSubFile) {
     TestEngine t;
     dir.Write("s-1", "x\n\x1f\nFile: s,  Node: Top\n\n");
     std::string fn = dir.Write("s", MainWithSubFiles({"s-1", "s-2", "s-3"}));
-    EXPECT_EQ(OpenFile(t.e, fn), -1);
+    EXPECT_TRUE(OpenFile(t.e, fn));
     EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Error opening file."});
     EXPECT_EQ(t.doc().LastSubFile, 1);
     EXPECT_EQ(t.doc().SubFiles[1], "s-2");  // the failed sub-file is the last entry
@@ -354,8 +352,8 @@ TEST(Loader, SubFileHeaderWithoutSeparatorIsNoNode) {
     dir.Write("s-1", "File: s,  Node: Hidden\n\x1f\nFile: s,  Node: Top,  Up: (dir)\n\n");
     OpenFile(t.e, dir.Write("s", MainWithSubFiles({"s-1"})));
     EXPECT_EQ(t.Names(), std::vector<std::string>{"Top"});
-    EXPECT_EQ(t.doc().NodeUps[0], "(dir)");
-    EXPECT_EQ(t.doc().NodeFiles[0], "s-1");
+    EXPECT_EQ(t.doc().NodeUps(0), "(dir)");
+    EXPECT_EQ(t.doc().NodeFiles(0), "s-1");
 }
 
 TEST(Loader, SubFileReloadRefillsOnlyNamesAndPositions) {
@@ -365,14 +363,14 @@ TEST(Loader, SubFileReloadRefillsOnlyNamesAndPositions) {
     dir.Write("s-2", "x\n\x1f\nFile: s,  Node: B,  Up: Top\n\n");
     OpenFile(t.e, dir.Write("s", MainWithSubFiles({"s-1", "s-2"})));
     ASSERT_EQ(t.doc().LastNode, 2);
-    t.views.calls.clear();
-    EXPECT_EQ(OpenFile(t.e, dir.path() + "s-2"), -1);
+    t.surface.events.clear();
+    EXPECT_TRUE(OpenFile(t.e, dir.path() + "s-2"));
     EXPECT_EQ(t.Names(), std::vector<std::string>{"B"});
-    EXPECT_EQ(t.doc().NodeUps[0], "(dir)");   // untouched
-    EXPECT_EQ(t.doc().NodeFiles[0], "s-2");   // names the file that holds the node
+    EXPECT_EQ(t.doc().NodeUps(0), "(dir)");   // untouched
+    EXPECT_EQ(t.doc().NodeFiles(0), "s-2");   // names the file that holds the node
     EXPECT_TRUE(t.doc().Indirect);
     EXPECT_EQ(t.doc().CurFile, "s-2");
-    EXPECT_TRUE(t.views.calls.empty());       // the Find page is not emptied
+    EXPECT_EQ(t.surface.events, std::vector<std::string>{"FileLoaded"});  // the Find page is not emptied
 }
 
 std::string ManyNodes(int count) {
@@ -390,8 +388,8 @@ TEST(Loader, NodeTableCapacity) {
     OpenFile(over.e, dir.Write("over", ManyNodes(3005)));
     EXPECT_EQ(over.dialogs.messages, std::vector<std::string>{kTooManyNodes});
     EXPECT_EQ(over.doc().LastNode, 3000);
-    EXPECT_EQ(over.doc().NodeNames[3000], "N3000");
-    EXPECT_EQ(over.doc().NodeUps[3000], "Top");
+    EXPECT_EQ(over.doc().NodeNames(3000), "N3000");
+    EXPECT_EQ(over.doc().NodeUps(3000), "Top");
     EXPECT_EQ(over.doc().CurFile, "over");  // the load went on to its end
 }
 
@@ -437,7 +435,7 @@ TEST(Loader, RealDirFileLoadsWithoutMessage) {
     OpenFile(t.e, dirFile);
     EXPECT_TRUE(t.dialogs.messages.empty());
     ASSERT_GE(t.doc().LastNode, 0);
-    EXPECT_EQ(t.doc().NodeNames[0], "Top");
+    EXPECT_EQ(t.doc().NodeNames(0), "Top");
 }
 
 }  // namespace

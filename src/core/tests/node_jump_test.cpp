@@ -4,6 +4,7 @@
 #include "core/info_loader.h"
 #include "core/node_jump.h"
 #include "core/open_commands.h"
+#include "nav/history.h"
 #include "support/test_engine.h"
 
 namespace quillet {
@@ -24,28 +25,28 @@ struct Jumper : TestEngine {
 
 TEST(NodeJump, OpenAFileShowsItsTopAndRecordsIt) {
     Jumper j;
-    GoToNode(j.e, "(sample.info)", -1);
+    GoToNode(j.e, "(sample.info)", true);
     EXPECT_TRUE(j.dialogs.messages.empty());
     EXPECT_NE(j.Header().find("Node: Top,"), std::string::npos);
-    EXPECT_EQ(j.surface.caption, "Quillet - Top");
+    EXPECT_EQ(j.Caption(), "Quillet - Top");
     EXPECT_EQ(j.doc().HistPos, 1);
-    EXPECT_EQ(j.doc().History[1], "(sample.info)Top");
-    EXPECT_EQ(j.commands.state["Back"], -1);
-    EXPECT_FALSE(j.surface.blindVisible);
-    EXPECT_FALSE(j.surface.busy);
+    EXPECT_EQ(j.History(1), "(sample.info)Top");
+    EXPECT_EQ(j.commands.state["Back"], true);
+    EXPECT_FALSE(j.surface.loading);
+    EXPECT_FALSE(j.surface.loading);
     // A bare name, and the empty reference: the current document.
-    GoToNode(j.e, "Installing", -1);
+    GoToNode(j.e, "Installing", true);
     EXPECT_NE(j.Header().find("Node: Installing,"), std::string::npos);
-    GoToNode(j.e, "", -1);
-    EXPECT_EQ(j.surface.caption, "Quillet - Top");
+    GoToNode(j.e, "", true);
+    EXPECT_EQ(j.Caption(), "Quillet - Top");
     EXPECT_EQ(j.doc().HistLen, 3);
     EXPECT_EQ(j.files.totalReads, 1);  // the current document is not loaded again
 }
 
 TEST(NodeJump, NotFoundCases) {
     Jumper j;
-    GoToNode(j.e, "(sample.info)", -1);
-    j.surface.caption = "unchanged";
+    GoToNode(j.e, "(sample.info)", true);
+    j.surface.shownNode = "unchanged";
     const std::pair<const char*, const char*> cases[] = {
         {"installing", "Node \"installing\" not found."},                       // case counts
         {"(sample.info) Installing", "Node \" Installing\" not found."},        // the blank is kept
@@ -54,49 +55,49 @@ TEST(NodeJump, NotFoundCases) {
     };
     for (const auto& [ref, message] : cases) {
         j.dialogs.messages.clear();
-        GoToNode(j.e, ref, -1);
+        GoToNode(j.e, ref, true);
         EXPECT_EQ(j.dialogs.messages, std::vector<std::string>{message});
-        EXPECT_EQ(j.surface.caption, "unchanged");
-        EXPECT_FALSE(j.surface.blindVisible);
-        EXPECT_FALSE(j.surface.busy);
+        EXPECT_EQ(j.surface.shownNode, "unchanged");
+        EXPECT_FALSE(j.surface.loading);
+        EXPECT_FALSE(j.surface.loading);
     }
     EXPECT_EQ(j.doc().HistLen, 1);
 }
 
 TEST(NodeJump, BeforeAnyLoadABareNameIsNotFound) {
     Jumper j;
-    GoToNode(j.e, "Top", -1);
+    GoToNode(j.e, "Top", true);
     EXPECT_EQ(j.dialogs.messages, std::vector<std::string>{"Node \"Top\" not found."});
 }
 
 TEST(NodeJump, SplitDocumentLoadsSubFilesOnDemand) {
     Jumper j;
-    GoToNode(j.e, "(split.info)Section 5.1", -1);
+    GoToNode(j.e, "(split.info)Section 5.1", true);
     EXPECT_TRUE(j.dialogs.messages.empty());
     EXPECT_EQ(j.doc().CurFile, "split.info-5");
     EXPECT_EQ(j.doc().CurNode, "(split.info)Section 5.1");
-    EXPECT_EQ(j.surface.fileNameCaption, DataDir() + "split.info-5");
+    EXPECT_EQ(j.surface.fileName, DataDir() + "split.info-5");
     EXPECT_NE(j.Header().find("Node: Section 5.1,"), std::string::npos);
     int reads = j.files.totalReads;
-    GoToNode(j.e, "Section 1.1", -1);  // a bare name in another sub-file, from the cache
+    GoToNode(j.e, "Section 1.1", true);  // a bare name in another sub-file, from the cache
     EXPECT_EQ(j.doc().CurFile, "split.info-1");
     EXPECT_NE(j.Header().find("Node: Section 1.1,"), std::string::npos);
     EXPECT_EQ(j.files.totalReads, reads);
-    EXPECT_EQ(j.doc().History[2], "(split.info)Section 1.1");
+    EXPECT_EQ(j.History(2), "(split.info)Section 1.1");
 }
 
 TEST(NodeJump, AnchorsShowTheirNodeAtTheirPlace) {
     Jumper j;
-    GoToNode(j.e, "(sample.info)First Anchor", -1);
+    GoToNode(j.e, "(sample.info)First Anchor", true);
     EXPECT_TRUE(j.dialogs.messages.empty());
-    EXPECT_EQ(j.surface.caption, "Quillet - Getting Started");
-    EXPECT_EQ(j.doc().History[1], "(sample.info)First Anchor");
+    EXPECT_EQ(j.Caption(), "Quillet - Getting Started");
+    EXPECT_EQ(j.History(1), "(sample.info)First Anchor");
     const std::string& t = j.doc().NodeText;
     EXPECT_EQ(t.compare(static_cast<size_t>(j.view.SelStart()), 12, "   This line"), 0);
     EXPECT_EQ(j.view.scrolledTo_, j.view.SelStart());
     // In a split document the anchor's sub-file is loaded.
-    GoToNode(j.e, "(split.info)Mark 4", -1);
-    EXPECT_EQ(j.surface.caption, "Quillet - Section 4.2");
+    GoToNode(j.e, "(split.info)Mark 4", true);
+    EXPECT_EQ(j.Caption(), "Quillet - Section 4.2");
     EXPECT_EQ(j.doc().NodeText.compare(static_cast<size_t>(j.view.SelStart()), 11, "   Anchored"), 0);
 }
 
@@ -106,8 +107,8 @@ TEST(NodeJump, AnAnchorNeverHidesANode) {
     j.doc().CurDir = dir.path();
     dir.Write("a", "x\n\x1f\nFile: a,  Node: Top\nTop\n\x1f\nFile: a,  Node: Same\nnode text\n"
                    "\x1f\nTag Table:\nNode: Top\x7f" "2\nRef: Same\x7f" "5\nNode: Same\x7f" "20\n\x1f\nEnd Tag Table\n");
-    GoToNode(j.e, "(a)Same", -1);
-    EXPECT_EQ(j.surface.caption, "Quillet - Same");
+    GoToNode(j.e, "(a)Same", true);
+    EXPECT_EQ(j.Caption(), "Quillet - Same");
     EXPECT_EQ(j.view.SelStart(), 0);
 }
 
@@ -118,8 +119,8 @@ TEST(NodeJump, CaseOfTheFilePartCausesAReload) {
     std::string text = "x\n\x1f\nFile: a,  Node: Top\nTop\n";
     dir.Write("doc", text);
     dir.Write("DOC", text);
-    GoToNode(j.e, "(doc)", -1);
-    GoToNode(j.e, "(DOC)", -1);
+    GoToNode(j.e, "(doc)", true);
+    GoToNode(j.e, "(DOC)", true);
     EXPECT_EQ(j.doc().CurFile, "DOC");
     EXPECT_EQ(j.files.totalReads, 2);
 }
@@ -129,11 +130,11 @@ TEST(NodeJump, AnyNameTheLoaderWouldTryIsTheCurrentDocument) {
     Jumper j;
     j.doc().CurDir = dir.path();
     dir.Write("manual.info", "x\n\x1f\nFile: m,  Node: Top\nTop\n\x1f\nFile: m,  Node: Two\n2\n");
-    GoToNode(j.e, "(manual)", -1);
+    GoToNode(j.e, "(manual)", true);
     EXPECT_EQ(j.doc().CurFile, "manual.info");
-    EXPECT_EQ(j.doc().History[1], "(manual.info)Top");
-    GoToNode(j.e, "(manual)Two", -1);
-    GoToNode(j.e, "(manual.info)Top", -1);
+    EXPECT_EQ(j.History(1), "(manual.info)Top");
+    GoToNode(j.e, "(manual)Two", true);
+    GoToNode(j.e, "(manual.info)Top", true);
     EXPECT_EQ(j.files.totalReads, 2);  // "manual" (and its .gz), then "manual.info": once
     EXPECT_TRUE(j.dialogs.messages.empty());
 }
@@ -142,14 +143,14 @@ TEST(NodeJump, DirectoryReferenceAndMissingFile) {
     TempDir dir;
     Jumper j;
     j.doc().CurDir = dir.path();
-    GoToNode(j.e, "(dir)", -1);
+    GoToNode(j.e, "(dir)", true);
     EXPECT_EQ(j.dialogs.messages, std::vector<std::string>{"Error opening file."});
-    EXPECT_FALSE(j.surface.blindVisible);
-    EXPECT_FALSE(j.surface.busy);
+    EXPECT_FALSE(j.surface.loading);
+    EXPECT_FALSE(j.surface.loading);
     EXPECT_EQ(j.doc().HistPos, 0);
     dir.Write("dir", "x\n\x1f\nFile: dir,\tNode: Top\tThis is the top of the INFO tree\n\n* Menu:\n");
-    GoToNode(j.e, "(dir)", -1);
-    EXPECT_EQ(j.surface.caption, "Quillet - Top");
+    GoToNode(j.e, "(dir)", true);
+    EXPECT_EQ(j.Caption(), "Quillet - Top");
 }
 
 TEST(NodeJump, MainFileNodesOfASplitDocument) {
@@ -159,8 +160,8 @@ TEST(NodeJump, MainFileNodesOfASplitDocument) {
     dir.Write("s-1", "x\n\x1f\nFile: s,  Node: Top\ntop\n");
     dir.Write("s", "main\n\x1f\nIndirect:\ns-1: 10\n\x1f\nFile: s,  Node: InMain\nmain node\n\n"
                    "\x1f\nTag Table:\n\x1f\nEnd Tag Table\n");
-    GoToNode(j.e, "(s)Top", -1);
-    GoToNode(j.e, "InMain", -1);
+    GoToNode(j.e, "(s)Top", true);
+    GoToNode(j.e, "InMain", true);
     EXPECT_TRUE(j.dialogs.messages.empty());
     EXPECT_EQ(j.doc().NodeText, "\nFile: s,  Node: InMain\nmain node\n");
 }
@@ -171,69 +172,65 @@ TEST(NodeJump, SplitNodeAtPositionZeroIsShown) {
     j.doc().CurDir = dir.path();
     dir.Write("s-1", "\x1f\nFile: s,  Node: Top\ntop\n");
     dir.Write("s", "main\n\x1f\nIndirect:\ns-1: 10\n\x1f\nTag Table:\n\x1f\nEnd Tag Table\n");
-    GoToNode(j.e, "(s)", -1);
+    GoToNode(j.e, "(s)", true);
     EXPECT_TRUE(j.dialogs.messages.empty());
-    EXPECT_EQ(j.surface.caption, "Quillet - Top");
+    EXPECT_EQ(j.Caption(), "Quillet - Top");
 }
 
 TEST(NodeJump, UpdateZeroLeavesTheHistoryButEnablesBack) {
     Jumper j;
-    GoToNode(j.e, "(sample.info)", 0);
+    GoToNode(j.e, "(sample.info)", false);
     EXPECT_EQ(j.doc().HistPos, 0);
     EXPECT_EQ(j.doc().HistLen, 0);
-    EXPECT_EQ(j.commands.state["Back"], -1);
+    EXPECT_EQ(j.commands.state["Back"], true);
 }
 
 TEST(NodeJump, HistoryAtCapacityDropsTheOldest) {
     Jumper j;
-    GoToNode(j.e, "(sample.info)", -1);
-    for (int i = 2; i <= 1000; ++i) GoToNode(j.e, i % 2 ? "Overview" : "Installing", -1);
+    GoToNode(j.e, "(sample.info)", true);
+    for (int i = 2; i <= 1000; ++i) GoToNode(j.e, i % 2 ? "Overview" : "Installing", true);
     EXPECT_EQ(j.doc().HistPos, 1000);
-    EXPECT_EQ(j.doc().History[1], "(sample.info)Top");
-    GoToNode(j.e, "Advanced Topics", -1);
+    EXPECT_EQ(j.History(1), "(sample.info)Top");
+    GoToNode(j.e, "Advanced Topics", true);
     EXPECT_EQ(j.doc().HistPos, 1000);
     EXPECT_EQ(j.doc().HistLen, 1000);
-    EXPECT_EQ(j.doc().History[1], "(sample.info)Installing");
-    EXPECT_EQ(j.doc().History[1000], "(sample.info)Advanced Topics");
-    EXPECT_EQ(j.doc().History[0], "");
+    EXPECT_EQ(j.History(1), "(sample.info)Installing");
+    EXPECT_EQ(j.History(1000), "(sample.info)Advanced Topics");
+    EXPECT_EQ(j.History(0), "");
 }
 
-TEST(OpenCommands, OpenAndChangeDirectory) {
-    struct FakeCommon : CommonDialog {
-        bool ShowOpen(const std::string& initDir, const std::string& filter, std::string& fileName) override {
-            seenDir = initDir;
-            seenFilter = filter;
-            if (answer.empty()) return false;
-            fileName = answer;
-            return true;
-        }
-        bool ShowFont(FontChoice&) override { return false; }
-        std::string answer, seenDir, seenFilter;
-    } common;
+TEST(OpenCommands, OpenDocumentByItsPath) {
     Jumper j;
     j.doc().CurDir = "/nowhere/";
-    mnuOpen_Click(j.e, common);  // cancelled: nothing happens
-    EXPECT_EQ(j.doc().CurDir, "/nowhere/");
-    EXPECT_EQ(common.seenFilter, "Info Files (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|All files|*.*");
-    common.answer = DataDir() + "sample.info";
-    mnuOpen_Click(j.e, common);
-    EXPECT_EQ(j.surface.caption, "Quillet - Top");
+    OpenDocument(j.e, DataDir() + "sample.info");
+    EXPECT_EQ(j.Caption(), "Quillet - Top");
     EXPECT_EQ(j.doc().HistPos, 1);
     EXPECT_EQ(j.doc().CurDir, DataDir());
-    mnuOpen_Click(j.e, common);  // the current document again: shown, not reloaded
+    OpenDocument(j.e, DataDir() + "sample.info");  // the current document again: shown, not reloaded
     EXPECT_EQ(j.files.totalReads, 1);
-
-    j.dialogs.answers = {"/some/dir"};
-    mnuCD_Click(j.e);
-    EXPECT_EQ(j.doc().CurDir, "/some/dir/");
-    EXPECT_EQ(j.dialogs.prompts.back(), "Enter new directory");
-    j.dialogs.answers = {""};
-    mnuCD_Click(j.e);
-    EXPECT_EQ(j.doc().CurDir, "/some/dir/");
-    // A jump to the current file's name after Change Directory shows the current text.
-    GoToNode(j.e, "(sample.info)Overview", -1);
+    // A jump to the current file's name after the directory changed shows the current text.
+    SetCurDir(j.doc(), "/some/dir");
+    GoToNode(j.e, "(sample.info)Overview", true);
     EXPECT_TRUE(j.dialogs.messages.empty());
-    EXPECT_EQ(j.surface.caption, "Quillet - Overview");
+    EXPECT_EQ(j.Caption(), "Quillet - Overview");
+}
+
+TEST(OpenCommands, FileNamesWithParenthesesOpenAndBackReachesThem) {
+    TempDir dir;
+    Jumper j;
+    std::string text = "x\n\x1f\nFile: s,  Node: Top\ntop\n\x1f\nFile: s,  Node: Two\ntwo\n";
+    for (const char* name : {"sample (1).info", "a)b(c.info"}) {
+        OpenDocument(j.e, dir.Write(name, text));
+        EXPECT_TRUE(j.dialogs.messages.empty()) << name;
+        EXPECT_EQ(j.doc().CurFile, name);
+        EXPECT_EQ(j.doc().History[static_cast<size_t>(j.doc().HistPos)], NodeRef::InFile(name, "Top"));
+        GoToNode(j.e, "Two", true);
+    }
+    GoBack(j.e);  // (a)b(c.info)Top
+    GoBack(j.e);  // (sample (1).info)Two
+    EXPECT_TRUE(j.dialogs.messages.empty());
+    EXPECT_EQ(j.doc().CurFile, "sample (1).info");
+    EXPECT_EQ(j.Caption(), "Quillet - Two");
 }
 
 }  // namespace

@@ -17,25 +17,14 @@ struct Reader : TestEngine {
     }
     struct Mark {
         int32_t offset, length;
-        uint32_t color;
-        bool operator==(const Mark& o) const {
-            return offset == o.offset && length == o.length && color == o.color;
-        }
+        LinkKind kind;
+        bool operator==(const Mark& o) const { return offset == o.offset && length == o.length && kind == o.kind; }
     };
+    // The links the reader marked, as the view was given them.
     std::vector<Mark> Marks() {
         std::vector<Mark> out;
-        const std::string& t = view.Text();
-        for (size_t i = 0; i < t.size(); ++i) {
-            uint32_t c = view.ColorAt(i);
-            if (c == kColorBlack) continue;
-            if (!out.empty() && out.back().offset + out.back().length == static_cast<int32_t>(i) &&
-                out.back().color == c) {
-                ++out.back().length;
-            } else {
-                out.push_back({static_cast<int32_t>(i), 1, c});
-            }
-            EXPECT_TRUE(view.UnderlineAt(i));
-        }
+        EXPECT_EQ(view.Shown().links, doc().NodeLinks);
+        for (const LinkMark& m : doc().NodeLinks) out.push_back({m.offset, m.length, m.kind});
         return out;
     }
 };
@@ -69,9 +58,9 @@ TEST(NodeReader, PointersAndCommandStates) {
         EXPECT_EQ(r.doc().NextNode, c.next) << c.header;
         EXPECT_EQ(r.doc().PrevNode, c.prev) << c.header;
         EXPECT_EQ(r.doc().UpNode, c.up) << c.header;
-        EXPECT_EQ(r.commands.state["Next"], *c.next ? -1 : 0);
-        EXPECT_EQ(r.commands.state["Previous"], *c.prev ? -1 : 0);
-        EXPECT_EQ(r.commands.state["Up"], *c.up ? -1 : 0);
+        EXPECT_EQ(r.commands.state["Next"], *c.next != 0);
+        EXPECT_EQ(r.commands.state["Previous"], *c.prev != 0);
+        EXPECT_EQ(r.commands.state["Up"], *c.up != 0);
     }
 }
 
@@ -79,8 +68,8 @@ TEST(NodeReader, PointerEqualToCurNodeIsDisabled) {
     Reader r;
     r.doc().CurNode = "(a)Self";
     r.Show("\x1f\nFile: a,  Node: Self,  Next: (a)Self,  Up: Top\nbody\n");
-    EXPECT_EQ(r.commands.state["Next"], 0);
-    EXPECT_EQ(r.commands.state["Up"], -1);
+    EXPECT_FALSE(r.commands.state["Next"]);
+    EXPECT_TRUE(r.commands.state["Up"]);
 }
 
 TEST(NodeReader, BrokenNodesKeepTheViewAndSayWhy) {
@@ -96,7 +85,7 @@ TEST(NodeReader, BrokenNodesKeepTheViewAndSayWhy) {
     };
     for (const Case& c : cases) {
         Reader r;
-        r.view.SetText("previous node");
+        r.view.Show("previous node", ShownText{});
         r.doc().NodeText = "previous node";
         r.doc().FileText = SharedText(c.text);
         ReadSection(r.e, c.start);
@@ -126,16 +115,15 @@ TEST(NodeReader, MarksMenuEntriesAndCrossReferences) {
     const std::string& T = r.doc().NodeText;
     auto at = [&](const std::string& s) { return static_cast<int32_t>(T.find(s)); };
     std::vector<Reader::Mark> expected{
-        {at("Label"), 5, kColorRed},
-        {at("Other"), 5, kColorRed},
-        {at("First"), 5, kColorBlue},
-        {at("Second"), 6, kColorBlue},
-        {at("Broken"), 13, kColorRed},  // the label spans the line break
+        {at("Label"), 5, LinkKind::Note},
+        {at("Other"), 5, LinkKind::Note},
+        {at("First"), 5, LinkKind::Menu},
+        {at("Second"), 6, LinkKind::Menu},
+        {at("Broken"), 13, LinkKind::Note},  // the label spans the line break
     };
     EXPECT_EQ(r.Marks(), expected);
     EXPECT_EQ(r.view.SelStart(), 0);
     EXPECT_EQ(r.view.SelLength(), 0);
-    EXPECT_GE(r.surface.blindRaised, 2);
     EXPECT_TRUE(r.dialogs.messages.empty());
 }
 

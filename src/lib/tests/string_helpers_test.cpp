@@ -57,7 +57,6 @@ TEST(InitGlobals, AppDirEndsWithOneSeparator) {
     EXPECT_EQ(AppDir, "/opt/tools/");
     InitGlobals("/");
     EXPECT_EQ(AppDir, "/");
-    EXPECT_EQ(CrLf, "\r\n");
     InitGlobals();
     ASSERT_FALSE(AppDir.empty());
     EXPECT_EQ(AppDir.back(), '/');

@@ -1,10 +1,11 @@
-// The targets of every link form, and the mouse-up handler on the node reader's marks.
+// Following the link under the caret, as a click on the node reader's marks does.
 #include "nav/link_following.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "core/link_targets.h"
 #include "core/node_jump.h"
 #include "support/test_engine.h"
 
@@ -14,109 +15,76 @@ namespace {
 using testing::DataDir;
 using testing::TestEngine;
 
-// The target a click in the mark that starts at `label` follows.
-std::optional<std::string> Target(const std::string& T, const std::string& label, uint32_t color) {
-    size_t at = T.find(label);
-    EXPECT_NE(at, std::string::npos) << label;
-    return LinkTarget(T, static_cast<int32_t>(at), color).target;
-}
-
-TEST(LinkTarget, EveryForm) {
+TEST(LinkUnder, TheByteBeforeTheCaretOrAfterItAtALineStart) {
+    const std::string T = "ab\nLINK x";  // a link on "LINK", at the start of a line
+    const std::vector<LinkMark> links{{3, 4, LinkKind::Menu, std::string("LINK")}};
     struct Case {
-        const char* text;
-        const char* label;
-        uint32_t color;
-        std::optional<std::string> target;
+        int32_t start, length;
+        bool onLink;
     } cases[] = {
-        {"\n* Name::  comment\n", "Name", kColorBlue, "Name"},
-        {"\n* Label: (file.inf)Node name.  comment\n", "Label", kColorBlue, "(file.inf)Node name"},
-        {"\n* Label:     Spaced Target.\n", "Label", kColorBlue, "Spaced Target"},
-        {"\n* Label: Target, more\n", "Label", kColorBlue, "Target"},
-        {"\n* Label: containers.Map.\n", "Label", kColorBlue, "containers.Map"},
-        {"\n* Label: No end at all\n", "Label", kColorBlue, std::nullopt},
-        {"\n* Label:    .\n", "Label", kColorBlue, std::nullopt},  // blanks only: no jump
-        {"\n* Label: .\n", "Label", kColorBlue, ""},                // empty: the Top node
-        {"See *note Name:: here", "Name", kColorRed, "Name"},
-        {"See *Note Reporting\nBugs:: here", "Reporting", kColorRed, "Reporting Bugs"},
-        {"See *note Two\n   Lines:: here", "Two", kColorRed, "Two Lines"},
-        {"See *note Label: Target, here", "Label", kColorRed, "Target"},
-        {"See *note Label:   Far  Target. here", "Label", kColorRed, "Far Target"},
-        {"See *note Label: (other)Node\nname.", "Label", kColorRed, "(other)Node name"},
-        {"(*note Label: Node name.)", "Label", kColorRed, "Node name"},
-        {"*note text: containers.Map.", "text", kColorRed, "containers.Map"},
-        {"See *note Label: never ends", "Label", kColorRed, std::nullopt},
-        {"plain text: here", "plain", kColorBlack, std::nullopt},
+        {3, 0, true},   // a line starts here: the byte after the caret
+        {4, 0, true},   // inside
+        {7, 0, true},   // just after the last byte: the byte before it
+        {8, 0, false},
+        {2, 0, false},  // before the line break
+        {4, 3, true},   // a selection inside the link
+        {2, 3, false},  // a selection that starts outside
+        {5, 3, false},  // one that runs past its end
     };
-    for (const Case& c : cases) EXPECT_EQ(Target(c.text, c.label, c.color), c.target) << c.text;
-}
-
-TEST(LinkTarget, BlueWithoutAStarIsInvalid) {
-    LinkResult r = LinkTarget("no star here: x::", 5, kColorBlue);
-    EXPECT_TRUE(r.invalidFormat);
-    EXPECT_FALSE(r.target);
+    for (const Case& c : cases) {
+        EXPECT_EQ(LinkUnder(links, T, c.start, c.length) != nullptr, c.onLink) << c.start << "+" << c.length;
+    }
 }
 
 struct Clicks : TestEngine {
     Clicks() {
         doc().CurDir = DataDir();
-        GoToNode(e, "(sample.info)Getting Started", -1);
+        GoToNode(e, "(sample.info)Getting Started", true);
     }
     // A click inside the mark that starts at `label`: the caret after its first character.
     void ClickIn(const std::string& label) {
         view.SetSelStart(static_cast<int32_t>(doc().NodeText.find(label)) + 1);
-        RichText_MouseUp(e, 1, 0, 300, 300);
+        FollowLinkAtCaret(e);
     }
 };
 
-TEST(RichTextMouseUp, FollowsBlueAndRedMarks) {
+TEST(FollowLink, FollowsBlueAndRedMarks) {
     Clicks c;
     c.ClickIn("Configuring");
-    EXPECT_EQ(c.surface.caption, "Quillet - Details of the Configuration");
-    GoToNode(c.e, "Getting Started", -1);
+    EXPECT_EQ(c.Caption(), "Quillet - Details of the Configuration");
+    GoToNode(c.e, "Getting Started", true);
     c.ClickIn("Overview::");
-    EXPECT_EQ(c.surface.caption, "Quillet - Overview");
+    EXPECT_EQ(c.Caption(), "Quillet - Overview");
     EXPECT_EQ(c.doc().HistLen, 4);
     // A cross-reference whose target is broken across lines reaches its node.
     c.ClickIn("the configuration details");
     EXPECT_TRUE(c.dialogs.messages.empty());
-    EXPECT_EQ(c.surface.caption, "Quillet - Details of the Configuration");
+    EXPECT_EQ(c.Caption(), "Quillet - Details of the Configuration");
 }
 
-TEST(RichTextMouseUp, UnmarkedTextAndMixedSelectionsDoNothing) {
+TEST(FollowLink, UnmarkedTextAndMixedSelectionsDoNothing) {
     Clicks c;
     c.view.SetSelStart(5);
-    RichText_MouseUp(c.e, 1, 0, 0, 0);
+    FollowLinkAtCaret(c.e);
     size_t at = c.doc().NodeText.find("Overview::");
     c.view.SetSelStart(static_cast<int32_t>(at) - 3);
     c.view.SetSelLength(6);  // a drag over marked and unmarked text
-    RichText_MouseUp(c.e, 1, 0, 0, 0);
-    EXPECT_EQ(c.surface.caption, "Quillet - Getting Started");
+    FollowLinkAtCaret(c.e);
+    EXPECT_EQ(c.Caption(), "Quillet - Getting Started");
     // A drag inside one mark acts like a click at its start.
     c.view.SetSelStart(static_cast<int32_t>(at));
     c.view.SetSelLength(4);
-    RichText_MouseUp(c.e, 1, 0, 0, 0);
-    EXPECT_EQ(c.surface.caption, "Quillet - Overview");
+    FollowLinkAtCaret(c.e);
+    EXPECT_EQ(c.Caption(), "Quillet - Overview");
 }
 
-TEST(RichTextMouseUp, RightClickPopsUpTheEditMenu) {
-    Clicks c;
-    RichText_MouseUp(c.e, 2, 0, 450, 600);
-    EXPECT_EQ(c.surface.popups, 1);
-    EXPECT_EQ(c.surface.popupX, 100 + 450);
-    EXPECT_EQ(c.surface.popupY, 1215 + 600);
-    RichText_MouseUp(c.e, 4, 0, 0, 0);  // any other button: nothing
-    EXPECT_EQ(c.surface.popups, 1);
-}
-
-TEST(RichTextMouseUp, LinkToAMissingNodeIsReported) {
+TEST(FollowLink, LinkToAMissingNodeIsReported) {
     Clicks c;
     c.doc().NodeText = "\n* Ghost::\n";
-    c.view.SetText(c.doc().NodeText);
-    c.view.SetSelStart(3);
-    c.view.SetSelLength(5);
-    c.view.SetSelColor(kColorBlue);
+    c.doc().NodeLinks = MarkLinks(c.doc().NodeText);
+    c.view.Show(c.doc().NodeText, ShownText{});
     c.view.SetSelStart(4);
-    RichText_MouseUp(c.e, 1, 0, 0, 0);
+    FollowLinkAtCaret(c.e);
     EXPECT_EQ(c.dialogs.messages, std::vector<std::string>{"Node \"Ghost\" not found."});
 }
 
@@ -138,23 +106,19 @@ TEST(InstalledManuals, SameDocumentLinksReachTheirNodes) {
         if (name.find(".info") == std::string::npos || name.find(".info-") != std::string::npos) continue;
         TestEngine t;
         t.doc().CurDir = dir;
-        GoToNode(t.e, "(" + name + ")", -1);
+        GoToNode(t.e, "(" + name + ")", true);
         std::vector<std::string> nodes;
-        for (int i = 0; i <= t.doc().LastNode; ++i) nodes.push_back(t.doc().NodeNames[static_cast<size_t>(i)]);
+        for (int i = 0; i <= t.doc().LastNode; ++i) nodes.push_back(t.doc().NodeNames(i));
         for (const std::string& node : nodes) {
-            std::vector<std::pair<int32_t, uint32_t>> marks;
-            t.view.onColor = [&](int32_t off, int32_t, uint32_t color) { marks.push_back({off, color}); };
-            GoToNode(t.e, node, -1);
-            t.view.onColor = nullptr;
-            const std::string text = t.doc().NodeText;
-            for (const auto& [off, color] : marks) {
-                LinkResult r = LinkTarget(text, off, color);
-                if (!r.target || (!r.target->empty() && (*r.target)[0] == '(')) continue;
+            GoToNode(t.e, node, true);
+            const std::vector<LinkMark> marks = t.doc().NodeLinks;
+            for (const LinkMark& m : marks) {
+                if (!m.target || (!m.target->empty() && (*m.target)[0] == '(')) continue;
                 ++total;
                 t.dialogs.messages.clear();
-                GoToNode(t.e, *r.target, -1);
+                GoToNode(t.e, *m.target, true);
                 if (!t.dialogs.messages.empty()) ++failed;
-                GoToNode(t.e, node, -1);
+                GoToNode(t.e, node, true);
             }
         }
     }

@@ -10,7 +10,6 @@ namespace quillet {
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
-    void SetParent(QWidget* parent) { parent_ = parent; }
     void MessageBox(const std::string& text) override;
     std::string InputBox(const std::string& prompt, const std::string& defaultText) override;
 
@@ -21,7 +20,6 @@ private:
 class QtCommonDialog : public CommonDialog {
 public:
     explicit QtCommonDialog(QWidget* parent = nullptr) : parent_(parent) {}
-    void SetParent(QWidget* parent) { parent_ = parent; }
     bool ShowOpen(const std::string& initDir, const std::string& filter, std::string& fileName) override;
     bool ShowFont(FontChoice& font) override;
 

@@ -2,41 +2,30 @@
 
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/qt/text_codec.h"
+#include "lib/characters.h"
 #include "platform/qt/twips.h"
 
 namespace quillet {
 
-namespace {
-
-QColor FromBgr(uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
+QColor LinkColor(LinkKind kind) {
+    switch (kind) {
+        case LinkKind::Menu: return QColor(0, 0, 255);
+        case LinkKind::Note: return QColor(255, 0, 0);
+    }
+    return QColor(0, 0, 0);
 }
-
-uint32_t ToBgr(const QTextCharFormat& f) {
-    if (!f.hasProperty(QTextFormat::ForegroundBrush)) return kColorBlack;
-    QColor c = f.foreground().color();
-    return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
-           (static_cast<uint32_t>(c.blue()) << 16);
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-}  // namespace
 
 RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
-    setContextMenuPolicy(Qt::NoContextMenu);  // the right button pops up the Edit menu
+    setContextMenuPolicy(Qt::NoContextMenu);  // the window pops up its own menu
     setLineWrapMode(QTextEdit::WidgetWidth);
     QFont base("Courier New", 10);
     base.setStyleHint(QFont::TypeWriter);
@@ -47,16 +36,27 @@ int32_t RichTextView::Clamp(int32_t offset) const {
     return std::clamp<int32_t>(offset, 0, static_cast<int32_t>(bytes_.size()));
 }
 
-void RichTextView::SetText(const std::string& bytes) {
+void RichTextView::Show(const std::string& bytes, const ShownText& shown) {
     Flush();
     bytes_ = bytes;
+    shown_ = shown;
     setCurrentCharFormat(QTextCharFormat());
-    document()->setPlainText(DisplayText(bytes_, coding_));
-    // Marks set on the new text are gathered in one edit block, so that the document is
-    // laid out once for all of them rather than once per mark.
+    document()->setPlainText(QString::fromStdU16String(shown_.characters));
+    // The links are formatted in one edit block, so that the document is laid out once
+    // for all of them rather than once per link.
     batch_ = QTextCursor(document());
     batch_.beginEditBlock();
     batching_ = true;
+    for (const LinkMark& m : shown_.links) {
+        if (m.length <= 0) continue;
+        QTextCharFormat f;
+        f.setForeground(LinkColor(m.kind));
+        f.setFontUnderline(true);
+        batch_.setPosition(Clamp(m.offset));
+        batch_.setPosition(Clamp(m.offset + m.length), QTextCursor::KeepAnchor);
+        batch_.mergeCharFormat(f);
+    }
+    batch_.setPosition(0);
     QTimer::singleShot(0, this, [this] { Flush(); });
 }
 
@@ -85,6 +85,28 @@ void RichTextView::ScrollToCaret() {
     ensureCursorVisible();
 }
 
+void RichTextView::SetBaseFont(const QString& family, int points) {
+    QFont f = font();
+    f.setFamily(family);
+    f.setStyleHint(family.contains("Courier", Qt::CaseInsensitive) ? QFont::TypeWriter : QFont::AnyStyle);
+    if (points > 0) f.setPointSize(points);
+    setFont(f);
+}
+
+void RichTextView::SetRightMargin(int32_t twips) {
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(std::max(1, ToPixelsX(twips)));
+}
+
+const LinkMark* RichTextView::LinkAt(int32_t offset) const {
+    const auto& links = shown_.links;
+    auto it = std::upper_bound(links.begin(), links.end(), offset,
+                               [](int32_t v, const LinkMark& m) { return v < m.offset; });
+    if (it == links.begin()) return nullptr;
+    const LinkMark& m = *std::prev(it);
+    return offset < m.offset + m.length ? &m : nullptr;
+}
+
 void RichTextView::mousePressEvent(QMouseEvent* event) {
     Flush();
     QTextEdit::mousePressEvent(event);
@@ -94,10 +116,12 @@ void RichTextView::mouseMoveEvent(QMouseEvent* event) {
     QTextEdit::mouseMoveEvent(event);
     if (event->buttons() != Qt::NoButton) return;
     QTextCursor at = cursorForPosition(event->position().toPoint());
-    QTextCursor next = at;
-    next.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    uint32_t color = next.hasSelection() ? ToBgr(next.charFormat()) : kColorBlack;
-    bool link = color == kColorBlue || color == kColorRed;
+    // The character under the pointer lies after the cursor position nearest to it,
+    // unless the pointer is past the end of its line.
+    int32_t offset = at.position();
+    QRect caret = cursorRect(at);
+    if (event->position().x() < caret.x() && offset > 0) --offset;
+    bool link = LinkAt(offset) != nullptr;
     viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
@@ -142,8 +166,10 @@ QString RichTextView::SelectedCharacters() const {
     // Decoded from the bytes themselves, as the node is shown: what the display changed
     // (fillers, breaks of overlong lines) does not reach the clipboard.
     std::string sel = SelText();
-    bool utf8 = coding_.empty() ? IsValidUtf8(bytes_) : (coding_ == "utf-8" || coding_ == "utf8");
-    if (!utf8) return DecodeText(sel, coding_.empty() ? "iso-8859-1" : coding_);
+    const std::string& coding = shown_.coding;
+    if (!DecodesAsUtf8(bytes_, coding)) {
+        return QString::fromStdU16String(DecodeCharacters(sel, coding.empty() ? "iso-8859-1" : coding, false));
+    }
     // A selection may begin or end inside a character: its pieces are left out.
     auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
     size_t from = 0;
@@ -156,89 +182,14 @@ QString RichTextView::SelectedCharacters() const {
         size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         if (to - (lead - 1) < need) to = lead - 1;
     }
-    return DecodeText(sel.substr(from, to > from ? to - from : 0), "utf-8");
+    return QString::fromStdU16String(DecodeCharacters(sel.substr(from, to > from ? to - from : 0), "utf-8", false));
 }
 
-std::optional<uint32_t> RichTextView::SelColor() const {
-    QTextCursor c = Cursor();
-    if (!c.hasSelection()) return ToBgr(c.charFormat());
-    // Every fragment of the selection must have the same colour.
-    int start = c.selectionStart();
-    int end = c.selectionEnd();
-    std::optional<uint32_t> color;
-    for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            QTextFragment f = it.fragment();
-            if (f.position() + f.length() <= start || f.position() >= end) continue;
-            uint32_t v = ToBgr(f.charFormat());
-            if (color && *color != v) return std::nullopt;
-            color = v;
-        }
-    }
-    return color ? color : std::optional<uint32_t>(kColorBlack);
-}
-
-void RichTextView::SetSelColor(uint32_t bgr) {
-    QTextCursor c = Cursor();
-    if (!c.hasSelection()) return;
-    QTextCharFormat f;
-    f.setForeground(FromBgr(bgr));
-    c.mergeCharFormat(f);
-}
-
-void RichTextView::SetSelUnderline(bool on) {
-    QTextCursor c = Cursor();
-    if (!c.hasSelection()) return;
-    QTextCharFormat f;
-    f.setFontUnderline(on);
-    c.mergeCharFormat(f);
-}
-
-void RichTextView::SetSelFontName(const std::string& name) {
-    QTextCursor c = Cursor();
-    QString family = QString::fromStdString(name);
-    // A selection that reaches the end (or an empty view) also sets the base font.
-    if (bytes_.empty() || c.selectionEnd() >= static_cast<int>(bytes_.size())) {
-        QFont f = font();
-        f.setFamily(family);
-        f.setStyleHint(family.contains("Courier", Qt::CaseInsensitive) ? QFont::TypeWriter
-                                                                       : QFont::AnyStyle);
-        setFont(f);
-    }
-    if (c.hasSelection()) {
-        QTextCharFormat fmt;
-        fmt.setFontFamilies({family});
-        c.mergeCharFormat(fmt);
-    }
-}
-
-void RichTextView::SetSelFontSize(int16_t points) {
-    if (points <= 0) return;
-    QTextCursor c = Cursor();
-    if (bytes_.empty() || c.selectionEnd() >= static_cast<int>(bytes_.size())) {
-        QFont f = font();
-        f.setPointSize(points);
-        setFont(f);
-    }
-    if (c.hasSelection()) {
-        QTextCharFormat fmt;
-        fmt.setFontPointSize(points);
-        c.mergeCharFormat(fmt);
-    }
-}
-
-void RichTextView::SetRightMargin(int32_t twips) {
-    setLineWrapMode(QTextEdit::FixedPixelWidth);
-    setLineWrapColumnOrWidth(std::max(1, ToPixelsX(twips)));
-}
-
-int32_t RichTextView::Find(const std::string& text, int32_t start, int options) {
-    if (text.empty() || start < 0 || static_cast<size_t>(start) > bytes_.size()) return -1;
-    bool matchCase = (options & kFindMatchCase) != 0;
-    auto eq = [matchCase](char a, char b) { return matchCase ? a == b : Lower(a) == Lower(b); };
-    auto it = std::search(bytes_.begin() + start, bytes_.end(), text.begin(), text.end(), eq);
-    if (it == bytes_.end()) return -1;
-    int32_t at = static_cast<int32_t>(it - bytes_.begin());
+int32_t RichTextView::Find(const std::string& text, int32_t start, bool matchCase) {
+    if (start < 0) return -1;
+    size_t found = FindInText(bytes_, text, static_cast<size_t>(start), matchCase);
+    if (found == std::string::npos) return -1;
+    int32_t at = static_cast<int32_t>(found);
     Flush();
     QTextCursor c = textCursor();
     c.setPosition(at);
@@ -248,13 +199,6 @@ int32_t RichTextView::Find(const std::string& text, int32_t start, int options) 
     return at;
 }
 
-TwipRect RichTextView::Geometry() const {
-    QRect g = geometry();
-    return TwipRect{ToTwipsX(g.x()), ToTwipsY(g.y()), ToTwipsX(g.width()), ToTwipsY(g.height())};
-}
-
-void RichTextView::SetGeometry(const TwipRect& r) { PlaceInTwips(this, r.left, r.top, r.width, r.height); }
-
 QMimeData* RichTextView::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
     data->setText(SelectedCharacters());
@@ -263,16 +207,7 @@ QMimeData* RichTextView::createMimeDataFromSelection() const {
 
 void RichTextView::mouseReleaseEvent(QMouseEvent* event) {
     QTextEdit::mouseReleaseEvent(event);
-    if (!onMouseUp) return;
-    int button = event->button() == Qt::LeftButton    ? 1
-                 : event->button() == Qt::RightButton ? 2
-                 : event->button() == Qt::MiddleButton ? 4
-                                                       : 0;
-    int shift = (event->modifiers() & Qt::ShiftModifier ? 1 : 0) |
-                (event->modifiers() & Qt::ControlModifier ? 2 : 0) |
-                (event->modifiers() & Qt::AltModifier ? 4 : 0);
-    QPoint p = event->position().toPoint();
-    onMouseUp(button, shift, ToTwipsX(p.x()), ToTwipsY(p.y()));
+    if (onMouseUp) onMouseUp(event->button(), event->position().toPoint());
 }
 
 }  // namespace quillet

@@ -1,5 +1,4 @@
-// Bytes of Info files on screen: decoded by the document's coding, else as UTF-8 when
-// valid, else as ISO-8859-1.
+// Bytes of Info files in Qt's strings: decoded as the document view decodes them.
 #pragma once
 
 #include <QString>
@@ -7,16 +6,9 @@
 
 namespace quillet {
 
-// One UTF-16 unit per byte: a character of several bytes sits in the slot of its first
-// byte and the others hold zero-width fillers; a carriage return is a filler too.
-QString DisplayText(const std::string& bytes, const std::string& coding);
-// The filler character of DisplayText.
-constexpr char16_t kFiller = u'\u200B';
-// Decoded characters without fillers (labels, captions, the clipboard).
+// Decoded characters without fillers (labels, captions, lists, the clipboard).
 QString DecodeText(const std::string& bytes, const std::string& coding = std::string());
 // A typed text as the document's bytes.
 std::string EncodeText(const QString& text, const std::string& coding = std::string());
-
-bool IsValidUtf8(const std::string& bytes);
 
 }  // namespace quillet

@@ -14,8 +14,6 @@ double Dpi(bool x) {
 }
 }  // namespace
 
-int TwipsPerPixelX() { return static_cast<int>(1440.0 / Dpi(true) + 0.5); }
-int TwipsPerPixelY() { return static_cast<int>(1440.0 / Dpi(false) + 0.5); }
 int ToPixelsX(int twips) { return static_cast<int>(twips * Dpi(true) / 1440.0 + (twips >= 0 ? 0.5 : -0.5)); }
 int ToPixelsY(int twips) { return static_cast<int>(twips * Dpi(false) / 1440.0 + (twips >= 0 ? 0.5 : -0.5)); }
 int ToTwipsX(int pixels) { return static_cast<int>(pixels * 1440.0 / Dpi(true) + (pixels >= 0 ? 0.5 : -0.5)); }

@@ -8,8 +8,6 @@ class QWidget;
 
 namespace quillet {
 
-int TwipsPerPixelX();
-int TwipsPerPixelY();
 int ToPixelsX(int twips);
 int ToPixelsY(int twips);
 int ToTwipsX(int pixels);

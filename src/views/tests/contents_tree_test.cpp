@@ -13,8 +13,8 @@ struct Doc {
         d->CurDir = "/info/";
         d->LastNode = static_cast<int16_t>(nodes.size() - 1);
         for (size_t i = 0; i < nodes.size(); ++i) {
-            d->NodeNames[i] = nodes[i].first;
-            d->NodeUps[i] = nodes[i].second;
+            d->NodeNames(i) = nodes[i].first;
+            d->NodeUps(i) = nodes[i].second;
         }
     }
     std::unique_ptr<DocumentState> d = std::make_unique<DocumentState>();
@@ -30,7 +30,7 @@ std::string Show(const std::vector<TreeEntry>& t) {
     // Children in order: print depth first.
     std::function<void(int)> walk = [&](int e) {
         out += std::string(static_cast<size_t>(depth[static_cast<size_t>(e)] * 2), ' ') + t[static_cast<size_t>(e)].text +
-               " [" + t[static_cast<size_t>(e)].image + "] " + t[static_cast<size_t>(e)].key + "\n";
+               " [" + t[static_cast<size_t>(e)].image + "] " + t[static_cast<size_t>(e)].KeyText() + "\n";
         for (size_t c = 0; c < t.size(); ++c) {
             if (t[c].parent == e) walk(static_cast<int>(c));
         }
@@ -59,9 +59,9 @@ TEST(ContentsTree, SplitDocumentKeysUseTheMainFile) {
     doc.d->Indirect = true;
     doc.d->MainFile = "a.info";
     std::vector<TreeEntry> t = BuildTree(*doc.d);
-    EXPECT_EQ(t[0].key, "(a.info)Top");
+    EXPECT_EQ(t[0].KeyText(), "(a.info)Top");
     EXPECT_EQ(t[0].text, "/info/a.info");
-    EXPECT_EQ(t[1].key, "(a.info)B");
+    EXPECT_EQ(t[1].KeyText(), "(a.info)B");
 }
 
 TEST(ContentsTree, NodesWhoseParentIsNotThereYetOrNowhere) {

@@ -9,7 +9,7 @@ namespace {
 
 TEST(FindInNode, WalksForwardWithoutWrapping) {
     MemoryDocumentView v;
-    v.SetText("Info is here, INFO there, and info at the end.");
+    v.Show("Info is here, INFO there, and info at the end.", ShownText{});
     std::vector<int32_t> found;
     for (int press = 0; press < 4; ++press) {
         FindNext(v, "Info", false);

@@ -9,7 +9,7 @@ TEST(NodeIndex, SortedIgnoringCaseWithDuplicatesAndWithoutTheFirstNode) {
     auto d = std::make_unique<DocumentState>();
     const char* names[] = {"Top", "Overview", "copying", "Concepts", "copying", "Zeta", "alpha"};
     d->LastNode = 6;
-    for (int i = 0; i <= 6; ++i) d->NodeNames[static_cast<size_t>(i)] = names[i];
+    for (int i = 0; i <= 6; ++i) d->NodeNames(static_cast<size_t>(i)) = names[i];
     EXPECT_EQ(IndexEntries(*d),
               (std::vector<std::string>{"alpha", "Concepts", "copying", "copying", "Overview", "Zeta"}));
 }

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include "core/info_loader.h"
+#include "core/link_targets.h"
 #include "lib/string_helpers.h"
 #include "core/node_jump.h"
 #include "nav/link_following.h"
@@ -40,11 +41,11 @@ TEST(Sizes, HundredMegabyteFile) {
     std::string().swap(text);
     long before = PeakRssMb();
     TestEngine t;
-    EXPECT_EQ(OpenFile(t.e, fn), -1);
+    EXPECT_TRUE(OpenFile(t.e, fn));
     EXPECT_TRUE(t.dialogs.messages.empty());
     EXPECT_EQ(t.doc().LastNode, 2999);
-    GoToNode(t.e, "N2999", -1);
-    EXPECT_EQ(t.surface.caption, "Quillet - N2999");
+    GoToNode(t.e, "N2999", true);
+    EXPECT_EQ(t.Caption(), "Quillet - N2999");
     // The text is held once, shared by the cache and the current document.
     long grown = PeakRssMb() - before;
     EXPECT_LT(grown, static_cast<long>(bytes >> 20) * 2 + 64) << "MB grown: " << grown;
@@ -56,12 +57,12 @@ TEST(Sizes, TenMegabyteNodeAndLineWithoutLineFeed) {
     std::string body(10u << 20, 'a');
     // One node of 10 MB whose text is a single line without a line feed.
     std::string fn = dir.Write("big", "pre\n" + Header("Top") + "start\n" + body);
-    EXPECT_EQ(OpenFile(t.e, fn), -1);
+    EXPECT_TRUE(OpenFile(t.e, fn));
     EXPECT_TRUE(t.dialogs.messages.empty());
-    GoToNode(t.e, "Top", -1);
+    GoToNode(t.e, "Top", true);
     EXPECT_TRUE(t.dialogs.messages.empty());
     EXPECT_GT(t.doc().NodeText.size(), 10u << 20);
-    EXPECT_FALSE(LinkTarget(t.doc().NodeText, 5 << 20, kColorRed).target);
+    EXPECT_FALSE(LinkTarget(t.doc().NodeText, 5 << 20, LinkKind::Note).target);
     // Ten million overlapping matches in one word: counted, not rescanned each time.
     IniFile index;
     FindMatches(t.doc(), t.files, "a", index);

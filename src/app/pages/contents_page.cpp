@@ -1,0 +1,80 @@
+#include "app/pages/contents_page.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include "app/pages/list_items.h"
+#include "app/place.h"
+#include "core/node_jump.h"
+#include "views/contents_tree.h"
+
+namespace quillet {
+
+namespace {
+// Each item keeps the node reference it opens, typed: its file and node apart.
+constexpr int kFileRole = Qt::UserRole + 1;
+constexpr int kOpensRole = Qt::UserRole + 2;  // false for the root and the folders
+}  // namespace
+
+ContentsPage::ContentsPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(host) {
+    TreeView = new QTreeWidget(this);
+    TreeView->setObjectName("TreeView");
+    TreeView->setHeaderHidden(true);
+    TreeView->setColumnCount(1);
+    connect(TreeView, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView_DblClick(); });
+    TreeView->installEventFilter(this);
+}
+
+void ContentsPage::Place(const MainLayout& l) { quillet::Place(TreeView, l.treeView); }
+
+void ContentsPage::GenTree() {
+    DocumentState& d = *host_.engine().doc;
+    if (d.CurFile.empty()) return;
+    host_.SetBusy(true);
+    if (imlTree.isEmpty()) {
+        imlTree["file"] = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+        imlTree["folder"] = style()->standardIcon(QStyle::SP_DirIcon);
+        imlTree["node"] = style()->standardIcon(QStyle::SP_FileIcon);
+    }
+    TreeView->setUpdatesEnabled(false);
+    TreeView->clear();
+    std::vector<TreeEntry> entries = BuildTree(d);
+    std::vector<QTreeWidgetItem*> items(entries.size(), nullptr);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TreeEntry& e = entries[i];
+        QTreeWidgetItem* item = e.parent < 0 ? new QTreeWidgetItem(TreeView)
+                                             : new QTreeWidgetItem(items[static_cast<size_t>(e.parent)]);
+        item->setText(0, host_.Shown(e.text));
+        // A Main entry carries its folder's key.
+        item->setData(0, kFileRole, Bytes(e.key.file));
+        item->setData(0, kBytesRole, Bytes(e.key.node));
+        item->setData(0, kOpensRole, e.image == "node");
+        item->setIcon(0, imlTree[QString::fromStdString(e.image)]);
+        items[i] = item;
+    }
+    if (!items.empty()) items[0]->setExpanded(true);
+    TreeView->setUpdatesEnabled(true);
+    host_.SetBusy(false);
+    d.TreeBuilt = true;
+}
+
+void ContentsPage::TreeView_DblClick() {
+    if (TreeView->topLevelItemCount() == 0) return;
+    QTreeWidgetItem* item = TreeView->currentItem();
+    // The root and the folders open nothing; a Main entry opens its folder's node.
+    if (!item || !item->isSelected() || !item->data(0, kOpensRole).toBool()) return;
+    GoToNode(host_.engine(),
+             NodeRef::InFile(FromBytes(item->data(0, kFileRole)), FromBytes(item->data(0, kBytesRole))), true);
+    host_.ShowDoc();
+}
+
+bool ContentsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TreeView && event->type() == QEvent::KeyRelease) {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) TreeView_DblClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quillet

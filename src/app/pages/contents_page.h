@@ -1,0 +1,34 @@
+// The Contents page: the document's node hierarchy as a tree.
+#pragma once
+
+#include <QIcon>
+#include <QMap>
+#include <QWidget>
+
+#include "app/layout.h"
+#include "app/pages/page_host.h"
+
+class QTreeWidget;
+
+namespace quillet {
+
+class ContentsPage : public QWidget {
+    Q_OBJECT
+public:
+    ContentsPage(QWidget* parent, PageHost& host);
+    void Place(const MainLayout& layout);
+    // Rebuilds the tree from the node table (nothing before a document is loaded).
+    void GenTree();
+    // Opens the selected entry's node (Enter does the same).
+    void TreeView_DblClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    PageHost& host_;
+    QTreeWidget* TreeView = nullptr;
+    QMap<QString, QIcon> imlTree;
+};
+
+}  // namespace quillet

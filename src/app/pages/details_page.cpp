@@ -1,0 +1,60 @@
+#include "app/pages/details_page.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "app/place.h"
+
+namespace quillet {
+
+namespace {
+QLabel* BoldLabel(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+}  // namespace
+
+DetailsPage::DetailsPage(QWidget* parent) : QWidget(parent) {
+    lblFileName = BoldLabel(this, "No file loaded");
+    lblFileName->setObjectName("lblFileName");
+    lblLastCaption = BoldLabel(this, "Last modified:");
+    lblLast = new QLabel("-", this);
+    lblLast->setObjectName("lblLast");
+    txtDesc = new QPlainTextEdit(this);
+    txtDesc->setObjectName("txtDesc");
+    txtDesc->setReadOnly(true);
+    txtDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDesc->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont descFont("Courier New");
+    descFont.setPointSizeF(8.25);
+    descFont.setStyleHint(QFont::TypeWriter);
+    txtDesc->setFont(descFont);
+}
+
+void DetailsPage::Place(const MainLayout& l) {
+    layout_ = l;
+    PlaceLabel(lblFileName, l.lblFileName);
+    PlaceLabel(lblLastCaption, l.lblLastCaption);
+    quillet::Place(lblLast, l.lblLast);
+    quillet::Place(txtDesc, l.txtDesc);
+}
+
+void DetailsPage::ShowFileDetails(const QString& path, const QString& modified) {
+    lblFileName->setText(path);
+    PlaceLabel(lblFileName, layout_.lblFileName);
+    lblLast->setText(modified);
+}
+
+void DetailsPage::ShowPreamble(const QString& text) { txtDesc->setPlainText(text); }
+
+void DetailsPage::SetDescFont(const QString& family, int points) {
+    QFont f = txtDesc->font();
+    f.setFamily(family);
+    if (points > 0) f.setPointSize(points);
+    txtDesc->setFont(f);
+}
+
+}  // namespace quillet

@@ -1,0 +1,46 @@
+#include "app/pages/document_page.h"
+
+#include <QLineEdit>
+
+#include "nav/link_following.h"
+#include "platform/qt/rich_text_view.h"
+#include "app/place.h"
+
+namespace quillet {
+
+DocumentPage::DocumentPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(host) {
+    RichText = new RichTextView(this);
+    RichText->setObjectName("RichText");
+    RichText->onMouseUp = [this](Qt::MouseButton button, QPoint at) { RichText_MouseUp(button, at); };
+    txtBlind = new QLineEdit("Loading...", this);
+    txtBlind->setObjectName("txtBlind");
+    txtBlind->setReadOnly(true);
+    txtBlind->setAlignment(Qt::AlignCenter);
+    txtBlind->hide();
+}
+
+void DocumentPage::Place(const MainLayout& l) {
+    quillet::Place(RichText, l.richText);
+    if (l.rightMargin >= 0) RichText->SetRightMargin(l.rightMargin);
+}
+
+void DocumentPage::HideBox() {
+    txtBlind->setGeometry(RichText->geometry());
+    txtBlind->show();
+    txtBlind->raise();
+    txtBlind->repaint();
+}
+
+void DocumentPage::ShowBox() { txtBlind->hide(); }
+
+bool DocumentPage::Covered() const { return txtBlind->isVisible(); }
+
+void DocumentPage::RichText_MouseUp(Qt::MouseButton button, QPoint at) {
+    if (button == Qt::LeftButton) {
+        FollowLinkAtCaret(host_.engine());
+    } else if (button == Qt::RightButton && onEditMenu) {
+        onEditMenu(RichText->viewport()->mapToGlobal(at));
+    }
+}
+
+}  // namespace quillet

@@ -1,0 +1,39 @@
+// The Document page: the document view and the "Loading..." box laid over it.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "app/layout.h"
+#include "app/pages/page_host.h"
+
+class QLineEdit;
+
+namespace quillet {
+
+class RichTextView;
+
+class DocumentPage : public QWidget {
+    Q_OBJECT
+public:
+    DocumentPage(QWidget* parent, PageHost& host);
+
+    RichTextView& View() { return *RichText; }
+    void Place(const MainLayout& layout);
+    // Lays the "Loading..." box over the view / removes it.
+    void HideBox();
+    void ShowBox();
+    bool Covered() const;
+
+    // A mouse button released over the view: a left click follows the link under the
+    // caret; a right click asks for the Edit menu at that point of the screen.
+    void RichText_MouseUp(Qt::MouseButton button, QPoint at);
+    std::function<void(QPoint global)> onEditMenu;
+
+private:
+    PageHost& host_;
+    RichTextView* RichText = nullptr;
+    QLineEdit* txtBlind = nullptr;
+};
+
+}  // namespace quillet

@@ -1,0 +1,42 @@
+// Bytes as characters: one position per byte on screen, decoded by the declared coding,
+// else as UTF-8 when valid, else as ISO-8859-1.
+#include <gtest/gtest.h>
+
+#include "lib/characters.h"
+
+namespace quillet {
+namespace {
+
+TEST(Characters, OnePositionPerByteWithFillers) {
+    struct Case {
+        std::string bytes;
+        std::string coding;
+        std::u16string shown;  // with fillers
+        std::u16string plain;  // without
+    } cases[] = {
+        {"caf\xc3\xa9\r\n", "", u"caf\u00e9\u200B\u200B\n", u"caf\u00e9\n"},
+        {"\xf0\x9f\x98\x80!", "", u"\U0001F600\u200B\u200B!", u"\U0001F600!"},  // two units, two fillers
+        {"caf\xe9", "", u"caf\u00e9", u"caf\u00e9"},                              // not UTF-8: Latin-1
+        {"\xc3\xa9", "iso-8859-1", u"\u00c3\u00a9", u"\u00c3\u00a9"},             // the declared coding wins
+        {"\xc1\xc2", "koi8-r", u"\u0430\u0431", u"\u0430\u0431"},                 // a single-byte coding
+        {"\xc3\xa9", "no-such-coding", u"\u00e9\u200B", u"\u00e9"},               // unknown: as if undeclared
+    };
+    for (const Case& c : cases) {
+        std::u16string shown = DecodeCharacters(c.bytes, c.coding, true);
+        EXPECT_EQ(shown, c.shown) << c.bytes;
+        EXPECT_EQ(shown.size(), c.bytes.size()) << c.bytes;
+        EXPECT_EQ(DecodeCharacters(c.bytes, c.coding, false), c.plain) << c.bytes;
+    }
+}
+
+TEST(Characters, EncodingTypedTextAndPrinting) {
+    EXPECT_EQ(EncodeCharacters("caf\xc3\xa9", "iso-8859-1"), "caf\xe9");
+    EXPECT_EQ(EncodeCharacters("caf\xc3\xa9", ""), "caf\xc3\xa9");
+    EXPECT_EQ(Utf8FromUtf16(u"caf\u00e9 \U0001F600"), "caf\xc3\xa9 \xf0\x9f\x98\x80");
+    EXPECT_TRUE(DecodesAsUtf8("caf\xc3\xa9", ""));
+    EXPECT_FALSE(DecodesAsUtf8("caf\xe9", ""));
+    EXPECT_FALSE(DecodesAsUtf8("caf\xc3\xa9", "koi8-r"));
+}
+
+}  // namespace
+}  // namespace quillet
