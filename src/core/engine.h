@@ -25,7 +25,7 @@ public:
     virtual void SetUp(bool enabled) = 0;
 };
 
-// For front ends without command buttons.
+// For front ends that show no commands.
 class NoCommands : public CommandStates {
 public:
     void SetBack(bool) override {}

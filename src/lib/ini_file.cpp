@@ -1,4 +1,4 @@
-#include "ini_file.h"
+#include "lib/ini_file.h"
 
 #include "lib/string_helpers.h"
 #include "platform/file_access.h"

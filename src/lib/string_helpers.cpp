@@ -1,4 +1,4 @@
-#include "string_helpers.h"
+#include "lib/string_helpers.h"
 
 #include <unistd.h>
 

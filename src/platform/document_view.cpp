@@ -1,4 +1,4 @@
-#include "document_view.h"
+#include "platform/document_view.h"
 
 namespace quillet {
 

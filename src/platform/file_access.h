@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "text_buffer.h"
+#include "platform/text_buffer.h"
 
 namespace quillet {
 

@@ -1,4 +1,4 @@
-#include "headless.h"
+#include "platform/headless.h"
 
 #include <algorithm>
 

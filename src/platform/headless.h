@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs.h"
-#include "document_view.h"
-#include "file_access.h"
-#include "main_surface.h"
+#include "platform/dialogs.h"
+#include "platform/document_view.h"
+#include "platform/file_access.h"
+#include "platform/main_surface.h"
 
 namespace quillet {
 
