@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <cmath>
@@ -205,6 +207,67 @@ void AboutDialog::Form_Load() {
 }
 
 void AboutDialog::cmdOK_Click() { close(); }
+
+// ---- Keys ----
+
+QString KeysText() {
+    return QStringLiteral(
+        "Keys of the document view\n"
+        "\n"
+        "  Space, PageDown   next page; at the end of a node, the next node\n"
+        "  Backspace, PageUp previous page; at the top, the node before\n"
+        "  b  e              beginning / end of this node\n"
+        "  Tab  Shift+Tab    next / previous link\n"
+        "  Enter             follow the link\n"
+        "  n  p  u           Next, Previous, Up node\n"
+        "  ]  [              next / previous node in reading order\n"
+        "  t  <  >           Top, first and last node of the document\n"
+        "  d                 Directory\n"
+        "  l  r              Back, Forward (also Alt+Left, Alt+Right)\n"
+        "  g                 jump to a node by name (Tab completes)\n"
+        "  m  f              a menu entry / cross-reference of this node by name\n"
+        "  i  ,              look a text up in the indices / next match\n"
+        "  s  /              search the document from the caret on\n"
+        "  q                 quit\n"
+        "  ?  F1             this page\n"
+        "\n"
+        "Keys of the window\n"
+        "\n"
+        "  Alt+F, Alt+E, Alt+G, Alt+H   the menus\n"
+        "  Ctrl+1 ... Ctrl+5            the Document, Details, Contents, Index, Find pages\n"
+        "  Ctrl+PageDown, Ctrl+PageUp   next / previous page\n"
+        "  Ctrl+O  open    Ctrl+F  find in node    Ctrl+C  copy    Ctrl+A  select all\n"
+        "  Ctrl+Q  quit\n");
+}
+
+KeysDialog::KeysDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmKeys");
+    setWindowTitle("Quillet keys");
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    txtKeys = new QPlainTextEdit(this);
+    txtKeys->setObjectName("txtKeys");
+    txtKeys->setReadOnly(true);
+    txtKeys->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont f("Courier New");
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPointSize(10);
+    txtKeys->setFont(f);
+    txtKeys->setPlainText(KeysText());
+    layout->addWidget(txtKeys);
+    auto* ok = new QPushButton("&OK", this);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    connect(ok, &QPushButton::clicked, this, &QDialog::close);
+    QFontMetrics m(f);
+    resize(m.horizontalAdvance(QString(84, 'x')) + 40, m.lineSpacing() * 32 + 60);
+}
+
+void KeysDialog::Form_Load() {
+    CentreOnScreen(this);
+    show();
+    txtKeys->setFocus();
+}
 
 // ---- Pictures ----
 

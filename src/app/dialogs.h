@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace quillet {
@@ -78,6 +79,17 @@ public:
     QLabel* Label4 = nullptr;
     QPushButton* cmdOK = nullptr;
 };
+
+// The keys of the document view and the window, on one short page.
+class KeysDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit KeysDialog(QWidget* parent);
+    void Form_Load();
+    QPlainTextEdit* txtKeys = nullptr;
+};
+// The text of that page.
+QString KeysText();
 
 // The product's logo and icon, drawn rather than stored.
 QPixmap QuilletLogo(int width, int height);

@@ -1,14 +1,20 @@
 #include "app/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcutEvent>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include "app/pages/contents_page.h"
 #include "app/pages/details_page.h"
@@ -16,9 +22,12 @@
 #include "app/pages/find_page.h"
 #include "app/pages/index_page.h"
 #include "app/place.h"
+#include "app/reader_keys.h"
+#include "core/link_targets.h"
 #include "core/node_jump.h"
 #include "core/open_commands.h"
 #include "nav/history.h"
+#include "nav/reading_order.h"
 #include "platform/file_access.h"
 #include "platform/main_surface.h"
 #include "platform/qt/rich_text_view.h"
@@ -39,14 +48,23 @@ public:
         w_.document_->ShowBox();
         w_.SetBusy(false);
     }
-    void DocumentCleared() override { w_.find_->ClearFind(w_.SelectedTab() == 5); }
+    void DocumentCleared() override {
+        w_.find_->ClearFind(w_.SelectedTab() == 5);
+        w_.indexRead_ = false;
+        w_.indexEntries_.clear();
+        w_.indexMatches_.clear();
+    }
     void FileLoaded() override {
         // The page showing is rebuilt at once; the others when next selected.
         int tab = w_.SelectedTab();
         if (tab == 3) w_.contents_->GenTree();
         if (tab == 4) w_.index_->GenIndex();
     }
-    void NodeShown(const std::string& name) override { w_.setWindowTitle("Quillet - " + w_.Shown(name)); }
+    void NodeShown(const std::string& name) override {
+        w_.setWindowTitle("Quillet - " + w_.Shown(name));
+        // The reader goes on reading where the node is shown.
+        if (w_.frontFrame_ == 0) w_.document_->View().SetFocus();
+    }
     void ShowFileDetails(const std::string& path, const std::string& modified) override {
         w_.details_->ShowFileDetails(DecodeText(path), DecodeText(modified));
     }
@@ -81,6 +99,7 @@ MainWindow::MainWindow(MainWindowOptions options) {
         common_ = ownCommon_.get();
     }
     settingsPath_ = options.settingsPath;
+    ask_ = options.ask;
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -91,6 +110,9 @@ MainWindow::MainWindow(MainWindowOptions options) {
     link_ = std::make_unique<EngineLink>(*this);
     engine_ = std::make_unique<Engine>(options.files ? *options.files : Disk(), *dialogs_, *link_,
                                        document_->View(), *link_);
+    readerKeys_ = new ReaderKeys(*this, document_->View());
+    TabBar->tabBar()->installEventFilter(this);
+    statusBar()->setObjectName("StatusBar");
 
     // Design size, and the smallest the window may become.
     resize(ToPixelsX(kDesignWidth), ToPixelsY(kDesignHeight));
@@ -114,6 +136,8 @@ void MainWindow::BuildMenus() {
     on(AddAction(file, "mnuCD", "Change &Directory ..."), [this] { mnuCD_Click(); });
     file->addSeparator();
     on(AddAction(file, "mnuPrefs", "&Preferences ..."), [this] { mnuPrefs_Click(); });
+    file->addSeparator();
+    on(AddAction(file, "mnuQuit", "E&xit"), [this] { close(); });
 
     mnuEdit = menuBar()->addMenu("&Edit");
     mnuEdit->setObjectName("mnuEdit");
@@ -142,10 +166,43 @@ void MainWindow::BuildMenus() {
     }
     // The keys a desktop reader expects for the commands used most.
     actions_["mnuOpen"]->setShortcut(QKeySequence::Open);
-    actions_["mnuBack"]->setShortcut(QKeySequence::Back);
-    actions_["mnuForward"]->setShortcut(QKeySequence::Forward);
+    actions_["mnuQuit"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    actions_["mnuBack"]->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)});
+    actions_["mnuForward"]->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)});
     actions_["mnuFind"]->setShortcut(QKeySequence::Find);
     actions_["mnuCopy"]->setShortcut(QKeySequence::Copy);
+    actions_["mnuSelectAll"]->setShortcut(QKeySequence::SelectAll);
+
+    // Commands the document view's single keys run; they belong to the window, so that
+    // they have their states and run the same procedures as the menus.
+    auto command = [this, &on](const char* name, const char* caption, auto&& handler) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(name);
+        actions_[name] = a;
+        addAction(a);
+        on(a, handler);
+        return a;
+    };
+    command("mnuTop", "Top node", [this] { GoTop(*engine_); });
+    command("mnuNextInOrder", "Next node in reading order", [this] { GoNextInOrder(*engine_); });
+    command("mnuPrevInOrder", "Previous node in reading order", [this] { GoPrevInOrder(*engine_); });
+    command("mnuFirstNode", "First node", [this] { GoFirstNode(*engine_); });
+    command("mnuLastNode", "Last node", [this] { GoLastNode(*engine_); });
+    command("mnuMenuEntry", "Menu entry ...", [this] { mnuMenuEntry_Click(); });
+    command("mnuCrossRef", "Cross-reference ...", [this] { mnuCrossRef_Click(); });
+    command("mnuIndexLookup", "Look up in the index ...", [this] { mnuIndexLookup_Click(); });
+    command("mnuNextIndexMatch", "Next index match", [this] { mnuNextIndexMatch_Click(); });
+    command("mnuSearch", "Search ...", [this] { mnuSearch_Click(); });
+    // The pages: Ctrl+1 to Ctrl+5, and the next and previous one.
+    for (int i = 0; i < 5; ++i) {
+        QAction* a = command(qPrintable(QString("cmdTab%1").arg(i + 1)), "", [this, i] { SelectTab(i); });
+        a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
+    }
+    command("cmdNextTab", "", [this] { SelectTab((TabBar->currentIndex() + 1) % TabBar->count()); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    command("cmdPrevTab", "", [this] {
+        SelectTab((TabBar->currentIndex() + TabBar->count() - 1) % TabBar->count());
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
 
     QMenu* utils = menuBar()->addMenu("&Utilities");
     utils->setObjectName("mnuUtils");
@@ -156,6 +213,8 @@ void MainWindow::BuildMenus() {
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->setObjectName("mnuHelp");
+    on(AddAction(help, "mnuKeys", "&Keys"), [this] { mnuKeys_Click(); });
+    actions_["mnuKeys"]->setShortcut(QKeySequence(Qt::Key_F1));
     on(AddAction(help, "mnuAbout", "&About Quillet ..."), [this] { mnuAbout_Click(); });
 }
 
@@ -259,7 +318,76 @@ void MainWindow::ApplyLayout() {
 void MainWindow::BringToFront(int frame) {
     frontFrame_ = frame;
     Frame[static_cast<size_t>(frame)]->raise();
+    // The pages lie on one another: only the front page's buttons keep their access keys,
+    // and none keeps one that a menu uses.
+    QList<QKeySequence> menuKeys;
+    for (QAction* m : menuBar()->actions()) menuKeys << QKeySequence::mnemonic(m->text());
+    for (size_t i = 0; i < Frame.size(); ++i) {
+        for (QAbstractButton* b : Frame[i]->findChildren<QAbstractButton*>()) {
+            QKeySequence key = QKeySequence::mnemonic(b->text());
+            bool keep = static_cast<int>(i) == frame && !menuKeys.contains(key);
+            b->setShortcut(keep ? key : QKeySequence());
+        }
+    }
 }
+
+void MainWindow::FocusPage(int frame) {
+    // Each page gives the focus to where its work is done.
+    QWidget* target = nullptr;
+    switch (frame) {
+        case 0: target = &document_->View(); break;
+        case 1: target = details_->findChild<QWidget*>("txtDesc"); break;
+        case 2: target = contents_->findChild<QTreeWidget*>("TreeView"); break;
+        case 3: target = index_->findChild<QLineEdit*>("txtSearchIndex"); break;
+        case 4: target = find_->findChild<QLineEdit*>("txtFind"); break;
+        default: break;
+    }
+    if (!target) return;
+    if (frame == 0) {
+        document_->View().SetFocus();
+    } else {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MainWindow::SelectTab(int index) {
+    if (index == TabBar->currentIndex()) {
+        FocusPage(index);
+    } else {
+        TabBar->setCurrentIndex(index);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A tab's access key that a menu also uses opens the menu: Alt+F is the File menu,
+    // never the Find tab. The tab gives the key up for good.
+    if (watched == TabBar->tabBar() && event->type() == QEvent::Shortcut) {
+        auto* se = static_cast<QShortcutEvent*>(event);
+        for (QAction* m : menuBar()->actions()) {
+            if (!m->isVisible() || !m->menu() || QKeySequence::mnemonic(m->text()) != se->key()) continue;
+            TabBar->tabBar()->setShortcutEnabled(se->shortcutId(), false);
+            menuBar()->setActiveAction(m);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::Run(const QString& name) {
+    QAction* a = actions_.value(name);
+    if (a && a->isEnabled()) a->trigger();
+}
+
+bool MainWindow::IsCommandKey(const QKeySequence& key) const {
+    for (QAction* a : actions_) {
+        if (a->isEnabled() && a->shortcuts().contains(key)) return true;
+    }
+    return false;
+}
+
+QString MainWindow::StatusText() const { return statusBar()->currentMessage(); }
+
+void MainWindow::StatusMessage(const QString& text) { statusBar()->showMessage(text); }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
@@ -307,6 +435,7 @@ void MainWindow::TabBar_Click() {
     if (n == 4 && !engine_->doc->IndexBuilt) index_->GenIndex();
     find_->SetShowing(n == 5);
     BringToFront(n - 1);
+    FocusPage(n - 1);
 }
 
 void MainWindow::ShowDoc() {
@@ -317,6 +446,7 @@ void MainWindow::ShowDoc() {
     } else {
         TabBar_Click();
     }
+    document_->View().SetFocus();
 }
 
 void MainWindow::SetBusy(bool busy) {
@@ -345,9 +475,132 @@ void MainWindow::mnuCD_Click() {
     if (!answer.empty()) SetCurDir(*engine_->doc, answer);
 }
 
+std::string MainWindow::AskFor(const QString& prompt, const QStringList& choices, bool withManuals) {
+    // A window whose questions the caller answers (tests) asks through its dialogs.
+    if (!ask_ && !ownDialogs_) return dialogs_->InputBox(prompt.toStdString(), "");
+    QStringList manuals;
+    if (withManuals) manuals = ManualChoices();
+    QString answer = Ask(this, prompt, choices, manuals, ask_);
+    return EncodeText(answer, engine_->doc->Coding);
+}
+
+QStringList MainWindow::ManualChoices() const { return {}; }
+
 void MainWindow::mnuJump_Click() {
-    std::string answer = dialogs_->InputBox("Enter name of node to jump to.", "");
+    const DocumentState& d = *engine_->doc;
+    QStringList names;
+    for (int i = 0; i <= d.LastNode && !d.CurFile.empty(); ++i) names << Shown(d.NodeNames(i));
+    for (const Anchor& a : d.Anchors) names << Shown(a.name);
+    names.removeDuplicates();
+    std::string answer = AskFor("Enter name of node to jump to.", names, true);
     if (!answer.empty()) GoToNode(*engine_, answer, true);
+}
+
+void MainWindow::FollowNamedLink(LinkKind kind, const QString& prompt) {
+    const DocumentState& d = *engine_->doc;
+    QStringList labels;
+    std::vector<const LinkMark*> marks;
+    for (const LinkMark& m : d.NodeLinks) {
+        if (m.kind != kind || !m.target) continue;
+        QString label = Shown(NormalizeTarget(d.NodeText.substr(static_cast<size_t>(m.offset),
+                                                               static_cast<size_t>(m.length))));
+        if (labels.contains(label)) continue;
+        labels << label;
+        marks.push_back(&m);
+    }
+    if (labels.isEmpty()) {
+        StatusMessage(kind == LinkKind::Menu ? "No menu in this node." : "No cross-references in this node.");
+        return;
+    }
+    std::string answer = AskFor(prompt, labels);
+    if (answer.empty()) return;
+    QString shown = Shown(answer);
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (labels[static_cast<int>(i)] == shown) {
+            GoToNode(*engine_, *marks[i]->target, true);
+            return;
+        }
+    }
+    // Not one of them: a node name typed in full is jumped to, as Jump to node would.
+    GoToNode(*engine_, answer, true);
+}
+
+void MainWindow::mnuMenuEntry_Click() { FollowNamedLink(LinkKind::Menu, "Menu item:"); }
+void MainWindow::mnuCrossRef_Click() { FollowNamedLink(LinkKind::Note, "Follow cross-reference:"); }
+
+void MainWindow::mnuIndexLookup_Click() {
+    if (engine_->doc->CurFile.empty()) return;
+    if (!indexRead_) {
+        SetBusy(true);
+        indexEntries_ = ReadIndexEntries(*engine_);
+        indexRead_ = true;
+        SetBusy(false);
+    }
+    if (indexEntries_.empty()) {
+        StatusMessage("No indices found.");
+        return;
+    }
+    QStringList texts;
+    for (const IndexEntry& en : indexEntries_) texts << Shown(en.text);
+    texts.removeDuplicates();
+    std::string answer = AskFor("Index entry:", texts);
+    if (answer.empty()) return;
+    indexText_ = answer;
+    indexMatches_ = MatchIndexEntries(indexEntries_, answer);
+    indexAt_ = 0;
+    ShowIndexMatch();
+}
+
+void MainWindow::mnuNextIndexMatch_Click() {
+    if (indexMatches_.empty()) {
+        StatusMessage("No previous index search.");
+        return;
+    }
+    if (indexAt_ + 1 >= indexMatches_.size()) {
+        StatusMessage("No more index entries for '" + Shown(indexText_) + "'.");
+        return;
+    }
+    ++indexAt_;
+    ShowIndexMatch();
+}
+
+void MainWindow::ShowIndexMatch() {
+    if (indexMatches_.empty()) {
+        StatusMessage("No index entries for '" + Shown(indexText_) + "'.");
+        return;
+    }
+    const IndexEntry& en = indexEntries_[indexMatches_[indexAt_]];
+    GoToIndexEntry(*engine_, en);
+    StatusMessage(QString("Found '%1' in %2 (%3 of %4)")
+                      .arg(Shown(en.text), Shown(en.index))
+                      .arg(indexAt_ + 1)
+                      .arg(indexMatches_.size()));
+}
+
+void MainWindow::mnuSearch_Click() {
+    if (engine_->doc->CurFile.empty()) return;
+    std::string text = AskFor("Search for:", {});
+    if (text.empty()) return;
+    searchText_ = text;
+    RichTextView& v = document_->View();
+    SearchHit hit = SearchFrom(*engine_, text, v.SelStart() + std::max(1, v.SelLength()));
+    if (hit.slot < 0) {
+        StatusMessage("Search failed: '" + Shown(text) + "'.");
+        return;
+    }
+    if (hit.slot != ShownSlot(*engine_->doc)) {
+        GoToNode(*engine_, NodeRef::InFile(engine_->doc->DocumentFile(), engine_->doc->NodeNames(hit.slot)), true);
+    }
+    v.SetSelStart(hit.offset);
+    v.SetSelLength(static_cast<int32_t>(text.size()));
+    v.ScrollToCaret();
+    StatusMessage(QString());
+}
+
+void MainWindow::mnuKeys_Click() {
+    if (keysDialog) return;
+    keysDialog = new KeysDialog(this);
+    keysDialog->Form_Load();
 }
 
 // The secondary windows open once each.

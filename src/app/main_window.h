@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "app/ask_dialog.h"
 #include "app/dialogs.h"
 #include "app/layout.h"
 #include "app/pages/page_host.h"
 #include "lib/ini_file.h"
+#include "nav/index_lookup.h"
 #include "platform/qt/qt_dialogs.h"
 
 class QAction;
@@ -34,7 +36,12 @@ struct MainWindowOptions {
     CommonDialog* common = nullptr;  // file and font dialogs; Qt's when null
     std::string settingsPath;        // the settings file; its usual place when empty
     FileSystem* files = nullptr;     // the disk when null
+    // Answers the window's completing questions in place of the reader (tests); when
+    // null, a window given `dialogs` asks through them, else the reader is asked.
+    AskHand ask;
 };
+
+class ReaderKeys;
 
 class MainWindow : public QMainWindow, public PageHost {
     Q_OBJECT
@@ -50,6 +57,12 @@ public:
     QAction* Action(const QString& name) const { return actions_.value(name); }
     QAction* ToolbarButton(int index) const { return buttons_[static_cast<size_t>(index)]; }
     const MainLayout& Layout() const { return layout_; }
+    // Runs a command as its menu item does, when it is enabled.
+    void Run(const QString& name);
+    // True for a key that one of the window's commands has as its shortcut.
+    bool IsCommandKey(const QKeySequence& key) const;
+    // The status bar's last message.
+    QString StatusText() const;
 
     DocumentPage& Document() { return *document_; }
     DetailsPage& Details() { return *details_; }
@@ -86,8 +99,16 @@ public:
     void mnuAbout_Click();
     void mnuPrefs_Click();
     void mnuFind_Click();
+    void mnuMenuEntry_Click();
+    void mnuCrossRef_Click();
+    void mnuIndexLookup_Click();
+    void mnuNextIndexMatch_Click();
+    void mnuSearch_Click();
+    void mnuKeys_Click();
+    KeysDialog* Keys() const { return keysDialog; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -100,6 +121,15 @@ private:
     void ApplyLayout();
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
     void BringToFront(int frame);
+    void FocusPage(int frame);
+    void SelectTab(int index);
+    // A completing question; the answer as bytes, "" when cancelled.
+    std::string AskFor(const QString& prompt, const QStringList& choices, bool withManuals = false);
+    // "(name)" for every manual on the Info path.
+    QStringList ManualChoices() const;
+    void FollowNamedLink(LinkKind kind, const QString& prompt);
+    void ShowIndexMatch();
+    void StatusMessage(const QString& text);
 
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<QtCommonDialog> ownCommon_;
@@ -129,6 +159,17 @@ private:
     QPointer<FindDialog> findDialog;
     QPointer<PrefsDialog> prefsDialog;
     QPointer<AboutDialog> aboutDialog;
+    QPointer<KeysDialog> keysDialog;
+
+    AskHand ask_;
+    ReaderKeys* readerKeys_ = nullptr;
+    // Index lookup: the entries, read once per document, and the matches of the last text.
+    std::vector<IndexEntry> indexEntries_;
+    bool indexRead_ = false;
+    std::string indexText_;
+    std::vector<size_t> indexMatches_;
+    size_t indexAt_ = 0;
+    std::string searchText_;
 
     MainLayout layout_;
     int frontFrame_ = 0;

@@ -26,6 +26,12 @@ struct NodeSlot {
     std::string file;  // the sub-file holding the node, as the indirect table names it
 };
 
+// Where the reader was in a node: the caret and the first byte shown at the top.
+struct ViewPlace {
+    int32_t caret = -1;  // -1: never left, shown from its top
+    int32_t top = 0;
+};
+
 // A point inside a node that references may name, kept from the tag table.
 struct Anchor {
     std::string name;
@@ -77,6 +83,11 @@ struct DocumentState {
     std::string Coding;
     // The path actually read for each name asked for (name + ".gz" when only that exists).
     std::unordered_map<std::string, std::string> ReadPaths;
+    // The node on screen, as (file)node, and the history entry it was reached by; the
+    // place each entry's node was left at, for Back and Forward.
+    NodeRef ShownNode;
+    int16_t ShownEntry = 0;
+    std::array<ViewPlace, kHistorySlots> Places;
     // Capacity limits met during the load in progress, so that each is reported once.
     bool NodesFull = false;
     bool SubFilesFull = false;

@@ -38,11 +38,20 @@ void Record(DocumentState& d, const NodeRef& ref) {
     // With every slot in use the oldest entry is dropped to make room.
     if (d.HistPos >= kHistorySlots - 1) {
         std::move(d.History.begin() + 2, d.History.end(), d.History.begin() + 1);
+        std::move(d.Places.begin() + 2, d.Places.end(), d.Places.begin() + 1);
         d.HistPos = kHistorySlots - 2;
     }
     ++d.HistPos;
     d.HistLen = d.HistPos;
     d.History[static_cast<size_t>(d.HistPos)] = ref;
+    d.Places[static_cast<size_t>(d.HistPos)] = ViewPlace();
+}
+
+// The place the reader leaves, kept with the history entry of the node on screen.
+void KeepPlace(Engine& e) {
+    DocumentState& d = *e.doc;
+    if (d.ShownEntry < 1 || d.ShownEntry > d.HistLen || d.NodeText.empty()) return;
+    d.Places[static_cast<size_t>(d.ShownEntry)] = ViewPlace{e.view.SelStart(), e.view.TopOffset()};
 }
 
 int FindNode(const DocumentState& d, const std::string& name) {
@@ -66,6 +75,7 @@ void GoToNode(Engine& e, const std::string& n, bool update) {
 
 void GoToNode(Engine& e, const NodeRef& ref, bool update) {
     DocumentState& d = *e.doc;
+    KeepPlace(e);
     Loading loading(e);
 
     std::string file;
@@ -105,7 +115,18 @@ void GoToNode(Engine& e, const NodeRef& ref, bool update) {
         e.view.SetSelStart(std::min<int32_t>(anchorOffset, static_cast<int32_t>(d.NodeText.size())));
         e.view.ScrollToCaret();
     }
-    if (update) Record(d, NodeRef::InFile(d.DocumentFile(), node));
+    if (update) {
+        Record(d, NodeRef::InFile(d.DocumentFile(), node));
+    } else if (d.HistPos >= 1) {
+        // Back and Forward come back to where the reader left the node.
+        const ViewPlace& p = d.Places[static_cast<size_t>(d.HistPos)];
+        if (p.caret >= 0) {
+            e.view.SetSelStart(p.caret);
+            e.view.ScrollToTop(p.top);
+        }
+    }
+    d.ShownNode = NodeRef::InFile(d.DocumentFile(), d.NodeNames(i));
+    d.ShownEntry = d.HistPos;
     e.surface.NodeShown(d.NodeNames(i));
     e.commands.SetBack(true);
 }

@@ -55,6 +55,10 @@ public:
     virtual void SetFocus() = 0;
     // Scrolls so that the caret is in view.
     virtual void ScrollToCaret() = 0;
+    // The first byte shown at the top of the view, and scrolling so that a byte's line is
+    // the top one: a place to come back to.
+    virtual int32_t TopOffset() const { return 0; }
+    virtual void ScrollToTop(int32_t offset) { (void)offset; }
 };
 
 }  // namespace quillet

@@ -2,6 +2,7 @@
 
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -83,6 +84,19 @@ void RichTextView::SetFocus() {
 void RichTextView::ScrollToCaret() {
     Flush();
     ensureCursorVisible();
+}
+
+int32_t RichTextView::TopOffset() const {
+    if (batching_) return 0;  // a text being laid out shows from its top
+    return cursorForPosition(QPoint(0, 0)).position();
+}
+
+void RichTextView::ScrollToTop(int32_t offset) {
+    Flush();
+    QTextCursor c(document());
+    c.setPosition(Clamp(offset));
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + cursorRect(c).top());
 }
 
 void RichTextView::SetBaseFont(const QString& family, int points) {

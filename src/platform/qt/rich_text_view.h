@@ -24,6 +24,8 @@ public:
     int32_t Find(const std::string& text, int32_t start, bool matchCase) override;
     void SetFocus() override;
     void ScrollToCaret() override;
+    int32_t TopOffset() const override;
+    void ScrollToTop(int32_t offset) override;
 
     // The base font of every text shown from now on, and of the one shown.
     void SetBaseFont(const QString& family, int points);

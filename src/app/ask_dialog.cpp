@@ -1,0 +1,107 @@
+#include "app/ask_dialog.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+namespace quillet {
+
+AskDialog::AskDialog(QWidget* parent, const QString& prompt, QStringList choices, QStringList manuals)
+    : QDialog(parent), choices_(std::move(choices)), manuals_(std::move(manuals)) {
+    setObjectName("frmAsk");
+    setWindowTitle("Quillet");
+    auto* layout = new QVBoxLayout(this);
+    lblPrompt = new QLabel(prompt, this);
+    txtAnswer = new QLineEdit(this);
+    txtAnswer->setObjectName("txtAnswer");
+    lblPrompt->setBuddy(txtAnswer);
+    layout->addWidget(lblPrompt);
+    layout->addWidget(txtAnswer);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    model_ = new QStringListModel(choices_, this);
+    completer_ = new QCompleter(model_, this);
+    completer_->setCaseSensitivity(Qt::CaseInsensitive);
+    completer_->setCompletionMode(QCompleter::PopupCompletion);
+    completer_->setFilterMode(Qt::MatchStartsWith);
+    completer_->setMaxVisibleItems(12);
+    txtAnswer->setCompleter(completer_);
+    txtAnswer->installEventFilter(this);
+    connect(txtAnswer, &QLineEdit::textEdited, this, [this](const QString& t) { Retarget(t); });
+    resize(std::max(420, sizeHint().width()), sizeHint().height());
+}
+
+void AskDialog::Retarget(const QString& text) {
+    // "(" begins a manual's name until its ")" is typed.
+    bool manuals = !manuals_.isEmpty() && text.startsWith('(') && !text.contains(')');
+    if (manuals == onManuals_) return;
+    onManuals_ = manuals;
+    model_->setStringList(manuals ? manuals_ : choices_);
+    completer_->setCompletionPrefix(text);
+    if (!text.isEmpty()) completer_->complete();
+}
+
+QStringList AskDialog::Offered() const {
+    QStringList out;
+    const QString t = txtAnswer->text();
+    for (const QString& c : onManuals_ ? manuals_ : choices_) {
+        if (c.startsWith(t, Qt::CaseInsensitive)) out << c;
+    }
+    return out;
+}
+
+QString AskDialog::Answer() const {
+    const QString t = txtAnswer->text();
+    if (t.isEmpty()) return t;
+    const QStringList& all = onManuals_ ? manuals_ : choices_;
+    if (all.contains(t)) return t;
+    QAbstractItemView* popup = completer_->popup();
+    if (popup && popup->isVisible() && popup->currentIndex().isValid()) {
+        return popup->currentIndex().data().toString();
+    }
+    QStringList offered = Offered();
+    for (const QString& c : offered) {
+        if (c.compare(t, Qt::CaseInsensitive) == 0) return c;
+    }
+    return offered.size() == 1 ? offered.front() : t;
+}
+
+bool AskDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Tab completes as far as the choices agree, as in a shell.
+    if (watched == txtAnswer && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
+        QStringList offered = Offered();
+        if (!offered.isEmpty()) {
+            QString common = offered.front();
+            for (const QString& c : offered) {
+                int n = 0;
+                while (n < common.size() && n < c.size() && common[n].toLower() == c[n].toLower()) ++n;
+                common.truncate(n);
+            }
+            if (offered.size() == 1) common = offered.front();
+            if (common.size() > txtAnswer->text().size()) txtAnswer->setText(common);
+            completer_->setCompletionPrefix(txtAnswer->text());
+            completer_->complete();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString Ask(QWidget* parent, const QString& prompt, const QStringList& choices, const QStringList& manuals,
+            const AskHand& hand) {
+    AskDialog d(parent, prompt, choices, manuals);
+    bool ok = hand ? hand(d) : d.exec() == QDialog::Accepted;
+    return ok ? d.Answer() : QString();
+}
+
+}  // namespace quillet

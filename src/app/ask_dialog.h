@@ -1,0 +1,50 @@
+// A question with one line of answer, whose answer completes from a list as it is typed:
+// node names for Jump to node, this node's menu entries and cross-references, index
+// entries. After "(" the list becomes the manuals on the Info path.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+
+class QCompleter;
+class QLabel;
+class QLineEdit;
+class QStringListModel;
+
+namespace quillet {
+
+class AskDialog : public QDialog {
+    Q_OBJECT
+public:
+    AskDialog(QWidget* parent, const QString& prompt, QStringList choices, QStringList manuals = {});
+
+    QLineEdit* Edit() const { return txtAnswer; }
+    QCompleter* Completer() const { return completer_; }
+    // The choices the completer offers for the text typed so far, in list order.
+    QStringList Offered() const;
+    // The answer as typed, or the one choice it stands for: a text that is no choice
+    // but begins (without regard to case) exactly one of them, or the popup's current row.
+    QString Answer() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Retarget(const QString& text);
+    QLabel* lblPrompt = nullptr;
+    QLineEdit* txtAnswer = nullptr;
+    QCompleter* completer_ = nullptr;
+    QStringListModel* model_ = nullptr;
+    QStringList choices_;
+    QStringList manuals_;  // "(name)" each
+    bool onManuals_ = false;
+};
+
+// Shows the dialog and answers what the reader chose ("" when cancelled). A test may
+// put its own hand in place of the modal loop.
+using AskHand = std::function<bool(AskDialog&)>;
+QString Ask(QWidget* parent, const QString& prompt, const QStringList& choices, const QStringList& manuals,
+            const AskHand& hand);
+
+}  // namespace quillet

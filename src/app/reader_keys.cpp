@@ -1,0 +1,154 @@
+#include "app/reader_keys.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include "app/main_window.h"
+#include "app/pages/document_page.h"
+#include "platform/qt/rich_text_view.h"
+
+namespace quillet {
+
+ReaderKeys::ReaderKeys(MainWindow& window, RichTextView& view) : QObject(&view), w_(window), view_(view) {
+    view_.installEventFilter(this);
+}
+
+QString ReaderKeys::CommandFor(const QString& text) {
+    static const struct {
+        const char* key;
+        const char* command;
+    } keys[] = {
+        {"n", "mnuNext"},           {"p", "mnuPrevious"},     {"u", "mnuUp"},
+        {"t", "mnuTop"},            {"d", "mnuDirNode"},      {"l", "mnuBack"},
+        {"r", "mnuForward"},        {"[", "mnuPrevInOrder"},  {"]", "mnuNextInOrder"},
+        {"<", "mnuFirstNode"},      {">", "mnuLastNode"},     {"g", "mnuJump"},
+        {"m", "mnuMenuEntry"},      {"f", "mnuCrossRef"},     {"i", "mnuIndexLookup"},
+        {",", "mnuNextIndexMatch"}, {"s", "mnuSearch"},       {"/", "mnuSearch"},
+        {"q", "mnuQuit"},           {"?", "mnuKeys"},         {"h", "mnuKeys"},
+    };
+    for (const auto& k : keys) {
+        if (text == QLatin1String(k.key)) return QString::fromLatin1(k.command);
+    }
+    return QString();
+}
+
+void ReaderKeys::CaretIntoView() {
+    // The caret follows the page, so that Tab and the commands start where the reader is.
+    QRect caret = view_.cursorRect();
+    QRect shown = view_.viewport()->rect();
+    if (shown.contains(caret.center())) return;
+    QScrollBar* bar = view_.verticalScrollBar();
+    int keep = bar->value();
+    view_.setTextCursor(view_.cursorForPosition(QPoint(0, 0)));
+    bar->setValue(keep);  // the caret's own scrolling would undo the page
+}
+
+void ReaderKeys::PageForward() {
+    view_.Flush();
+    QScrollBar* bar = view_.verticalScrollBar();
+    if (bar->value() >= bar->maximum()) {
+        w_.Run("mnuNextInOrder");
+        return;
+    }
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    CaretIntoView();
+}
+
+void ReaderKeys::PageBack() {
+    view_.Flush();
+    QScrollBar* bar = view_.verticalScrollBar();
+    if (bar->value() <= bar->minimum()) {
+        std::string before = view_.Text();
+        int16_t pos = w_.engine().doc->HistPos;
+        w_.Run("mnuPrevInOrder");
+        if (w_.engine().doc->HistPos == pos && view_.Text() == before) return;
+        // Reading backwards arrives at the end of the node before.
+        view_.Flush();
+        QScrollBar* end = view_.verticalScrollBar();
+        end->setValue(end->maximum());
+        view_.setTextCursor(view_.cursorForPosition(QPoint(0, 0)));
+        end->setValue(end->maximum());
+        return;
+    }
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    CaretIntoView();
+}
+
+void ReaderKeys::NextLink(bool forward) {
+    const std::vector<LinkMark>& links = view_.Links();
+    if (links.empty()) return;
+    int32_t start = view_.SelStart();
+    int32_t length = view_.SelLength();
+    // On a link already: move from it; else from the caret.
+    const LinkMark* on = length > 0 ? view_.LinkAt(start) : nullptr;
+    bool onLink = on && on->offset == start && on->length == length;
+    const LinkMark* pick = nullptr;
+    if (forward) {
+        for (const LinkMark& m : links) {
+            if (m.length > 0 && (onLink ? m.offset > start : m.offset >= start)) {
+                pick = &m;
+                break;
+            }
+        }
+        if (!pick) pick = &links.front();  // round to the first
+    } else {
+        for (auto it = links.rbegin(); it != links.rend(); ++it) {
+            if (it->length > 0 && it->offset < start) {
+                pick = &*it;
+                break;
+            }
+        }
+        if (!pick) pick = &links.back();
+    }
+    view_.SetSelStart(pick->offset);
+    view_.SetSelLength(pick->length);
+    view_.ScrollToCaret();
+}
+
+void ReaderKeys::FollowLink() { w_.Document().RichText_MouseUp(Qt::LeftButton, QPoint()); }
+
+bool ReaderKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &view_) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Keys that are the window's commands reach their commands, not the text edit's
+        // own copy and select-all.
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (w_.IsCommandKey(QKeySequence(k->keyCombination()))) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods != Qt::NoModifier) return false;
+    bool shift = k->modifiers() & Qt::ShiftModifier;
+    switch (k->key()) {
+        case Qt::Key_Space:
+            if (shift) PageBack();
+            else PageForward();
+            return true;
+        case Qt::Key_PageDown: PageForward(); return true;
+        case Qt::Key_Backspace:
+        case Qt::Key_PageUp: PageBack(); return true;
+        case Qt::Key_Tab: NextLink(!shift); return true;
+        case Qt::Key_Backtab: NextLink(false); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: FollowLink(); return true;
+        default: break;
+    }
+    QString command = CommandFor(k->text());
+    if (command.isEmpty()) {
+        // The beginning and the end of the node.
+        if (k->text() != "b" && k->text() != "e") return false;
+        view_.SetSelStart(k->text() == "b" ? 0 : static_cast<int32_t>(view_.Text().size()));
+        view_.ScrollToCaret();
+        return true;
+    }
+    w_.Run(command);
+    return true;
+}
+
+}  // namespace quillet

@@ -1,0 +1,39 @@
+// The document view's own keys, as a reader of GNU info knows them: single letters for
+// the commands, Space and Backspace reading on across nodes, Tab between links and Enter
+// to follow one.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace quillet {
+
+class MainWindow;
+class RichTextView;
+
+class ReaderKeys : public QObject {
+    Q_OBJECT
+public:
+    ReaderKeys(MainWindow& window, RichTextView& view);
+
+    // The command a single key stands for in the view ("" for none).
+    static QString CommandFor(const QString& text);
+    // Space / Backspace: a page on or back, and at the node's end / top the next /
+    // previous node in reading order.
+    void PageForward();
+    void PageBack();
+    // Tab / Shift+Tab: the next / previous link of the node selected and scrolled to.
+    void NextLink(bool forward);
+    // Enter: the link under the caret or selection followed as a click follows it.
+    void FollowLink();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CaretIntoView();
+    MainWindow& w_;
+    RichTextView& view_;
+};
+
+}  // namespace quillet

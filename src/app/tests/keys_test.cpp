@@ -1,0 +1,362 @@
+// Reading with the keyboard alone in the real window: the access keys, the focus, the
+// document view's single keys, links by Tab, completion, and Back to the place left.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QClipboard>
+#include <QCompleter>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "app/ask_dialog.h"
+#include "app/reader_keys.h"
+#include "app_fixture.h"
+#include "core/node_jump.h"
+
+namespace quillet {
+namespace {
+
+using testing::AppFixture;
+using testing::DataDir;
+
+// The window over reading.info (tests/data/src/reading.texi): Top's menu leads to
+// Alpha (with Alpha One and Alpha Two), Beta, Long (longer than the window) and Index.
+struct Reader : AppFixture {
+    explicit Reader(MainWindowOptions extra = {}) : AppFixture(std::string(), false) {
+        if (extra.ask) {
+            // A window whose completing questions the test answers by typing.
+            MainWindowOptions o;
+            o.dialogs = &dialogs;
+            o.common = &common;
+            o.settingsPath = dir.path() + "quillet.ini";
+            o.ask = extra.ask;
+            w = std::make_unique<MainWindow>(o);
+        }
+        w->Form_Load();
+        w->show();
+        w->activateWindow();
+        Activate();
+        common.files = {DataDir() + "reading.info"};
+        w->Action("mnuOpen")->trigger();
+        QApplication::processEvents();
+    }
+    void Keys(const char* keys) {
+        for (const char* k = keys; *k; ++k) {
+            Activate();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), *k);
+        }
+        QApplication::processEvents();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+        QApplication::processEvents();
+    }
+    void Activate() {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    std::string Node() { return doc().ShownNode.node; }
+    QWidget* Focus() { return QApplication::focusWidget(); }
+};
+
+TEST(AccessKeys, AltLetterOpensItsMenuNotATab) {
+    Reader r;
+    for (auto [key, menu] : {std::pair{Qt::Key_F, "mnuFile"}, {Qt::Key_E, "mnuEdit"}, {Qt::Key_G, "mnuGo"},
+                             {Qt::Key_H, "mnuHelp"}}) {
+        for (int twice = 0; twice < 2; ++twice) {
+            QTest::keyClick(r.w.get(), key, Qt::AltModifier);
+            QApplication::processEvents();
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_NE(popup, nullptr) << menu;
+            EXPECT_EQ(popup->objectName(), menu);
+            EXPECT_EQ(r.Tabs()->currentIndex(), 0) << menu;
+            popup->close();
+            QApplication::processEvents();
+        }
+    }
+    // The tabs keep their captions.
+    EXPECT_EQ(r.Tabs()->tabText(4), "&Find");
+    EXPECT_EQ(r.Tabs()->tabText(1), "D&etails");
+}
+
+TEST(AccessKeys, PagesByControlKeysEachFocusingItsWork) {
+    Reader r;
+    struct Step {
+        Qt::Key key;
+        int tab;
+        const char* focus;
+    } steps[] = {{Qt::Key_4, 3, "txtSearchIndex"}, {Qt::Key_5, 4, "txtFind"},   {Qt::Key_3, 2, "TreeView"},
+                 {Qt::Key_2, 1, "txtDesc"},        {Qt::Key_1, 0, "RichText"},  {Qt::Key_PageUp, 4, "txtFind"},
+                 {Qt::Key_PageDown, 0, "RichText"}, {Qt::Key_PageDown, 1, "txtDesc"}};
+    for (const Step& s : steps) {
+        r.Key(s.key, Qt::ControlModifier);
+        EXPECT_EQ(r.Tabs()->currentIndex(), s.tab) << s.focus;
+        EXPECT_EQ(r.w->FrontFrame(), s.tab) << s.focus;
+        ASSERT_NE(r.Focus(), nullptr) << s.focus;
+        EXPECT_EQ(r.Focus()->objectName(), s.focus);
+    }
+}
+
+TEST(AccessKeys, StandardKeysRunTheirCommands) {
+    Reader r;
+    r.Keys("]");  // Alpha
+    ASSERT_EQ(r.Node(), "Alpha");
+    r.Key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(r.Node(), "Top");
+    r.Key(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(r.Node(), "Alpha");
+    // Ctrl+A in the view is Select All: from the second character on.
+    r.Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(r.View()->SelStart(), 1);
+    EXPECT_EQ(r.View()->SelLength(), static_cast<int>(r.View()->Text().size()) - 1);
+    r.Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("File: reading.info,  Node: Alpha"));
+    r.Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_NE(r.w->FindInNode(), nullptr);
+    r.w->FindInNode()->close();
+    r.Activate();
+    r.Key(Qt::Key_F1);
+    ASSERT_NE(r.w->Keys(), nullptr);
+    EXPECT_TRUE(r.w->Keys()->txtKeys->toPlainText().contains("Tab  Shift+Tab"));
+    r.w->Keys()->close();
+    r.common.files = {DataDir() + "sample.info"};
+    r.Activate();
+    r.Key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(r.doc().CurFile, "sample.info");
+    r.Key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(r.w->isVisible());
+}
+
+TEST(Focus, FollowsEveryJumpWithTheCaretAtTheTop) {
+    Reader r;
+    EXPECT_EQ(r.Focus(), r.View());
+    EXPECT_EQ(r.View()->SelStart(), 0);
+    // From the Index page's list, from the Contents tree and from the Go menu.
+    r.Key(Qt::Key_4, Qt::ControlModifier);
+    QTest::keyClicks(r.Focus(), "Beta");
+    r.Key(Qt::Key_Return);
+    EXPECT_EQ(r.Node(), "Beta");
+    EXPECT_EQ(r.Focus(), r.View());
+    EXPECT_EQ(r.View()->SelStart(), 0);
+    r.Key(Qt::Key_4, Qt::ControlModifier);
+    r.Key(Qt::Key_Tab);  // to the list
+    r.Key(Qt::Key_Down);
+    r.Key(Qt::Key_Return);
+    EXPECT_EQ(r.Focus(), r.View());
+    r.w->Action("mnuUp")->trigger();
+    EXPECT_EQ(r.Node(), "Top");
+    EXPECT_EQ(r.Focus(), r.View());
+    EXPECT_EQ(r.View()->SelStart(), 0);
+}
+
+TEST(SingleKeys, EachCommandFromItsNode) {
+    Reader r;
+    struct Step {
+        const char* from;
+        const char* keys;
+        const char* to;
+    } steps[] = {
+        {"Alpha", "n", "Beta"},       {"Beta", "p", "Alpha"},      {"Alpha One", "u", "Alpha"},
+        {"Alpha One", "t", "Top"},    {"Top", "]", "Alpha"},       {"Alpha", "]", "Alpha One"},
+        {"Alpha One", "]", "Alpha Two"}, {"Alpha Two", "]", "Beta"}, {"Beta", "[", "Alpha Two"},
+        {"Alpha One", "[", "Alpha"},  {"Alpha", "[", "Top"},       {"Beta", "<", "Top"},
+        {"Top", ">", "Index"},        {"Alpha", "nl", "Alpha"},    {"Alpha", "nlr", "Beta"},
+        {"Index", "n", "Index"},      {"Top", "[", "Top"},         {"Index", "]", "Index"},
+    };
+    for (const Step& s : steps) {
+        GoToNode(r.w->engine(), s.from, true);
+        r.View()->SetFocus();
+        r.Keys(s.keys);
+        EXPECT_EQ(r.Node(), s.to) << s.from << " " << s.keys;
+        EXPECT_EQ(r.Title(), std::string("Quillet - ") + s.to);
+        EXPECT_EQ(r.Focus(), r.View());
+    }
+    EXPECT_TRUE(r.dialogs.messages.empty());
+}
+
+TEST(SingleKeys, SpaceReadsEveryNodeInOrderAndBackspaceBack) {
+    Reader r;
+    const std::vector<std::string> order = {"Top", "Alpha", "Alpha One", "Alpha Two", "Beta", "Long", "Index"};
+    std::vector<std::string> seen = {r.Node()};
+    for (int i = 0; i < 200 && seen.size() < order.size() + 2; ++i) {
+        r.Key(Qt::Key_Space);
+        if (r.Node() != seen.back()) seen.push_back(r.Node());
+        if (r.Node() == "Index" && r.View()->verticalScrollBar()->value() == r.View()->verticalScrollBar()->maximum()) {
+            r.Key(Qt::Key_Space);  // the end of the document: it stays
+            break;
+        }
+    }
+    EXPECT_EQ(seen, order);
+    EXPECT_EQ(r.Node(), "Index");
+    // The long node took more than one page.
+    int64_t recorded = r.doc().HistLen;
+    EXPECT_EQ(recorded, static_cast<int64_t>(order.size()));
+    std::vector<std::string> back = {r.Node()};
+    for (int i = 0; i < 200 && back.size() < order.size() + 1; ++i) {
+        r.Key(Qt::Key_Backspace);
+        if (r.Node() != back.back()) {
+            back.push_back(r.Node());
+            // Reading backwards arrives at the node's end.
+            QScrollBar* bar = r.View()->verticalScrollBar();
+            EXPECT_EQ(bar->value(), bar->maximum()) << r.Node();
+        }
+        if (r.Node() == "Top" && r.View()->verticalScrollBar()->value() == 0) break;
+    }
+    EXPECT_EQ(back, std::vector<std::string>(order.rbegin(), order.rend()));
+}
+
+TEST(LinksByTab, EnterFollowsWhatAClickFollows) {
+    Reader r;
+    for (const char* node : {"Top", "Alpha", "Alpha One"}) {
+        GoToNode(r.w->engine(), node, true);
+        const std::vector<LinkMark> links = r.doc().NodeLinks;
+        ASSERT_FALSE(links.empty()) << node;
+        for (size_t k = 0; k < links.size(); ++k) {
+            // By click.
+            GoToNode(r.w->engine(), node, true);
+            r.Click(links[k].offset + 1);
+            std::string clicked = r.Node();
+            // By Tab, k + 1 times from the top, then Enter.
+            GoToNode(r.w->engine(), node, true);
+            for (size_t t = 0; t <= k; ++t) r.Key(Qt::Key_Tab);
+            EXPECT_EQ(r.View()->SelStart(), links[k].offset);
+            EXPECT_EQ(r.View()->SelLength(), links[k].length);
+            r.Key(Qt::Key_Return);
+            EXPECT_EQ(r.Node(), clicked) << node << " link " << k;
+            EXPECT_NE(clicked, node);
+        }
+    }
+    // Shift+Tab goes back and round.
+    GoToNode(r.w->engine(), "Top", true);
+    r.Key(Qt::Key_Tab);
+    r.Key(Qt::Key_Tab);
+    r.Key(Qt::Key_Backtab);
+    EXPECT_EQ(r.View()->SelStart(), r.doc().NodeLinks[0].offset);
+    r.Key(Qt::Key_Backtab);
+    EXPECT_EQ(r.View()->SelStart(), r.doc().NodeLinks.back().offset);
+}
+
+TEST(History, BackReturnsToThePlaceLeft) {
+    Reader r;
+    GoToNode(r.w->engine(), "Long", true);
+    r.View()->SetFocus();
+    r.Key(Qt::Key_Space);
+    r.Key(Qt::Key_Space);
+    r.Key(Qt::Key_Down);
+    int32_t caret = r.View()->SelStart();
+    int scroll = r.View()->verticalScrollBar()->value();
+    ASSERT_GT(scroll, 0);
+    r.Keys("n");
+    EXPECT_EQ(r.Node(), "Index");
+    r.Keys("l");
+    EXPECT_EQ(r.Node(), "Long");
+    EXPECT_EQ(r.View()->SelStart(), caret);
+    EXPECT_NEAR(r.View()->verticalScrollBar()->value(), scroll, 20);
+    // Forward too comes back to where Index was left, and a new jump starts at the top.
+    r.Keys("r");
+    EXPECT_EQ(r.Node(), "Index");
+    r.Keys("t");
+    EXPECT_EQ(r.View()->SelStart(), 0);
+    EXPECT_EQ(r.View()->verticalScrollBar()->value(), 0);
+}
+
+// Types into the completing question, then checks what it offers and accepts.
+struct Typing {
+    QString typed;
+    QStringList offered;
+    bool popup = false;
+    bool operator()(AskDialog& d) {
+        d.show();
+        QTest::keyClicks(d.Edit(), typed);
+        QApplication::processEvents();
+        offered = d.Offered();
+        popup = d.Completer()->popup()->isVisible();
+        return true;
+    }
+};
+
+TEST(Completion, JumpMenuCrossReferenceAndIndex) {
+    auto typing = std::make_shared<Typing>();
+    MainWindowOptions o;
+    o.ask = [typing](AskDialog& d) { return (*typing)(d); };
+    Reader r(o);
+    struct Step {
+        const char* from;
+        const char* key;
+        const char* typed;
+        QStringList offered;
+        const char* to;
+    } steps[] = {
+        {"Top", "g", "alpha t", {"Alpha Two"}, "Alpha Two"},
+        {"Top", "g", "al", {"Alpha", "Alpha One", "Alpha Two"}, "Top"},  // not one: "al" is no node
+        {"Top", "g", "Beta", {"Beta"}, "Beta"},
+        {"Top", "m", "l", {"Long"}, "Long"},
+        {"Top", "f", "b", {"Beta"}, "Beta"},
+        {"Alpha One", "f", "", {"Alpha Two"}, "Alpha One"},  // an empty answer does nothing
+        {"Top", "i", "second", {"second section"}, "Alpha Two"},
+    };
+    for (const Step& s : steps) {
+        GoToNode(r.w->engine(), s.from, true);
+        r.View()->SetFocus();
+        r.Activate();
+        typing->typed = s.typed;
+        r.Keys(s.key);
+        EXPECT_EQ(typing->offered, s.offered) << s.key << " " << s.typed;
+        if (!QString(s.typed).isEmpty()) {
+            EXPECT_TRUE(typing->popup) << s.typed;
+        }
+        EXPECT_EQ(r.Node(), s.to) << s.key << " " << s.typed;
+    }
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"Node \"al\" not found."});
+}
+
+TEST(IndexLookup, BestEntryAtItsLineThenTheNext) {
+    auto typing = std::make_shared<Typing>();
+    MainWindowOptions o;
+    o.ask = [typing](AskDialog& d) { return (*typing)(d); };
+    Reader r(o);
+    typing->typed = "deep";
+    r.Keys("i");
+    EXPECT_EQ(r.Node(), "Long");
+    EXPECT_EQ(r.w->StatusText(), "Found 'deep line' in Index (1 of 1)");
+    std::string selected = r.View()->SelText();
+    EXPECT_NE(selected.find("The deep line is here"), std::string::npos) << selected;
+    EXPECT_GT(r.View()->verticalScrollBar()->value(), 0);
+    // "alpha": exact none, by its beginning "alpha chapter" and "alpha two".
+    typing->typed = "alpha";
+    r.Keys("i");
+    EXPECT_EQ(r.Node(), "Alpha");
+    EXPECT_EQ(r.w->StatusText(), "Found 'alpha chapter' in Index (1 of 2)");
+    r.Keys(",");
+    EXPECT_EQ(r.Node(), "Alpha Two");
+    EXPECT_EQ(r.w->StatusText(), "Found 'alpha two' in Index (2 of 2)");
+    r.Keys(",");
+    EXPECT_EQ(r.Node(), "Alpha Two");
+    EXPECT_EQ(r.w->StatusText(), "No more index entries for 'alpha'.");
+    typing->typed = "zebra";
+    r.Keys("i");
+    EXPECT_EQ(r.w->StatusText(), "No index entries for 'zebra'.");
+    EXPECT_TRUE(r.dialogs.messages.empty());
+}
+
+TEST(Search, FindsTheNextHitAcrossNodes) {
+    auto typing = std::make_shared<Typing>();
+    MainWindowOptions o;
+    o.ask = [typing](AskDialog& d) { return (*typing)(d); };
+    Reader r(o);
+    typing->typed = "needle";
+    r.Keys("s");
+    EXPECT_EQ(r.Node(), "Beta");
+    EXPECT_EQ(r.View()->SelText(), "needle");
+    r.Keys("s");
+    EXPECT_EQ(r.Node(), "Long");
+    EXPECT_EQ(r.View()->SelText(), "needle");
+    r.Keys("s");
+    EXPECT_EQ(r.Node(), "Long");
+    EXPECT_EQ(r.w->StatusText(), "Search failed: 'needle'.");
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,31 @@
+// Looking a text up in the document's indices: every entry of its index nodes, read once
+// per document, found exactly, then by its beginning, then anywhere (without regard to case).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+
+namespace quillet {
+
+struct IndexEntry {
+    std::string text;    // the entry as the index lists it
+    std::string target;  // the reference it leads to
+    int line = 0;        // the target's line holding the indexed text (header = 1); 0 if none
+    std::string index;   // the index node's name
+};
+
+// The entries of every index node of the current document, in node and text order.
+std::vector<IndexEntry> ReadIndexEntries(Engine& e);
+
+// The entries matching a text, best first: exact, then beginning with it, then holding it.
+std::vector<size_t> MatchIndexEntries(const std::vector<IndexEntry>& entries, const std::string& text);
+
+// Shows the node of an entry, recorded, and in it the entry's line as index entries show
+// it: the line before at the top, the caret at the start of the line, the line selected.
+void GoToIndexEntry(Engine& e, const IndexEntry& entry);
+// The offset in a node text where line N begins (the header line is line 1); -1 if none.
+int32_t LineStart(const std::string& nodeText, int line);
+
+}  // namespace quillet
