@@ -28,7 +28,7 @@ public:
     std::optional<std::string> ModifiedText(const std::string& path) override {
         return Disk().ModifiedText(path);
     }
-    bool WriteReplacing(const std::string& path, const std::string& data) override {
+    WriteOutcome WriteReplacing(const std::string& path, const std::string& data) override {
         return Disk().WriteReplacing(path, data);
     }
     std::map<std::string, int> reads;
