@@ -68,7 +68,7 @@ public:
 
     // Tabs and pages.
     int SelectedTab() const;  // 1 to 5
-    void TabBar_Click();
+    void TabBar_Click();  // the page of the selected tab, built when first shown
     void ShowDoc() override;
     void SetBusy(bool busy) override;
     void Form_Resize();
@@ -88,6 +88,7 @@ public:
     void mnuFind_Click();
 
 protected:
+    void OutOfMemory() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -100,6 +101,7 @@ private:
     void ApplyLayout();
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
     void BringToFront(int frame);
+    void ShowTab();
 
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<QtCommonDialog> ownCommon_;

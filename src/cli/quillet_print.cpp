@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,13 @@ int Run(int argc, char** argv) {
 }  // namespace quillet
 
 int main(int argc, char** argv) {
-    int status = quillet::Run(argc, argv);
+    int status = 1;
+    try {
+        status = quillet::Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out for what was asked: reported as any unreadable file is.
+        std::fputs("Error opening file.\n", stderr);
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     // The run is over: the system takes back the document's memory faster than freeing

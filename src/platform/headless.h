@@ -44,9 +44,11 @@ private:
 class MemoryFileSystem : public FileSystem {
 public:
     ReadOutcome ReadWhole(const std::string& name, std::string& out) override;
+    ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) override;
     std::optional<std::string> ModifiedText(const std::string& path) override;
-    bool WriteReplacing(const std::string& path, const std::string& data) override;
+    WriteOutcome WriteReplacing(const std::string& path, const std::string& data) override;
     std::map<std::string, std::string> files;
+    size_t inflateLimit = kMaxInflatedSize;
 };
 
 // Message boxes collected in order; an optional sink sees each one as it is shown.
