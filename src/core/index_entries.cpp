@@ -1,5 +1,7 @@
 #include "core/index_entries.h"
 
+#include <algorithm>
+
 namespace quillet {
 
 const std::string_view kIndexMarker("\0\b[index\0\b]", 11);
@@ -14,6 +16,9 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// No node has this many lines; a larger N is read as this.
+constexpr int64_t kLongestNode = 100000000;
+
 // Reads "(line N)" at the start of s (blanks allowed inside); -1 when it is not there.
 int32_t LineMark(std::string_view s, size_t& length) {
     if (s.substr(0, 5) != "(line") return -1;
@@ -22,7 +27,7 @@ int32_t LineMark(std::string_view s, size_t& length) {
     int64_t n = 0;
     size_t digits = i;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-        if (n < 100000000) n = n * 10 + (s[i] - '0');
+        n = std::min<int64_t>(n * 10 + (s[i] - '0'), kLongestNode);
         ++i;
     }
     if (i == digits || i >= s.size() || s[i] != ')') return -1;
