@@ -14,11 +14,12 @@
 
 namespace quillet {
 
-// A document view that keeps the bytes, the characters and the links it was given.
+// A document view that keeps the bytes and the links it was given.
 class MemoryDocumentView : public DocumentView {
 public:
     void Show(const std::string& bytes, const ShownText& shown) override;
     const std::string& Text() const override { return text_; }
+    bool ShowsCharacters() const override { return false; }
     int32_t SelStart() const override { return selStart_; }
     void SetSelStart(int32_t offset) override;
     int32_t SelLength() const override { return selLength_; }
