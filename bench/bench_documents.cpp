@@ -1,6 +1,8 @@
 #include "bench_documents.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -96,6 +98,160 @@ std::string MakeDocument(const std::string& dir, const std::string& name, size_t
     }
     WriteFile(dir + name, main + tags);
     return dir + name;
+}
+
+namespace {
+
+// Words as manuals use them: common English, with a vocabulary of terms made of syllables.
+const std::vector<std::string>& LibraryWords() {
+    static const std::vector<std::string> words = [] {
+        static const char* syllables[] = {"con", "fig", "ur", "at", "ion", "file", "sys", "tem", "op",
+                                          "tion", "ar", "gu", "ment", "re", "gex", "buf", "fer", "lex"};
+        std::vector<std::string> w;
+        for (const char* a : syllables)
+            for (const char* b : syllables)
+                for (const char* c : {"", "s", "ed", "ing"}) w.push_back(std::string(a) + b + c);
+        for (const char* common : {"the", "of", "and", "a", "to", "is", "in", "that", "for", "it", "with",
+                                   "as", "this", "by", "be", "when", "which", "command", "file", "option",
+                                   "line", "value", "output", "input", "default", "see", "each", "one"}) {
+            for (int k = 0; k < 60; ++k) w.push_back(common);  // common words come often
+        }
+        return w;
+    }();
+    return words;
+}
+
+struct Random {
+    unsigned seed;
+    unsigned Next() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    }
+    const std::string& Word() { return LibraryWords()[Next() % LibraryWords().size()]; }
+};
+
+std::string ManualName(int k) { return "manual" + std::to_string(k); }
+
+std::string NodeName(int manual, int i, Random& r) {
+    if (i == 0) return "Top";
+    (void)manual;
+    return r.Word() + " " + r.Word() + " " + std::to_string(i);
+}
+
+// The whole manual: preamble, nodes and index; split into sub-files of `subBytes` when
+// that is not 0.
+void WriteManual(const std::string& dir, int k, size_t bytes, unsigned variant) {
+    Random r{static_cast<unsigned>(k * 7919 + 17) + variant * 104729u};
+    const std::string file = ManualName(k) + ".info";
+    int count = std::max(4, static_cast<int>(bytes / 3500));
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back(NodeName(k, i, r));
+    names.push_back("Concept Index");
+    const int last = static_cast<int>(names.size()) - 1;
+    struct Entry {
+        std::string text;
+        int node, line;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::string> nodes;
+    for (int i = 0; i < last; ++i) {
+        std::string head = "\x1f\nFile: " + file + ",  Node: " + names[static_cast<size_t>(i)] +
+                           ",  Next: " + names[static_cast<size_t>(i + 1)];
+        if (i > 0) head += ",  Prev: " + names[static_cast<size_t>(i - 1)];
+        head += ",  Up: " + std::string(i == 0 ? "(dir)" : "Top") + "\n";
+        std::string body = "\n" + names[static_cast<size_t>(i)] + "\n" +
+                           std::string(names[static_cast<size_t>(i)].size(), '*') + "\n\n";
+        int line = 5;  // the header is line 1
+        std::string current;
+        size_t target = bytes * 7 / 8 / static_cast<size_t>(count);
+        while (body.size() < target) {
+            const std::string& w = r.Word();
+            if (current.size() + w.size() + 1 > 72) {
+                body += current + "\n";
+                current.clear();
+                if (++line % 9 == 0) {
+                    body += "\n";
+                    ++line;
+                }
+                if (r.Next() % 20 == 0) entries.push_back({r.Word() + " " + r.Word(), i, line});
+            }
+            if (!current.empty()) current += ' ';
+            current += w;
+            if (r.Next() % 150 == 0) {
+                current += " (*note " + names[static_cast<size_t>(r.Next() % static_cast<unsigned>(last))] + "::)";
+            }
+        }
+        body += current + "\n";
+        if (i == 0 || i % 10 == 1) {
+            body += "\n* Menu:\n\n";
+            int from = i == 0 ? 1 : i + 1;
+            for (int c = from; c < last && c < from + (i == 0 ? last : 9); ++c) {
+                body += "* " + names[static_cast<size_t>(c)] + "::\n";
+            }
+            if (i == 0) body += "* Concept Index::\n";
+        }
+        nodes.push_back(head + body);
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.text < b.text; });
+    std::string index = "\x1f\nFile: " + file + ",  Node: Concept Index,  Prev: " +
+                        names[static_cast<size_t>(last - 1)] + ",  Up: Top\n\nConcept Index\n*************\n\n" +
+                        std::string("\0\b[index\0\b]\n* Menu:\n\n", 21);
+    for (const Entry& e : entries) {
+        std::string left = "* " + e.text + ":";
+        left.resize(std::max<size_t>(left.size() + 1, 41), ' ');
+        std::string mid = names[static_cast<size_t>(e.node)] + ".";
+        mid.resize(std::max<size_t>(mid.size() + 1, 22), ' ');
+        index += left + mid + "(line " + std::to_string(e.line) + ")\n";
+    }
+    nodes.push_back(index + "\n");
+
+    std::string preamble = "This is " + file + ", generated for Quillet's benchmarks.\n\n";
+    std::string trailer = "\x1f\nLocal Variables:\ncoding: utf-8\nEnd:\n";
+    std::error_code ec;
+    for (int part = 1;; ++part) {  // earlier sub-files go
+        if (!std::filesystem::remove(dir + file + "-" + std::to_string(part), ec)) break;
+    }
+    if (k % 4 != 3) {
+        std::string text = preamble;
+        for (const std::string& n : nodes) text += n;
+        WriteFile(dir + file, text + trailer);
+        return;
+    }
+    std::string main = preamble + "\x1f\nIndirect:\n";
+    std::string tags = "\x1f\nTag Table:\n(Indirect)\n";
+    size_t offset = preamble.size();
+    size_t n = 0;
+    for (int part = 1; n < nodes.size(); ++part) {
+        std::string body;
+        size_t partStart = offset;
+        while (n < nodes.size() && (body.empty() || body.size() + nodes[n].size() < 100000)) {
+            tags += "Node: " + names[n] + "\x7f" + std::to_string(offset) + "\n";
+            offset += nodes[n].size();
+            body += nodes[n++];
+        }
+        std::string sub = file + "-" + std::to_string(part);
+        WriteFile(dir + sub, preamble + body);
+        main += sub + ": " + std::to_string(partStart) + "\n";
+    }
+    WriteFile(dir + file, main + tags + "\x1f\nEnd Tag Table\n" + trailer);
+}
+
+}  // namespace
+
+size_t MakeLibrary(const std::string& dir, int manuals, size_t bytes) {
+    for (int k = 0; k < manuals; ++k) WriteManual(dir, k, bytes / static_cast<size_t>(manuals), 0);
+    size_t total = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir)) total += f.file_size();
+    return total;
+}
+
+void ChangeManual(const std::string& dir, int manual, unsigned variant) {
+    size_t bytes = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+        std::string name = f.path().filename().string(), base = ManualName(manual) + ".info";
+        if (name == base || name.rfind(base + "-", 0) == 0) bytes += f.file_size();
+    }
+    WriteManual(dir, manual, bytes, variant);
 }
 
 }  // namespace quillet::bench

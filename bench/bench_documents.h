@@ -15,6 +15,14 @@ std::string MakeDocument(const std::string& dir, const std::string& name, size_t
                          int nodes, size_t subFileBytes);
 std::string TempDirectory();
 
+// Writes a library of `manuals` manuals of about `bytes` bytes in all into `dir`, like an
+// installed Info folder: nodes of some kilobytes with menus, cross-references and an
+// index node whose entries give lines; every fourth manual is split into sub-files.
+// Returns the bytes written.
+size_t MakeLibrary(const std::string& dir, int manuals, size_t bytes);
+// Rewrites one manual of such a library with other text (as an upgrade would).
+void ChangeManual(const std::string& dir, int manual, unsigned variant);
+
 struct BenchEngine : HeadlessEngine {
     BenchEngine() : HeadlessEngine(Disk()) {}
 };

@@ -129,7 +129,9 @@ QAction* MainWindow::AddAction(QMenu* menu, const QString& name, const QString& 
 }
 
 void MainWindow::BuildMenus() {
-    auto on = [this](QAction* a, auto&& handler) { connect(a, &QAction::triggered, this, handler); };
+    auto on = [this](QAction* a, auto&& handler) {
+        connect(a, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
+    };
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
     on(AddAction(file, "mnuOpen", "&Open ..."), [this] { mnuOpen_Click(); });
@@ -430,6 +432,10 @@ void MainWindow::Form_Resize() {
 int MainWindow::SelectedTab() const { return TabBar->currentIndex() + 1; }
 
 void MainWindow::TabBar_Click() {
+    RunCommand([this] { ShowTab(); });
+}
+
+void MainWindow::ShowTab() {
     int n = SelectedTab();
     if (n == 3 && !engine_->doc->TreeBuilt) contents_->GenTree();
     if (n == 4 && !engine_->doc->IndexBuilt) index_->GenIndex();
@@ -457,6 +463,34 @@ void MainWindow::SetBusy(bool busy) {
     } else {
         QApplication::restoreOverrideCursor();
     }
+}
+
+void MainWindow::OutOfMemory() {
+    // What the command built is let go first, so that the rest has room. The tables may
+    // be half rebuilt, so the document goes as a whole; the current directory stays. The
+    // record is emptied in place: the Preferences dialog holds on to it.
+    {
+        auto fresh = std::make_unique<DocumentState>();
+        fresh->CurDir = engine_->doc->CurDir;
+        fresh->CacheCount = -1;
+        *engine_->doc = std::move(*fresh);
+    }
+    document_->View().Show(std::string(), ShownText());
+    indexRead_ = false;
+    indexEntries_.clear();
+    indexMatches_.clear();
+    contents_->Clear();
+    index_->Clear();
+    find_->ClearFind(SelectedTab() == 5);
+    details_->ShowFileDetails(QString(), QString());
+    details_->ShowPreamble(QString());
+    for (const char* n : {"mnuBack", "mnuForward", "mnuPrevious", "mnuNext", "mnuUp"}) {
+        actions_[n]->setEnabled(false);
+    }
+    setWindowTitle("Quillet");
+    document_->ShowBox();
+    SetBusy(false);
+    dialogs_->MessageBox(kErrorOpening);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -607,7 +641,9 @@ void MainWindow::mnuKeys_Click() {
 void MainWindow::mnuPrefs_Click() {
     if (prefsDialog) return;  // opened once
     prefsDialog = new PrefsDialog(this, settings_, *engine_->doc, *common_,
-                                  [this](const std::string& name, int16_t size) { ApplyFont(name, size); });
+                                  [this](const std::string& name, int16_t size) {
+                                      RunCommand([&] { ApplyFont(name, size); });
+                                  });
     prefsDialog->Form_Load();
 }
 

@@ -81,7 +81,7 @@ public:
 
     // Tabs and pages.
     int SelectedTab() const;  // 1 to 5
-    void TabBar_Click();
+    void TabBar_Click();  // the page of the selected tab, built when first shown
     void ShowDoc() override;
     void SetBusy(bool busy) override;
     void Form_Resize();
@@ -109,6 +109,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void OutOfMemory() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -130,6 +131,7 @@ private:
     void FollowNamedLink(LinkKind kind, const QString& prompt);
     void ShowIndexMatch();
     void StatusMessage(const QString& text);
+    void ShowTab();
 
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<QtCommonDialog> ownCommon_;

@@ -117,7 +117,9 @@ void MainWindow::Form_Unload() {
         SetValue(settings_, "position", "width", NumStr(static_cast<int32_t>(ToTwipsX(outer.width()))));
         SetValue(settings_, "position", "height", NumStr(static_cast<int32_t>(ToTwipsY(outer.height()))));
     }
-    WriteIni(engine_->files, settings_, settingsPath_);
+    // The window closes either way; the reader learns once that the changes are lost.
+    WriteOutcome written = WriteIni(engine_->files, settings_, settingsPath_);
+    if (!written) dialogs_->MessageBox("The settings were not saved. " + written.reason + ".");
 }
 
 void MainWindow::ApplyFont(const std::string& name, int16_t size) {

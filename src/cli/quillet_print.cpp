@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "core/headless_engine.h"
+#include "core/info_path.h"
 #include "core/info_loader.h"
 #include "core/node_jump.h"
+#include "library/library.h"
 #include "views/word_search.h"
 #include "lib/string_helpers.h"
 #include "platform/file_access.h"
@@ -23,7 +26,10 @@ const char* const kUsage =
     "usage: quillet-print FILE [NODE]       the text of a node (default: Top)\n"
     "       quillet-print --nodes FILE       the node table: index, name, position, up, sub-file\n"
     "       quillet-print --links FILE NODE  the links of a node: kind, offset, length, target\n"
-    "       quillet-print --find TEXT FILE   the words holding TEXT, then their nodes with counts\n";
+    "       quillet-print --find TEXT FILE   the words holding TEXT, then their nodes with counts\n"
+    "       quillet-print --search QUERY [--db FILE]\n"
+    "                                        search every manual of the Info path: manual, node,\n"
+    "                                        line, kind (index, node, text) and snippet, best first\n";
 
 // TAB, LF, CR and backslash written as escapes, so that a reference stays on its line.
 std::string Escaped(const std::string& s) {
@@ -58,6 +64,30 @@ void Load(Engine& e, const std::string& file) {
     OpenFile(e, e.doc->CurDir + StripPath(path));
 }
 
+// Brings the library index up to date (progress on standard error), then prints the
+// best 50 results.
+int SearchLibrary(const std::string& query, const std::string& db) {
+    Library library(db, InfoPathFolders());
+    bool shown = false;
+    UpdateReport r = library.Update([&](const UpdateProgress& p) {
+        if (p.done == p.total && !shown) return;
+        std::fprintf(stderr, "\rIndexing manuals: %d of %d", p.done, p.total);
+        shown = true;
+    });
+    if (shown) {
+        std::fprintf(stderr, r.skipped ? " (%d could not be read)\n" : "\n", r.skipped);
+    }
+    if (!r.error.empty()) {
+        std::fprintf(stderr, "Library %s: %s\n", db.c_str(), r.error.c_str());
+        return 1;
+    }
+    for (const SearchHit& h : library.Search(query, 50, false)) {
+        Write(Escaped(h.manual) + "\t" + Escaped(h.node) + "\t" + NumStr(h.line) + "\t" + KindName(h.kind) +
+              "\t" + Escaped(h.snippet) + "\n");
+    }
+    return 0;
+}
+
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     HeadlessEngine run(Disk());
@@ -68,6 +98,10 @@ int Run(int argc, char** argv) {
         std::fputc('\n', stderr);
     };
     InitGlobals();
+
+    if ((args.size() == 2 || (args.size() == 4 && args[2] == "--db")) && args[0] == "--search") {
+        return SearchLibrary(args[1], args.size() == 4 ? args[3] : DefaultLibraryFile());
+    }
 
     if (args.size() == 2 && args[0] == "--nodes") {
         Load(e, args[1]);
@@ -111,7 +145,13 @@ int Run(int argc, char** argv) {
 }  // namespace quillet
 
 int main(int argc, char** argv) {
-    int status = quillet::Run(argc, argv);
+    int status = 1;
+    try {
+        status = quillet::Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out for what was asked: reported as any unreadable file is.
+        std::fputs("Error opening file.\n", stderr);
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     // The run is over: the system takes back the document's memory faster than freeing

@@ -45,7 +45,7 @@ Obtained ObtainText(Engine& e, const std::string& fn) {
     std::shared_ptr<const TextBuffer> data;
     ReadOutcome r = e.files.ReadBuffer(fn, data);
     // Positions are 32-bit; a larger file cannot be a document here.
-    if (r.status != ReadStatus::Ok || data->view().size() >= 0x7FFFFFF0u) return o;
+    if (r.status != ReadStatus::Ok || data->view().size() >= kFileSizeLimit) return o;
     o.ok = true;
     o.text = SharedText(std::move(data));
     o.actualPath = r.actualPath;

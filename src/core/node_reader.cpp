@@ -53,7 +53,14 @@ void ReadSection(Engine& e, int32_t start) {
 
     d.NodeText = std::move(T);
     d.NodeLinks = MarkLinks(d.NodeText);
-    e.view.Show(d.NodeText, PresentNode(d.NodeText, d.Coding, d.NodeLinks));
+    if (e.view.ShowsCharacters()) {
+        e.view.Show(d.NodeText, PresentNode(d.NodeText, d.Coding, d.NodeLinks));
+    } else {
+        ShownText marksOnly;
+        marksOnly.links = d.NodeLinks;
+        marksOnly.coding = d.Coding;
+        e.view.Show(d.NodeText, marksOnly);
+    }
 }
 
 }  // namespace quillet

@@ -119,53 +119,59 @@ bool DecodesAsUtf8(std::string_view bytes, const std::string& coding) {
 
 std::u16string DecodeCharacters(std::string_view bytes, const std::string& coding, bool fillers) {
     Coding c = Pick(bytes, coding);
-    std::u16string out;
-    out.reserve(bytes.size());
+    // No byte yields more than one UTF-16 unit (a four-byte sequence gives two), so the
+    // output is written into room for one unit per byte and cut to length at the end.
+    std::u16string out(bytes.size(), u'\0');
+    char16_t* o = out.data();
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
     if (c == Coding::Other) {
         if (const ByteTable* table = SingleByteTable(coding)) {
-            for (char ch : bytes) {
-                if (ch == '\r') {
-                    if (fillers) out += kFiller;
+            for (size_t i = 0; i < n; ++i) {
+                if (b[i] == '\r') {
+                    if (fillers) *o++ = kFiller;
                     continue;
                 }
-                out += (*table)[static_cast<unsigned char>(ch)];
+                *o++ = (*table)[b[i]];
             }
+            out.resize(static_cast<size_t>(o - out.data()));
             return out;
         }
         c = IsValidUtf8(bytes) ? Coding::Utf8 : Coding::Latin1;  // an unknown coding
     }
-    for (size_t i = 0; i < bytes.size();) {
-        char ch = bytes[i];
+    for (size_t i = 0; i < n;) {
+        const unsigned char ch = b[i];
         if (ch == '\r') {
-            if (fillers) out += kFiller;
+            if (fillers) *o++ = kFiller;
             ++i;
             continue;
         }
-        if (c == Coding::Latin1 || static_cast<unsigned char>(ch) < 0x80) {
-            out += static_cast<char16_t>(static_cast<unsigned char>(ch));
+        if (ch < 0x80 || c == Coding::Latin1) {
+            *o++ = ch;
             ++i;
             continue;
         }
         char32_t cp = 0;
         int len = Utf8Sequence(bytes, i, cp);
         if (len == 0) {
-            out += u'\uFFFD';
+            *o++ = u'\uFFFD';
             ++i;
             continue;
         }
         int units = 1;
         if (cp >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
             units = 2;
         } else {
-            out += static_cast<char16_t>(cp);
+            *o++ = static_cast<char16_t>(cp);
         }
         if (fillers) {
-            for (int k = units; k < len; ++k) out += kFiller;
+            for (int k = units; k < len; ++k) *o++ = kFiller;
         }
         i += static_cast<size_t>(len);
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 

@@ -131,11 +131,11 @@ std::string IniText(const IniFile& ini) {
     return text;
 }
 
-bool WriteIni(FileSystem& fs, const IniFile& ini, const std::string& path) {
+WriteOutcome WriteIni(FileSystem& fs, const IniFile& ini, const std::string& path) {
     return fs.WriteReplacing(path, IniText(ini));
 }
 
-bool WriteIni(const IniFile& ini, const std::string& path) { return WriteIni(Disk(), ini, path); }
+WriteOutcome WriteIni(const IniFile& ini, const std::string& path) { return WriteIni(Disk(), ini, path); }
 
 void ClearIni(IniFile& ini) { ini.Clear(); }
 

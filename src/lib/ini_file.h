@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace quillet {
+#include "platform/file_access.h"
 
-class FileSystem;
+namespace quillet {
 
 struct IniKey {
     std::string Key;
@@ -65,10 +65,11 @@ IniFile ParseIni(const std::string& text);
 std::string GetValue(const IniFile& ini, const std::string& section, const std::string& key);
 void SetValue(IniFile& ini, const std::string& section, const std::string& key,
               const std::string& value);
-// The text form; WriteIni replaces the file with it atomically. False when writing failed.
+// The text form; WriteIni replaces the file with it atomically. A failed write says
+// why (the store itself is kept, so that it can be written again).
 std::string IniText(const IniFile& ini);
-bool WriteIni(FileSystem& fs, const IniFile& ini, const std::string& path);
-bool WriteIni(const IniFile& ini, const std::string& path);
+WriteOutcome WriteIni(FileSystem& fs, const IniFile& ini, const std::string& path);
+WriteOutcome WriteIni(const IniFile& ini, const std::string& path);
 void ClearIni(IniFile& ini);
 int16_t FindSection(const IniFile& ini, const std::string& name);
 

@@ -1,150 +1,267 @@
 #include "platform/file_access.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <libdeflate.h>
-#include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 namespace quillet {
 
 namespace {
 
-enum class RawRead { Ok, Missing, Failed };
+// A scratch buffer larger than this is not kept for the next read.
+constexpr size_t kKeepScratch = size_t(64) << 20;
 
-// Reads a whole regular file into a populated buffer, one byte larger than the file so
-// that the read that meets the end needs no larger one.
-RawRead ReadRawBuffer(const std::string& path, std::unique_ptr<TextBuffer>& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? RawRead::Missing : RawRead::Failed;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return RawRead::Failed;
+const char* const kOutOfMemory = "out of memory";
+const char* const kTooLarge = "the file is too large (2 GiB or more)";
+const char* const kNotRegular = "not a regular file";
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    std::unique_ptr<TextBuffer> buf = TextBuffer::Allocate(static_cast<size_t>(st.st_size) + 1);
-    size_t got = 0;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+ReadStatus StatusOfErrno(int err) {
+    return (err == ENOENT || err == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
+}
+
+// Opens a regular file for reading. Anything else is refused before it is opened:
+// opening a FIFO waits for a writer, and a device may never end. The open does not
+// block even so, and the check is made again on what was opened, in case the name
+// was given to something else in between.
+ReadStatus OpenRegular(const std::string& path, int& fd, size_t& size, std::string& reason) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        reason = std::strerror(errno);
+        return StatusOfErrno(errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = kNotRegular;
+        return ReadStatus::Failed;
+    }
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return StatusOfErrno(errno);
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = kNotRegular;
+        return ReadStatus::Failed;
+    }
+    if (static_cast<unsigned long long>(st.st_size) >= kFileSizeLimit) {
+        reason = kTooLarge;
+        return ReadStatus::Failed;
+    }
+    size = static_cast<size_t>(st.st_size);
+    return ReadStatus::Ok;
+}
+
+// Reads from `fd` to its end into `buf`, which has room for the file as it was seen
+// and one more byte, so that the read meeting the end needs no more room. A file that
+// grew meanwhile grows the buffer, up to the size limit.
+bool ReadToEnd(int fd, TextBuffer& buf, size_t& got, std::string& reason) {
+    got = 0;
     for (;;) {
-        if (got == buf->capacity()) {
-            // The file grew while being read: go on in a buffer twice as large.
-            std::unique_ptr<TextBuffer> bigger = TextBuffer::Allocate(buf->capacity() * 2);
-            std::memcpy(bigger->data(), buf->data(), got);
-            buf = std::move(bigger);
+        if (got == buf.capacity()) {
+            if (got >= kFileSizeLimit) {
+                reason = kTooLarge;
+                return false;
+            }
+            if (!buf.Grow(std::min(buf.capacity() * 2, kFileSizeLimit))) {
+                reason = kOutOfMemory;
+                return false;
+            }
         }
-        ssize_t n = ::read(fd, buf->data() + got, buf->capacity() - got);
+        ssize_t n = ::read(fd, buf.data() + got, buf.capacity() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ::close(fd);
-            return RawRead::Failed;
+            reason = std::strerror(errno);
+            return false;
         }
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
-    ::close(fd);
-    buf->Finish(got);
-    out = std::move(buf);
-    return RawRead::Ok;
-}
-
-// The size the gzip trailer gives (the data's length modulo 4 GiB); 0 when it is no help.
-size_t TrailerSize(std::string_view in) {
-    if (in.size() < 18) return 0;
-    const unsigned char* t = reinterpret_cast<const unsigned char*>(in.data()) + in.size() - 4;
-    size_t isize = t[0] | (t[1] << 8) | (t[2] << 16) | (static_cast<size_t>(t[3]) << 24);
-    return isize <= (size_t(1) << 31) ? isize : 0;
-}
-
-// A single gzip member whose trailer gives its size: libdeflate decodes it in one call.
-// Anything else (more members, trailing bytes, a wrong size) is left to zlib.
-bool FastGunzip(std::string_view in, std::unique_ptr<TextBuffer>& out) {
-    size_t isize = TrailerSize(in);
-    if (isize == 0) return false;
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    if (!d) return false;
-    std::unique_ptr<TextBuffer> result = TextBuffer::Allocate(isize);
-    size_t inUsed = 0, outUsed = 0;
-    libdeflate_result r = libdeflate_gzip_decompress_ex(d, in.data(), in.size(), result->data(),
-                                                        isize, &inUsed, &outUsed);
-    libdeflate_free_decompressor(d);
-    if (r != LIBDEFLATE_SUCCESS || inUsed != in.size() || outUsed != isize) return false;
-    result->Finish(outUsed);
-    out = std::move(result);
+    if (got >= kFileSizeLimit) {
+        reason = kTooLarge;
+        return false;
+    }
     return true;
 }
 
-// zlib, for every gzip file: all members, any size.
-bool Inflate(std::string_view in, std::string& out) {
-    z_stream zs{};
-    if (inflateInit2(&zs, 15 + 16) != Z_OK) return false;
-    std::string result;
-    // The trailer's size is a good first guess.
-    size_t guess = TrailerSize(in);
-    result.resize((guess ? guess : in.size() * 4) + 1);
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    size_t inLeft = in.size();
-    size_t outPos = 0;
-    int rc = Z_OK;
-    for (;;) {
-        if (outPos == result.size()) result.resize(result.size() * 2);
-        zs.next_out = reinterpret_cast<Bytef*>(&result[outPos]);
-        size_t room = result.size() - outPos;
-        zs.avail_out = static_cast<uInt>(room > (1u << 30) ? (1u << 30) : room);
-        uInt avail0 = zs.avail_out;
-        if (zs.avail_in == 0 && inLeft > 0) {
-            size_t chunk = inLeft > (1u << 30) ? (1u << 30) : inLeft;
-            zs.avail_in = static_cast<uInt>(chunk);
-            inLeft -= chunk;
-        }
-        rc = inflate(&zs, Z_NO_FLUSH);
-        outPos += avail0 - zs.avail_out;
-        if (rc == Z_STREAM_END) {
-            // Further gzip members follow; anything else after the data is ignored.
-            size_t remaining = zs.avail_in + inLeft;
-            if (remaining >= 2 && zs.next_in[0] == 0x1F && zs.next_in[1] == 0x8B) {
-                if (inflateReset(&zs) != Z_OK) break;
-                continue;
-            }
-            break;
-        }
-        if (rc != Z_OK && rc != Z_BUF_ERROR) break;
-        if (rc == Z_BUF_ERROR && zs.avail_in == 0 && inLeft == 0) break;  // truncated
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether `entry` is the name of one of our temporary files for the file `name`.
+bool IsTemporaryOf(const std::string& entry, const std::string& name) {
+    std::string prefix = name + kTemporaryMark;
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes the temporary files that writes of `path` left when they were stopped (the
+// program killed, the machine gone down). A writer holds a lock on its temporary file
+// until it is renamed, so the file of a write still going on is left alone.
+void RemoveLeftovers(const std::string& path) {
+    std::string name = NameOf(path);
+    DIR* dir = ::opendir(DirectoryOf(path).c_str());
+    if (!dir) return;
+    int dfd = ::dirfd(dir);
+    while (dirent* e = ::readdir(dir)) {
+        if (!IsTemporaryOf(e->d_name, name)) continue;
+        Descriptor fd(::openat(dfd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+        struct stat st {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlinkat(dfd, e->d_name, 0);
     }
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END) return false;
-    result.resize(outPos);
-    out.swap(result);
+    ::closedir(dir);
+}
+
+WriteOutcome WriteFailed(const std::string& path, int err) {
+    WriteOutcome w;
+    w.reason = "Cannot write " + path + ": " + std::strerror(err);
+    return w;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
     return true;
 }
 
 }  // namespace
 
-bool IsGzip(std::string_view data) {
-    return data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1F &&
-           static_cast<unsigned char>(data[1]) == 0x8B;
-}
-
-bool Gunzip(std::string_view in, std::shared_ptr<const TextBuffer>& out) {
-    std::unique_ptr<TextBuffer> fast;
-    if (FastGunzip(in, fast)) {
-        out = std::move(fast);
-        return true;
+ReadOutcome FileSystem::ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) {
+    try {
+        std::string text;
+        ReadOutcome r = ReadWhole(name, text);
+        if (r.status == ReadStatus::Ok) out = TextBuffer::FromString(std::move(text));
+        return r;
+    } catch (const std::bad_alloc&) {
+        ReadOutcome r;
+        r.reason = kOutOfMemory;
+        return r;
     }
-    std::string text;
-    if (!Inflate(in, text)) return false;
-    out = TextBuffer::FromString(std::move(text));
-    return true;
 }
 
 ReadOutcome DiskFileSystem::ReadWhole(const std::string& name, std::string& out) {
-    std::shared_ptr<const TextBuffer> buffer;
-    ReadOutcome r = ReadBuffer(name, buffer);
-    if (r.status == ReadStatus::Ok) out.assign(buffer->view());
-    return r;
+    try {
+        std::shared_ptr<const TextBuffer> buffer;
+        ReadOutcome r = ReadBuffer(name, buffer);
+        if (r.status == ReadStatus::Ok) out.assign(buffer->view());
+        return r;
+    } catch (const std::bad_alloc&) {
+        ReadOutcome r;
+        r.reason = kOutOfMemory;
+        return r;
+    }
+}
+
+ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) {
+    try {
+        return ReadBufferOrThrow(name, out);
+    } catch (const std::bad_alloc&) {
+        ReadOutcome r;
+        r.reason = kOutOfMemory;
+        return r;
+    }
+}
+
+ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name,
+                                              std::shared_ptr<const TextBuffer>& out) {
+    ReadOutcome outcome;
+    std::string path = name;
+    int raw = -1;
+    size_t size = 0;
+    ReadStatus s = OpenRegular(path, raw, size, outcome.reason);
+    if (s == ReadStatus::Missing) {
+        path = name + ".gz";
+        s = OpenRegular(path, raw, size, outcome.reason);
+    }
+    Descriptor fd(raw);
+    if (s != ReadStatus::Ok) {
+        outcome.status = s;
+        return outcome;
+    }
+    // Compressed bytes are only the decoder's input: they go to the scratch buffer,
+    // a plain text straight into the buffer that keeps it.
+    struct ScratchTrim {
+        std::unique_ptr<TextBuffer>& scratch;
+        ~ScratchTrim() {
+            if (scratch && scratch->capacity() > kKeepScratch) scratch.reset();
+        }
+    } trim{scratch_};
+    unsigned char magic[2] = {0, 0};
+    bool gzip = ::pread(fd.get(), magic, 2, 0) == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
+    std::unique_ptr<TextBuffer> fresh;
+    if (gzip && (!scratch_ || scratch_->capacity() < size + 1)) {
+        scratch_.reset();
+        scratch_ = TextBuffer::Allocate(size + 1);
+    }
+    if (!gzip) fresh = TextBuffer::Allocate(size + 1);
+    TextBuffer* buf = gzip ? scratch_.get() : fresh.get();
+    if (!buf) {
+        outcome.reason = kOutOfMemory;
+        return outcome;
+    }
+    size_t got = 0;
+    if (!ReadToEnd(fd.get(), *buf, got, outcome.reason)) return outcome;
+    std::string_view bytes(buf->data(), got);
+    std::unique_ptr<TextBuffer> text;
+    if (IsGzip(bytes)) {
+        if (!Gunzip(bytes, text, outcome.reason, inflateLimit)) return outcome;
+    } else if (!gzip) {
+        fresh->Finish(got);
+        text = std::move(fresh);
+    } else {
+        // The file changed between the first look and the read: its bytes are kept.
+        text = TextBuffer::Allocate(got);
+        if (!text) {
+            outcome.reason = kOutOfMemory;
+            return outcome;
+        }
+        std::memcpy(text->data(), bytes.data(), got);
+        text->Finish(got);
+    }
+    out = std::move(text);
+    outcome.status = ReadStatus::Ok;
+    outcome.actualPath = path;
+    outcome.reason.clear();
+    return outcome;
 }
 
 std::optional<std::string> DiskFileSystem::ModifiedText(const std::string& path) {
@@ -159,56 +276,45 @@ std::optional<std::string> DiskFileSystem::ModifiedText(const std::string& path)
     return std::string(buf, n);
 }
 
-bool DiskFileSystem::WriteReplacing(const std::string& path, const std::string& data) {
-    std::string tmpl = path + ".XXXXXX";
-    int fd = ::mkstemp(&tmpl[0]);
-    if (fd < 0) return false;
-    // mkstemp makes the file private; give it the usual mode for a new file.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    size_t done = 0;
-    bool ok = true;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
+WriteOutcome DiskFileSystem::WriteReplacing(const std::string& path, const std::string& data) {
+    try {
+        RemoveLeftovers(path);
+        std::string tmp;
+        int raw = -1;
+        for (int attempt = 0; attempt < 3 && raw < 0; ++attempt) {
+            tmp = path + kTemporaryMark + "XXXXXX";
+            raw = ::mkostemp(&tmp[0], O_CLOEXEC);
+            if (raw < 0) return WriteFailed(path, errno);
+            // Locked until renamed. A clean-up by another writer that took the file in
+            // the moment before the lock has removed it: then a new one is made.
+            struct stat st {};
+            if (::flock(raw, LOCK_EX) == 0 && ::fstat(raw, &st) == 0 && st.st_nlink == 0) {
+                ::close(raw);
+                raw = -1;
+            }
         }
-        done += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmpl.c_str());
-    return ok;
-}
-
-ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) {
-    ReadOutcome outcome;
-    std::unique_ptr<TextBuffer> raw;
-    std::string path = name;
-    RawRead r = ReadRawBuffer(path, raw);
-    if (r == RawRead::Missing) {
-        path = name + ".gz";
-        r = ReadRawBuffer(path, raw);
-    }
-    if (r != RawRead::Ok) {
-        outcome.status = r == RawRead::Missing ? ReadStatus::Missing : ReadStatus::Failed;
-        return outcome;
-    }
-    if (IsGzip(raw->view())) {
-        if (!Gunzip(raw->view(), out)) {
-            outcome.status = ReadStatus::Failed;
-            return outcome;
+        if (raw < 0) return WriteFailed(path, EAGAIN);
+        Descriptor fd(raw);
+        // mkstemp makes the file private; give it the usual mode for a new file.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd.get(), 0666 & ~mask);
+        if (!WriteAll(fd.get(), data) || ::fsync(fd.get()) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+            int err = errno;
+            ::unlink(tmp.c_str());
+            return WriteFailed(path, err);
         }
-    } else {
-        out = std::move(raw);
+        // The rename itself lasts once the directory is on disk.
+        Descriptor dir(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.get() >= 0) ::fsync(dir.get());
+        WriteOutcome w;
+        w.ok = true;
+        return w;
+    } catch (const std::bad_alloc&) {
+        WriteOutcome w;
+        w.reason = "Cannot write " + path + ": out of memory";
+        return w;
     }
-    outcome.status = ReadStatus::Ok;
-    outcome.actualPath = path;
-    return outcome;
 }
 
 FileSystem& Disk() {

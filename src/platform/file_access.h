@@ -5,54 +5,69 @@
 #include <optional>
 #include <string>
 
+#include "platform/gunzip.h"
 #include "platform/text_buffer.h"
 
 namespace quillet {
+
+// Positions in a text are 32-bit: a file of this many bytes or more cannot be held, and
+// is refused before it is read.
+constexpr size_t kFileSizeLimit = 0x7FFFFFF0;
 
 enum class ReadStatus { Ok, Missing, Failed };
 
 struct ReadOutcome {
     ReadStatus status = ReadStatus::Failed;
     std::string actualPath;  // the path read; name + ".gz" when only that exists
+    std::string reason;      // why the read failed ("not a regular file", ...)
+};
+
+struct WriteOutcome {
+    bool ok = false;
+    std::string reason;  // why the write failed, with the system's own words
+    explicit operator bool() const { return ok; }
 };
 
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
     // Reads a whole file as bytes. gzip data (first bytes 1F 8B) is decompressed;
-    // a name that does not exist is also looked for with ".gz" appended.
+    // a name that does not exist is also looked for with ".gz" appended. Only regular
+    // files are read; running out of memory is a failed read.
     virtual ReadOutcome ReadWhole(const std::string& name, std::string& out) = 0;
     // The same, into an immutable buffer (what the document's texts are kept in).
-    virtual ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) {
-        std::string text;
-        ReadOutcome r = ReadWhole(name, text);
-        if (r.status == ReadStatus::Ok) out = TextBuffer::FromString(std::move(text));
-        return r;
-    }
+    virtual ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out);
     // Last-modification date and time, in the platform's general date-and-time form.
     virtual std::optional<std::string> ModifiedText(const std::string& path) = 0;
     // Replaces a file's content atomically (temporary file renamed over it).
-    virtual bool WriteReplacing(const std::string& path, const std::string& data) = 0;
+    virtual WriteOutcome WriteReplacing(const std::string& path, const std::string& data) = 0;
 };
 
-// The real disk.
+// The real disk. Not for use from two threads at once (it keeps a scratch buffer).
 class DiskFileSystem : public FileSystem {
 public:
     ReadOutcome ReadWhole(const std::string& name, std::string& out) override;
     ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) override;
     std::optional<std::string> ModifiedText(const std::string& path) override;
-    bool WriteReplacing(const std::string& path, const std::string& data) override;
+    // Also removes what earlier writes of the same file left when they were stopped.
+    WriteOutcome WriteReplacing(const std::string& path, const std::string& data) override;
+
+    size_t inflateLimit = kMaxInflatedSize;
+
+private:
+    ReadOutcome ReadBufferOrThrow(const std::string& name, std::shared_ptr<const TextBuffer>& out);
+    // The compressed bytes of a .gz file, kept from one read to the next.
+    std::unique_ptr<TextBuffer> scratch_;
 };
 
 // The process-wide disk instance.
 FileSystem& Disk();
 
-// gzip data: recognised by its first two bytes, decompressed whole (all members);
-// false for damaged or truncated data.
-bool IsGzip(std::string_view data);
-bool Gunzip(std::string_view in, std::shared_ptr<const TextBuffer>& out);
-
 // True when a directory accepts new files (for the settings file's place).
 bool DirectoryWritable(const std::string& dir);
+
+// The name a temporary file of WriteReplacing has: the file's own name, this, and six
+// letters or digits.
+constexpr const char* kTemporaryMark = ".tmp-";
 
 }  // namespace quillet

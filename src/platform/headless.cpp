@@ -1,6 +1,8 @@
 #include "platform/headless.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace quillet {
 
@@ -35,31 +37,57 @@ int32_t MemoryDocumentView::Find(const std::string& text, int32_t start, bool ma
     return selStart_;
 }
 
-ReadOutcome MemoryFileSystem::ReadWhole(const std::string& name, std::string& out) {
+ReadOutcome MemoryFileSystem::ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) {
     ReadOutcome r;
-    auto it = files.find(name);
-    std::string path = name;
-    if (it == files.end()) {
-        path = name + ".gz";
-        it = files.find(path);
-    }
-    if (it == files.end()) {
-        r.status = ReadStatus::Missing;
-        return r;
-    }
-    const std::string& data = it->second;
-    if (IsGzip(data)) {
-        std::shared_ptr<const TextBuffer> plain;
-        if (!Gunzip(data, plain)) {
-            r.status = ReadStatus::Failed;
+    try {
+        auto it = files.find(name);
+        std::string path = name;
+        if (it == files.end()) {
+            path = name + ".gz";
+            it = files.find(path);
+        }
+        if (it == files.end()) {
+            r.status = ReadStatus::Missing;
             return r;
         }
-        out.assign(plain->view());
-    } else {
-        out = data;
+        const std::string& data = it->second;
+        if (data.size() >= kFileSizeLimit) {
+            r.reason = "the file is too large (2 GiB or more)";
+            return r;
+        }
+        std::unique_ptr<TextBuffer> text;
+        if (IsGzip(data)) {
+            if (!Gunzip(data, text, r.reason, inflateLimit)) return r;
+        } else {
+            // The one copy a read makes, as from the disk's cache.
+            text = TextBuffer::Allocate(data.size());
+            if (!text) {
+                r.reason = "out of memory";
+                return r;
+            }
+            std::memcpy(text->data(), data.data(), data.size());
+            text->Finish(data.size());
+        }
+        out = std::move(text);
+        r.status = ReadStatus::Ok;
+        r.actualPath = path;
+    } catch (const std::bad_alloc&) {
+        r = ReadOutcome();
+        r.reason = "out of memory";
     }
-    r.status = ReadStatus::Ok;
-    r.actualPath = path;
+    return r;
+}
+
+ReadOutcome MemoryFileSystem::ReadWhole(const std::string& name, std::string& out) {
+    std::shared_ptr<const TextBuffer> text;
+    ReadOutcome r = ReadBuffer(name, text);
+    if (r.status != ReadStatus::Ok) return r;
+    try {
+        out.assign(text->view());
+    } catch (const std::bad_alloc&) {
+        r = ReadOutcome();
+        r.reason = "out of memory";
+    }
     return r;
 }
 
@@ -68,9 +96,11 @@ std::optional<std::string> MemoryFileSystem::ModifiedText(const std::string& pat
     return std::nullopt;
 }
 
-bool MemoryFileSystem::WriteReplacing(const std::string& path, const std::string& data) {
+WriteOutcome MemoryFileSystem::WriteReplacing(const std::string& path, const std::string& data) {
     files[path] = data;
-    return true;
+    WriteOutcome w;
+    w.ok = true;
+    return w;
 }
 
 void RecordingDialogs::MessageBox(const std::string& text) {

@@ -14,11 +14,12 @@
 
 namespace quillet {
 
-// A document view that keeps the bytes, the characters and the links it was given.
+// A document view that keeps the bytes and the links it was given.
 class MemoryDocumentView : public DocumentView {
 public:
     void Show(const std::string& bytes, const ShownText& shown) override;
     const std::string& Text() const override { return text_; }
+    bool ShowsCharacters() const override { return false; }
     int32_t SelStart() const override { return selStart_; }
     void SetSelStart(int32_t offset) override;
     int32_t SelLength() const override { return selLength_; }
@@ -44,9 +45,11 @@ private:
 class MemoryFileSystem : public FileSystem {
 public:
     ReadOutcome ReadWhole(const std::string& name, std::string& out) override;
+    ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) override;
     std::optional<std::string> ModifiedText(const std::string& path) override;
-    bool WriteReplacing(const std::string& path, const std::string& data) override;
+    WriteOutcome WriteReplacing(const std::string& path, const std::string& data) override;
     std::map<std::string, std::string> files;
+    size_t inflateLimit = kMaxInflatedSize;
 };
 
 // Message boxes collected in order; an optional sink sees each one as it is shown.

@@ -1,39 +1,156 @@
 #include "platform/text_buffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace quillet {
 
 namespace {
+
 constexpr size_t kMapFrom = 256 * 1024;  // below this the heap is as quick
+constexpr size_t kHugePage = size_t(2) << 20;
+
+size_t PageSize() {
+    static const size_t page = [] {
+        long p = ::sysconf(_SC_PAGESIZE);
+        return p > 0 ? static_cast<size_t>(p) : size_t(4096);
+    }();
+    return page;
 }
 
+// `n` rounded up to a multiple of `to`; 0 when that does not fit.
+size_t RoundUp(size_t n, size_t to) {
+    if (n > SIZE_MAX - to) return 0;
+    return (n + to - 1) / to * to;
+}
+
+// `length` bytes of address space starting on a 2 MB boundary, so that every whole
+// 2 MB stretch can be one huge page; null when there is no room.
+char* MapAligned(size_t length, int prot) {
+    size_t span = length + kHugePage;
+    void* p = ::mmap(nullptr, span, prot, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    char* start = static_cast<char*>(p);
+    char* aligned = reinterpret_cast<char*>(
+        (reinterpret_cast<uintptr_t>(start) + kHugePage - 1) & ~(uintptr_t(kHugePage) - 1));
+    if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
+    char* end = aligned + length;
+    char* spanEnd = start + span;
+    if (spanEnd > end) ::munmap(end, static_cast<size_t>(spanEnd - end));
+    return aligned;
+}
+
+// A readable, writable mapping of `length` bytes (a multiple of the page size).
+char* MapBuffer(size_t length) {
+    char* p = nullptr;
+    if (length >= kHugePage) {
+        p = MapAligned(length, PROT_READ | PROT_WRITE);
+        if (p) ::madvise(p, length, MADV_HUGEPAGE);
+    } else {
+        void* m = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m != MAP_FAILED) p = static_cast<char*>(m);
+    }
+    return p;
+}
+
+}  // namespace
+
 TextBuffer::~TextBuffer() {
-    if (mapped_) munmap(data_, mapped_);
+    if (kind_ == Kind::Mapped) ::munmap(data_, capacity_);
+    if (kind_ == Kind::Heap) std::free(data_);
 }
 
 std::shared_ptr<const TextBuffer> TextBuffer::FromString(std::string text) {
     std::shared_ptr<TextBuffer> b(new TextBuffer());
     b->owned_ = std::move(text);
     b->data_ = b->owned_.data();
-    b->size_ = b->capacity_ = b->owned_.size();
+    b->size_ = b->owned_.size();
+    b->capacity_ = b->owned_.capacity();
     return b;
 }
 
 std::unique_ptr<TextBuffer> TextBuffer::Allocate(size_t capacity) {
     std::unique_ptr<TextBuffer> b(new TextBuffer());
+    if (capacity == 0) capacity = 1;
     if (capacity >= kMapFrom) {
-        void* p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (p != MAP_FAILED) {
-            b->data_ = static_cast<char*>(p);
-            b->mapped_ = b->capacity_ = capacity;
-            return b;
+        size_t length = RoundUp(capacity, PageSize());
+        char* p = length ? MapBuffer(length) : nullptr;
+        if (!p) return nullptr;
+        b->data_ = p;
+        b->capacity_ = length;
+        b->kind_ = Kind::Mapped;
+        return b;
+    }
+    b->data_ = static_cast<char*>(std::malloc(capacity));
+    if (!b->data_) return nullptr;
+    b->capacity_ = capacity;
+    b->kind_ = Kind::Heap;
+    return b;
+}
+
+bool TextBuffer::Grow(size_t capacity) {
+    if (capacity <= capacity_) return true;
+    if (kind_ == Kind::String) return false;
+    if (kind_ == Kind::Heap) {
+        if (capacity < kMapFrom) {
+            void* p = std::realloc(data_, capacity);
+            if (!p) return false;
+            data_ = static_cast<char*>(p);
+            capacity_ = capacity;
+            return true;
+        }
+        // From now on a mapping; what the heap held is less than kMapFrom bytes.
+        std::unique_ptr<TextBuffer> mapped = Allocate(capacity);
+        if (!mapped) return false;
+        std::memcpy(mapped->data_, data_, capacity_);
+        std::free(data_);
+        data_ = mapped->data_;
+        capacity_ = mapped->capacity_;
+        kind_ = Kind::Mapped;
+        mapped->kind_ = Kind::String;  // it no longer owns the mapping
+        return true;
+    }
+    size_t length = RoundUp(capacity, PageSize());
+    if (length == 0) return false;
+    // In place when the address space after the mapping is free; otherwise the pages
+    // move to a new place, which for huge pages must start on a 2 MB boundary.
+    void* p = ::mremap(data_, capacity_, length, 0);
+    if (p == MAP_FAILED) {
+        if (length >= kHugePage) {
+            char* dest = MapAligned(length, PROT_NONE);
+            if (!dest) return false;
+            p = ::mremap(data_, capacity_, length, MREMAP_MAYMOVE | MREMAP_FIXED, dest);
+            if (p == MAP_FAILED) ::munmap(dest, length);
+        } else {
+            p = ::mremap(data_, capacity_, length, MREMAP_MAYMOVE);
+        }
+        if (p == MAP_FAILED) return false;
+    }
+    data_ = static_cast<char*>(p);
+    capacity_ = length;
+    if (length >= kHugePage) ::madvise(data_, length, MADV_HUGEPAGE);
+    return true;
+}
+
+void TextBuffer::Finish(size_t size) {
+    size_ = size < capacity_ ? size : capacity_;
+    if (kind_ == Kind::Mapped) {
+        size_t keep = RoundUp(size_ ? size_ : 1, PageSize());
+        if (keep < capacity_) {
+            ::munmap(data_ + keep, capacity_ - keep);
+            capacity_ = keep;
+        }
+    } else if (kind_ == Kind::Heap && capacity_ - size_ >= 4096) {
+        size_t keep = size_ ? size_ : 1;
+        if (void* p = std::realloc(data_, keep)) {
+            data_ = static_cast<char*>(p);
+            capacity_ = keep;
         }
     }
-    b->owned_.resize(capacity);
-    b->data_ = b->owned_.data();
-    b->capacity_ = capacity;
-    return b;
 }
 
 }  // namespace quillet

@@ -12,6 +12,7 @@
 #include "core/engine.h"
 #include "platform/file_access.h"
 #include "platform/headless.h"
+#include "support/temp_dir.h"
 
 namespace quillet::testing {
 
@@ -28,7 +29,7 @@ public:
     std::optional<std::string> ModifiedText(const std::string& path) override {
         return Disk().ModifiedText(path);
     }
-    bool WriteReplacing(const std::string& path, const std::string& data) override {
+    WriteOutcome WriteReplacing(const std::string& path, const std::string& data) override {
         return Disk().WriteReplacing(path, data);
     }
     std::map<std::string, int> reads;
@@ -44,29 +45,6 @@ public:
     void SetNext(bool on) override { state["Next"] = on; }
     void SetUp(bool on) override { state["Up"] = on; }
     std::map<std::string, bool> state;
-};
-
-// A temporary directory removed at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quillet-test-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-        path_ += "/";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream f(path_ + name, std::ios::binary);
-        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return path_ + name;
-    }
-
-private:
-    std::string path_;
 };
 
 struct TestEngine {

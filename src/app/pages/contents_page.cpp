@@ -29,6 +29,15 @@ ContentsPage::ContentsPage(QWidget* parent, PageHost& host) : QWidget(parent), h
 void ContentsPage::Place(const MainLayout& l) { quillet::Place(TreeView, l.treeView); }
 
 void ContentsPage::GenTree() {
+    host_.RunCommand([this] { FillTree(); });
+}
+
+void ContentsPage::Clear() {
+    TreeView->clear();
+    TreeView->setUpdatesEnabled(true);
+}
+
+void ContentsPage::FillTree() {
     DocumentState& d = *host_.engine().doc;
     if (d.CurFile.empty()) return;
     host_.SetBusy(true);
@@ -64,9 +73,11 @@ void ContentsPage::TreeView_DblClick() {
     QTreeWidgetItem* item = TreeView->currentItem();
     // The root and the folders open nothing; a Main entry opens its folder's node.
     if (!item || !item->isSelected() || !item->data(0, kOpensRole).toBool()) return;
-    GoToNode(host_.engine(),
-             NodeRef::InFile(FromBytes(item->data(0, kFileRole)), FromBytes(item->data(0, kBytesRole))), true);
-    host_.ShowDoc();
+    NodeRef ref = NodeRef::InFile(FromBytes(item->data(0, kFileRole)), FromBytes(item->data(0, kBytesRole)));
+    host_.RunCommand([&] {
+        GoToNode(host_.engine(), ref, true);
+        host_.ShowDoc();
+    });
 }
 
 bool ContentsPage::eventFilter(QObject* watched, QEvent* event) {

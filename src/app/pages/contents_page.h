@@ -19,6 +19,8 @@ public:
     void Place(const MainLayout& layout);
     // Rebuilds the tree from the node table (nothing before a document is loaded).
     void GenTree();
+    // Empties the tree (the document was let go).
+    void Clear();
     // Opens the selected entry's node (Enter does the same).
     void TreeView_DblClick();
 
@@ -26,6 +28,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FillTree();
     PageHost& host_;
     QTreeWidget* TreeView = nullptr;
     QMap<QString, QIcon> imlTree;

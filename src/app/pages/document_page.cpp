@@ -37,7 +37,7 @@ bool DocumentPage::Covered() const { return txtBlind->isVisible(); }
 
 void DocumentPage::RichText_MouseUp(Qt::MouseButton button, QPoint at) {
     if (button == Qt::LeftButton) {
-        FollowLinkAtCaret(host_.engine());
+        host_.RunCommand([this] { FollowLinkAtCaret(host_.engine()); });
     } else if (button == Qt::RightButton && onEditMenu) {
         onEditMenu(RichText->viewport()->mapToGlobal(at));
     }

@@ -61,10 +61,15 @@ void FindPage::SetShowing(bool showing) {
 bool FindPage::TimerRunning() const { return tmrFind->isActive(); }
 
 void FindPage::tmrFind_Timer() {
+    if (host_.InCommand()) return;
     if (findText.Tick(EncodeText(txtFind->text(), host_.engine().doc->Coding))) FindMatches();
 }
 
 void FindPage::FindMatches() {
+    host_.RunCommand([this] { FillMatches(); });
+}
+
+void FindPage::FillMatches() {
     host_.SetBusy(true);
     Engine& e = host_.engine();
     quillet::FindMatches(*e.doc, e.files, findText.LastFindText, WordIndex);
@@ -127,11 +132,15 @@ void FindPage::lstFoundNodes_DblClick() {
     QList<QListWidgetItem*> sel = lstFoundNodes->selectedItems();
     if (sel.isEmpty()) return;
     // The entry keeps its node's name beside its text, so a name holding " [" stays whole.
-    GoToNode(host_.engine(), NodeRef::Bare(FromBytes(sel.first()->data(kBytesRole))), true);
-    host_.ShowDoc();
+    NodeRef ref = NodeRef::Bare(FromBytes(sel.first()->data(kBytesRole)));
+    host_.RunCommand([&] {
+        GoToNode(host_.engine(), ref, true);
+        host_.ShowDoc();
+    });
 }
 
 void FindPage::ClearFind(bool showing) {
+    ClearIni(WordIndex);  // the old document's words, which no list shows any more
     txtFind->clear();
     findText.Clear();
     lstFoundWords->clear();

@@ -44,6 +44,7 @@ protected:
 private:
     // Select All and Deselect all: the node list is rebuilt once, from the final selection.
     void SelectEveryWord(bool selected);
+    void FillMatches();
 
     PageHost& host_;
     QLabel* label1 = nullptr;

@@ -33,6 +33,15 @@ void IndexPage::Place(const MainLayout& l) {
 }
 
 void IndexPage::GenIndex() {
+    host_.RunCommand([this] { FillIndex(); });
+}
+
+void IndexPage::Clear() {
+    names_.clear();
+    lstIndex->clear();
+}
+
+void IndexPage::FillIndex() {
     DocumentState& d = *host_.engine().doc;
     if (d.CurFile.empty()) return;
     host_.SetBusy(true);
@@ -60,8 +69,10 @@ void IndexPage::txtSearchIndex_KeyUp(int keyCode) {
 void IndexPage::lstIndex_DblClick() {
     QList<QListWidgetItem*> sel = lstIndex->selectedItems();
     std::string name = sel.isEmpty() ? std::string() : FromBytes(sel.first()->data(kBytesRole));
-    GoToNode(host_.engine(), NodeRef::Bare(name), true);
-    host_.ShowDoc();
+    host_.RunCommand([&] {
+        GoToNode(host_.engine(), NodeRef::Bare(name), true);
+        host_.ShowDoc();
+    });
 }
 
 bool IndexPage::eventFilter(QObject* watched, QEvent* event) {

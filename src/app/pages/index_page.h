@@ -21,6 +21,8 @@ public:
     void Place(const MainLayout& layout);
     // Refills the list from the node table (nothing before a document is loaded).
     void GenIndex();
+    // Empties the list (the document was let go).
+    void Clear();
     void txtSearchIndex_Change();
     void txtSearchIndex_KeyUp(int keyCode);
     void lstIndex_DblClick();
@@ -29,6 +31,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FillIndex();
     PageHost& host_;
     QLabel* label1 = nullptr;
     QLineEdit* txtSearchIndex = nullptr;

@@ -62,13 +62,15 @@ inline QApplication& App() {
 }
 
 struct AppFixture {
-    explicit AppFixture(const std::string& settingsText = std::string(), bool load = true) {
+    explicit AppFixture(const std::string& settingsText = std::string(), bool load = true,
+                        FileSystem* files = nullptr) {
         App();
         if (!settingsText.empty()) dir.Write("quillet.ini", settingsText);
         MainWindowOptions o;
         o.dialogs = &dialogs;
         o.common = &common;
         o.settingsPath = dir.path() + "quillet.ini";
+        o.files = files;
         w = std::make_unique<MainWindow>(o);
         if (load) {
             w->Form_Load();

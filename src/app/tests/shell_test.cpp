@@ -186,7 +186,9 @@ TEST(Settings, UnreadableSettingsFileStillStarts) {
     f.w->Form_Load();
     f.w->show();
     EXPECT_EQ(f.doc().CurDir, "/");
-    f.w->close();  // writing fails quietly; the folder is left as it is
+    f.w->close();  // the write fails with a message; the folder is left as it is
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_NE(f.dialogs.messages[0].find(f.dir.path() + "quillet.ini"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(f.dir.path() + "quillet.ini"));
 }
 

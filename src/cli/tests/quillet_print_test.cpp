@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "support/test_engine.h"
@@ -92,6 +93,25 @@ TEST(QuilletPrint, WrongUsage) {
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
     }
+}
+
+TEST(QuilletPrint, MemoryRunningOutIsTheLoadersErrorNotACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+    testing::TempDir dir;
+    std::string text = "x\n\x1f\nFile: big,  Node: Top\n\n";
+    while (text.size() < (size_t(16) << 20)) text += "a line of the one large node's text\n";
+    std::string file = dir.Write("big.info", text);
+    // 80 MB of address space holds the program and the file, not all the engine makes of it.
+    std::string cmd = "ulimit -v 80000; " + std::string(QUILLET_PRINT) + " " + file + " Top >/dev/null 2>" +
+                      dir.path() + "err";
+    int st = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 1);
+    std::string err;
+    Disk().ReadWhole(dir.path() + "err", err);
+    EXPECT_EQ(err, "Error opening file.\n");
 }
 
 TEST(QuilletPrint, EveryInstalledManualLoadsWithoutMessage) {

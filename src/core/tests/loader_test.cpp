@@ -1,15 +1,17 @@
 // The loader and the sub-file cache on small hand-written files and on makeinfo output.
 #include <gtest/gtest.h>
-#include <zlib.h>
+#include <sys/stat.h>
 
 #include "core/file_cache.h"
 #include "core/info_loader.h"
+#include "support/hostile_files.h"
 #include "support/test_engine.h"
 
 namespace quillet {
 namespace {
 
 using testing::DataDir;
+using testing::Gzip;
 using testing::TempDir;
 using testing::TestEngine;
 
@@ -28,20 +30,6 @@ std::string ToCrLf(const std::string& s) {
         if (c == '\n') out += '\r';
         out += c;
     }
-    return out;
-}
-
-std::string Gzip(const std::string& data) {
-    z_stream zs{};
-    deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, data.size()) + 32, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
     return out;
 }
 
@@ -371,6 +359,51 @@ TEST(Loader, SubFileReloadRefillsOnlyNamesAndPositions) {
     EXPECT_TRUE(t.doc().Indirect);
     EXPECT_EQ(t.doc().CurFile, "s-2");
     EXPECT_EQ(t.surface.events, std::vector<std::string>{"FileLoaded"});  // the Find page is not emptied
+}
+
+TEST(Loader, HostileFilesGiveTheLoadersMessageAtOnceAndCostLittle) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path() + "fifo.info").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir.path() + "f-1").c_str(), 0600), 0);
+    dir.Write("f", MainWithSubFiles({"f-1"}));
+    testing::MakeSparse(dir.path() + "h-1", uint64_t(100) << 30, "x\n\x1f\nFile: h,  Node: Top\n\n");
+    dir.Write("h", MainWithSubFiles({"h-1"}));
+    dir.Write("lying.info.gz", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03\x03\0\0\0\0\0\0\0\0\x80", 20));
+    // The split fixture with every sub-file gzipped and followed by FF FF FF 7F.
+    std::filesystem::create_directory(dir.path() + "split");
+    std::filesystem::copy_file(DataDir() + "split.info", dir.path() + "split/split.info");
+    for (int k = 1; k <= 7; ++k) {
+        std::string sub;
+        std::string name = "split.info-" + std::to_string(k);
+        ASSERT_EQ(Disk().ReadWhole(DataDir() + name, sub).status, ReadStatus::Ok);
+        dir.Write("split/" + name, Gzip(sub) + "\xff\xff\xff\x7f");
+    }
+    TestEngine fixture;
+    OpenFile(fixture.e, DataDir() + "split.info");
+    struct Case {
+        std::string file;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"fifo.info", {"Error opening file."}},  // the document is a FIFO
+        {"f", {"Error opening file."}},          // a sub-file is
+        {"h", {"Error opening file."}},          // a sub-file of 100 GB
+        {"lying.info", {"Error opening file."}},
+        {"split/split.info", {}},
+    };
+    size_t peak = testing::PeakResidentBytes();
+    for (const Case& c : cases) {
+        TestEngine t;
+        std::string path = dir.path() + c.file;
+        bool inTime = testing::FinishesWithin(
+            std::chrono::seconds(5), [&] { OpenFile(t.e, path); },
+            [&] { for (const char* f : {"fifo.info", "f-1"}) testing::ReleaseFifo(dir.path() + f); });
+        EXPECT_TRUE(inTime) << c.file;
+        EXPECT_EQ(t.dialogs.messages, c.messages) << c.file;
+        if (c.messages.empty()) {
+            EXPECT_EQ(t.Names(), fixture.Names());
+        }
+        EXPECT_LE(testing::PeakResidentBytes(), peak + (size_t(100) << 20)) << c.file;
+    }
 }
 
 std::string ManyNodes(int count) {

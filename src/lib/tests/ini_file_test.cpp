@@ -122,8 +122,11 @@ TEST(IniFile, MissingFileGivesEmptyStoreAndFailedWriteKeepsTheOldFile) {
     IniFile ini;
     EXPECT_FALSE(ReadIni(Disk(), dir.path() + "none.ini", ini));
     EXPECT_EQ(ini.Count(), 0);
-    // Writing into a directory that does not exist fails and says so.
-    EXPECT_FALSE(WriteIni(ini, dir.path() + "no/such/dir/quillet.ini"));
+    // Writing into a directory that does not exist fails and says why.
+    std::string path = dir.path() + "no/such/dir/quillet.ini";
+    WriteOutcome w = WriteIni(ini, path);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(w.reason, "Cannot write " + path + ": No such file or directory");
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// The library index: a full build, updates, and queries, on a generated library of 50
+// manuals (20 MB of Info text) and on the installed manuals of /usr/share/info.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <filesystem>
+
+#include "bench_documents.h"
+#include "library/library.h"
+
+namespace quillet::bench {
+namespace {
+
+// Bytes of Info text in a folder (gzip files counted as their decompressed text).
+size_t TextBytes(const std::string& dir) {
+    size_t total = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+        std::string text;
+        if (Disk().ReadWhole(f.path().string(), text).status == ReadStatus::Ok) total += text.size();
+    }
+    return total;
+}
+
+size_t DatabaseBytes(const std::string& db) {
+    size_t total = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code ec;
+        auto n = std::filesystem::file_size(db + suffix, ec);
+        if (!ec) total += n;
+    }
+    return total;
+}
+
+void Remove(const std::string& db) {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db + suffix);
+}
+
+// A library folder with its built index.
+struct Shelf {
+    explicit Shelf(bool generated) : dir(TempDirectory()) {
+        std::string info = dir + "info/";
+        std::filesystem::create_directories(info);
+        if (generated) {
+            MakeLibrary(info, 50, 20u << 20);
+        } else {
+            for (const auto& f : std::filesystem::directory_iterator("/usr/share/info")) {
+                if (f.is_regular_file()) std::filesystem::copy_file(f.path(), info + f.path().filename().string());
+            }
+        }
+        folders = {info};
+        textBytes = TextBytes(info);
+        db = dir + "library.sqlite";
+        Library lib(db, folders);
+        lib.Update();
+    }
+    ~Shelf() { std::filesystem::remove_all(dir); }
+    std::string dir, db;
+    std::vector<std::string> folders;
+    size_t textBytes = 0;
+};
+
+Shelf& Generated() {
+    static Shelf s(true);
+    return s;
+}
+Shelf& Installed() {
+    static Shelf s(false);
+    return s;
+}
+
+void Build(benchmark::State& state, Shelf& shelf) {
+    std::string db = shelf.dir + "build.sqlite";
+    size_t dbBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Remove(db);
+        state.ResumeTiming();
+        Library lib(db, shelf.folders);
+        UpdateReport r = lib.Update();
+        if (!r.error.empty() || r.indexed == 0) state.SkipWithError("build failed");
+        state.PauseTiming();
+        dbBytes = DatabaseBytes(db);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * shelf.textBytes));
+    state.counters["text_MB"] = static_cast<double>(shelf.textBytes) / 1e6;
+    state.counters["db_to_text"] = static_cast<double>(dbBytes) / static_cast<double>(shelf.textBytes);
+    Remove(db);
+}
+
+void UpdateUnchanged(benchmark::State& state, Shelf& shelf) {
+    for (auto _ : state) {
+        Library lib(shelf.db, shelf.folders);
+        UpdateReport r = lib.Update();
+        if (r.indexed != 0) state.SkipWithError("something was indexed");
+    }
+}
+
+// One manual rewritten (generated) or touched (installed) before each update.
+void UpdateOneChanged(benchmark::State& state, Shelf& shelf, bool generated) {
+    unsigned variant = 0;
+    std::string touched = shelf.folders[0] + "sed.info.gz";
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (generated) {
+            ChangeManual(shelf.folders[0], 7, ++variant);
+        } else {
+            struct utimbuf t {static_cast<time_t>(1000000 + ++variant), static_cast<time_t>(1000000 + variant)};
+            utime(touched.c_str(), &t);
+        }
+        state.ResumeTiming();
+        Library lib(shelf.db, shelf.folders);
+        UpdateReport r = lib.Update();
+        if (r.indexed != 1) state.SkipWithError("not one manual indexed");
+    }
+}
+
+void Query(benchmark::State& state, Shelf& shelf, const std::string& query) {
+    Library lib(shelf.db, shelf.folders);
+    size_t found = 0;
+    for (auto _ : state) {
+        found = lib.Search(query, 50, false).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["results"] = static_cast<double>(found);
+}
+
+void BM_LibraryBuild_Generated(benchmark::State& s) { Build(s, Generated()); }
+void BM_LibraryUpdateUnchanged_Generated(benchmark::State& s) { UpdateUnchanged(s, Generated()); }
+void BM_LibraryUpdateOneChanged_Generated(benchmark::State& s) { UpdateOneChanged(s, Generated(), true); }
+void BM_LibraryQueryWord_Generated(benchmark::State& s) { Query(s, Generated(), "buffer"); }
+void BM_LibraryQueryCommonWord_Generated(benchmark::State& s) { Query(s, Generated(), "option"); }
+void BM_LibraryQueryTwoWords_Generated(benchmark::State& s) { Query(s, Generated(), "regex option"); }
+void BM_LibraryQueryPhrase_Generated(benchmark::State& s) { Query(s, Generated(), "\"default value\""); }
+void BM_LibraryQueryPrefix_Generated(benchmark::State& s) { Query(s, Generated(), "config*"); }
+
+void BM_LibraryBuild_Installed(benchmark::State& s) { Build(s, Installed()); }
+void BM_LibraryUpdateUnchanged_Installed(benchmark::State& s) { UpdateUnchanged(s, Installed()); }
+void BM_LibraryUpdateOneChanged_Installed(benchmark::State& s) { UpdateOneChanged(s, Installed(), false); }
+void BM_LibraryQueryWord_Installed(benchmark::State& s) { Query(s, Installed(), "size"); }
+void BM_LibraryQueryTwoWords_Installed(benchmark::State& s) { Query(s, Installed(), "apparent size"); }
+void BM_LibraryQueryPhrase_Installed(benchmark::State& s) { Query(s, Installed(), "\"regular expression\""); }
+void BM_LibraryQueryPrefix_Installed(benchmark::State& s) { Query(s, Installed(), "regex*"); }
+
+BENCHMARK(BM_LibraryBuild_Generated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryUpdateUnchanged_Generated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryUpdateOneChanged_Generated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryWord_Generated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryCommonWord_Generated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryTwoWords_Generated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryPhrase_Generated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryPrefix_Generated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryBuild_Installed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryUpdateUnchanged_Installed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryUpdateOneChanged_Installed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryWord_Installed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryTwoWords_Installed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryPhrase_Installed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryPrefix_Installed)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quillet::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,883 @@
+#include "library/library.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zstd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "core/index_entries.h"
+#include "core/info_path.h"
+#include "library/manual_reader.h"
+#include "library/shown_text.h"
+#include "library/sqlite_db.h"
+
+namespace quillet {
+
+namespace {
+
+// Bumped whenever the tables or what goes into them change: an older file is rebuilt.
+constexpr int kSchemaVersion = 1;
+
+// Text written between two commits of an update.
+constexpr size_t kBatchBytes = 4u << 20;
+
+const char* const kSchema = R"sql(
+CREATE TABLE manuals(
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE,
+    path TEXT NOT NULL,
+    signature TEXT NOT NULL,  -- each file of the manual with its size and modification time
+    position INTEGER NOT NULL,  -- order on the Info path
+    readable INTEGER NOT NULL
+);
+CREATE TABLE nodes(
+    id INTEGER PRIMARY KEY,  -- also the node's row in the full-text index
+    manual INTEGER NOT NULL,
+    seq INTEGER NOT NULL,    -- order in the manual
+    name BLOB NOT NULL,      -- as written, for the node jump
+    fold TEXT NOT NULL,      -- the shown name in lower case
+    title TEXT NOT NULL,     -- the three indexed columns, as indexed
+    entries TEXT NOT NULL,   -- the index entries that point here, one a line
+    lines TEXT NOT NULL,     -- their lines
+    body BLOB NOT NULL       -- the shown text after the header line, compressed
+);
+CREATE INDEX nodes_by_manual ON nodes(manual);
+CREATE INDEX nodes_by_fold ON nodes(fold);
+CREATE TABLE entries(
+    manual INTEGER NOT NULL,  -- the manual whose index holds the entry
+    seq INTEGER NOT NULL,
+    fold TEXT NOT NULL,
+    text TEXT NOT NULL,
+    target TEXT NOT NULL,     -- the manual the entry points into
+    node BLOB NOT NULL,
+    line INTEGER NOT NULL
+);
+CREATE INDEX entries_by_fold ON entries(fold);
+CREATE INDEX entries_by_manual ON entries(manual);
+CREATE TABLE probes(path TEXT PRIMARY KEY, signature TEXT NOT NULL, info INTEGER NOT NULL);
+CREATE VIRTUAL TABLE fts USING fts5(title, entries, body, content='',
+    tokenize='unicode61 remove_diacritics 2');
+)sql";
+
+// --- Stored text: one zstd frame, which records its size.
+
+std::string Compress(ZSTD_CCtx* c, std::string_view text) {
+    std::string out(ZSTD_compressBound(text.size()), '\0');
+    size_t got = ZSTD_compressCCtx(c, &out[0], out.size(), text.data(), text.size(), -1);
+    if (ZSTD_isError(got)) throw DbError(SQLITE_ERROR, "cannot compress a node's text");
+    out.resize(got);
+    return out;
+}
+
+bool Decompress(std::string_view stored, std::string& out) {
+    unsigned long long n = ZSTD_getFrameContentSize(stored.data(), stored.size());
+    if (n == ZSTD_CONTENTSIZE_ERROR || n == ZSTD_CONTENTSIZE_UNKNOWN || n > (1ull << 31)) return false;
+    out.resize(static_cast<size_t>(n));
+    thread_local std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> d(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    size_t got = ZSTD_decompressDCtx(d.get(), out.data(), out.size(), stored.data(), stored.size());
+    return !ZSTD_isError(got) && got == n;
+}
+
+// --- Files and their signatures.
+
+std::string FileSignature(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return path + " -\n";
+    return path + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec) + "\n";
+}
+
+std::string ManualSignature(const InstalledManual& m) {
+    std::string s = FileSignature(m.path);
+    for (const std::string& sub : m.subFiles) s += FileSignature(sub);
+    return s;
+}
+
+// The manual a reference's file part names: "(coreutils.info.gz)" is coreutils.
+std::string ManualOfFilePart(std::string f) {
+    size_t slash = f.rfind('/');
+    if (slash != std::string::npos) f = f.substr(slash + 1);
+    if (f.size() > 3 && f.compare(f.size() - 3, 3, ".gz") == 0) f.resize(f.size() - 3);
+    if (f.size() > 5 && f.compare(f.size() - 5, 5, ".info") == 0) f.resize(f.size() - 5);
+    return f;
+}
+
+// --- The full-text index's own tokenizer, for turning hits into byte ranges.
+
+struct TokenSpans {
+    std::vector<std::pair<int, int>> spans;  // byte start and end of each token position
+};
+
+int CollectToken(void* ctx, int flags, const char*, int, int start, int end) {
+    auto* t = static_cast<TokenSpans*>(ctx);
+    if (!(flags & FTS5_TOKEN_COLOCATED)) t->spans.emplace_back(start, end);
+    return SQLITE_OK;
+}
+
+// quillet_hits(fts, title, entries, body): every match of the row as "COLUMN PHRASE
+// START END", blank-separated, with byte ranges in that column's text (given as the
+// arguments, since the index keeps no text of its own).
+void HitsFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int nVal,
+                  sqlite3_value** vals) {
+    if (nVal != 3) {
+        sqlite3_result_error(ctx, "quillet_hits wants three texts", -1);
+        return;
+    }
+    int count = 0;
+    if (api->xInstCount(fts, &count) != SQLITE_OK) return;
+    struct Inst {
+        int phrase, first, last;
+    };
+    std::vector<Inst> inst[3];
+    for (int i = 0; i < count; ++i) {
+        int phrase = 0, col = 0, off = 0;
+        if (api->xInst(fts, i, &phrase, &col, &off) != SQLITE_OK || col < 0 || col > 2) continue;
+        int size = api->xPhraseSize(fts, phrase);
+        inst[col].push_back({phrase, off, off + std::max(size, 1) - 1});
+    }
+    std::string out;
+    for (int col = 0; col < 3; ++col) {
+        if (inst[col].empty()) continue;
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(vals[col]));
+        int n = sqlite3_value_bytes(vals[col]);
+        TokenSpans t;
+        if (!text || api->xTokenize(fts, text, n, &t, CollectToken) != SQLITE_OK) continue;
+        for (const Inst& i : inst[col]) {
+            if (i.first < 0 || static_cast<size_t>(i.last) >= t.spans.size()) continue;
+            out += std::to_string(col) + " " + std::to_string(i.phrase) + " " +
+                   std::to_string(t.spans[static_cast<size_t>(i.first)].first) + " " +
+                   std::to_string(t.spans[static_cast<size_t>(i.last)].second) + " ";
+        }
+    }
+    sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+void RegisterHits(Database& db) {
+    fts5_api* api = nullptr;
+    Statement st = db.Prepare("SELECT fts5(?1)");
+    sqlite3_bind_pointer(st.handle(), 1, &api, "fts5_api_ptr", nullptr);
+    st.Step();
+    if (!api) throw DbError(SQLITE_ERROR, "no full-text search in this SQLite");
+    api->xCreateFunction(api, "quillet_hits", nullptr, HitsFunction, nullptr);
+}
+
+void RemoveDatabaseFiles(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
+}
+
+// Opens the database, made anew when it is missing, of another version or no database.
+Database OpenChecked(const std::string& path, bool& rebuilt) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            Database db(path);
+            db.Exec("PRAGMA journal_mode=WAL");
+            db.Exec("PRAGMA synchronous=NORMAL");
+            Statement v = db.Prepare("PRAGMA user_version");
+            v.Step();
+            int64_t version = v.Int(0);
+            v = Statement();
+            if (version == kSchemaVersion) return db;
+            Statement t = db.Prepare("SELECT count(*) FROM sqlite_master");
+            t.Step();
+            bool emptyFile = t.Int(0) == 0;
+            t = Statement();
+            if (!emptyFile) throw DbError(SQLITE_NOTADB, "old version");
+            Transaction tr(db);
+            db.Exec(kSchema);
+            // Fewer, larger merges while manuals are added one transaction at a time.
+            db.Exec("INSERT INTO fts(fts, rank) VALUES('automerge', 8)");
+            db.Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+            tr.Commit();
+            rebuilt = true;
+            return db;
+        } catch (const DbError& e) {
+            if (attempt > 0 || !(e.Damaged() || e.what() == std::string("old version"))) throw;
+            RemoveDatabaseFiles(path);
+            rebuilt = true;
+        }
+    }
+}
+
+}  // namespace
+
+
+const char* KindName(HitKind kind) {
+    switch (kind) {
+        case HitKind::Index: return "index";
+        case HitKind::Node: return "node";
+        case HitKind::Text: return "text";
+    }
+    return "text";
+}
+
+std::string DefaultLibraryFile() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    std::string base;
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home ? home : "") + "/.cache";
+    }
+    return base + "/Quillet/library.sqlite";
+}
+
+namespace {
+
+// --- One manual made ready for the index, before any write.
+
+struct BuiltNode {
+    std::string name, fold, title, entries, lines, body;
+};
+struct BuiltEntry {
+    std::string fold, text, target, node;
+    int32_t line = 0;
+};
+struct BuiltManual {
+    bool readable = false;
+    std::vector<BuiltNode> nodes;
+    std::vector<BuiltEntry> entries;
+};
+
+BuiltManual BuildManual(const InstalledManual& m, const std::function<bool()>& cancelled) {
+    BuiltManual b;
+    ManualText t = ReadManual(m.path);
+    if (!t.ok) return b;
+    b.readable = true;
+    // Entries pointing into this manual, by target node.
+    std::unordered_map<std::string, std::vector<size_t>> byNode;
+    std::vector<bool> isIndex(t.nodes.size(), false);
+    for (size_t i = 0; i < t.nodes.size(); ++i) {
+        const ManualNode& n = t.nodes[i];
+        if (!IsIndexNode(n.bytes, n.name)) continue;
+        const std::string coding = NodeCoding(n.bytes, t.coding);
+        for (IndexEntry& e : IndexEntries(n.bytes)) {
+            isIndex[i] = true;
+            BuiltEntry be;
+            be.text = ShownUtf8(e.text, coding);
+            be.fold = EntryKey(be.text);
+            be.line = e.line;
+            if (!e.target.empty() && e.target[0] == '(' && e.target.find(')') != std::string::npos) {
+                size_t close = e.target.find(')');
+                be.target = ManualOfFilePart(e.target.substr(1, close - 1));
+                be.node = e.target.substr(close + 1);
+                if (be.node.empty()) be.node = "Top";
+            } else {
+                be.target = m.name;
+                be.node = e.target;
+            }
+            if (be.target == m.name) byNode[be.node].push_back(b.entries.size());
+            b.entries.push_back(std::move(be));
+        }
+    }
+    b.nodes.reserve(t.nodes.size());
+    for (size_t i = 0; i < t.nodes.size(); ++i) {
+        if (cancelled()) return b;
+        ManualNode& n = t.nodes[i];
+        BuiltNode bn;
+        bn.title = ShownUtf8(n.name, NodeCoding(n.bytes, t.coding));
+        bn.fold = FoldCase(bn.title);
+        // An index node's entries are indexed with the nodes they point into, not as text.
+        if (!isIndex[i]) {
+            std::string shown = ShownUtf8(n.bytes, t.coding);
+            size_t start = !shown.empty() && shown[0] == '\n' ? 1 : 0;
+            size_t header = shown.find('\n', start);
+            if (header != std::string::npos) bn.body = shown.substr(header + 1);
+        }
+        auto it = byNode.find(n.name);
+        if (it != byNode.end()) {
+            for (size_t k : it->second) {
+                if (!bn.entries.empty()) {
+                    bn.entries += '\n';
+                    bn.lines += ' ';
+                }
+                bn.entries += b.entries[k].text;
+                bn.lines += std::to_string(b.entries[k].line);
+            }
+        }
+        bn.name = std::move(n.name);
+        n.bytes = std::string();
+        b.nodes.push_back(std::move(bn));
+    }
+    return b;
+}
+
+// --- Writing.
+
+class IndexWriter {
+public:
+    explicit IndexWriter(Database& db)
+        : db_(db),
+          compressor_(ZSTD_createCCtx(), ZSTD_freeCCtx),
+          nodesOf_(db.Prepare("SELECT id, title, entries, body FROM nodes WHERE manual=?1")),
+          unindex_(db.Prepare("INSERT INTO fts(fts, rowid, title, entries, body) VALUES('delete', ?1, ?2, ?3, ?4)")),
+          dropNodes_(db.Prepare("DELETE FROM nodes WHERE manual=?1")),
+          dropEntries_(db.Prepare("DELETE FROM entries WHERE manual=?1")),
+          addNode_(db.Prepare("INSERT INTO nodes(manual, seq, name, fold, title, entries, lines, body) "
+                              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")),
+          index_(db.Prepare("INSERT INTO fts(rowid, title, entries, body) VALUES(?1, ?2, ?3, ?4)")),
+          addEntry_(db.Prepare("INSERT INTO entries(manual, seq, fold, text, target, node, line) "
+                               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")) {}
+
+    // The manual's nodes and entries leave the tables and the full-text index.
+    void Drop(int64_t manual) {
+        std::string body;
+        nodesOf_.Bind(1, manual);
+        while (nodesOf_.Step()) {
+            if (!Decompress(nodesOf_.Text(3), body)) throw DbError(SQLITE_CORRUPT, "stored text damaged");
+            unindex_.Bind(1, nodesOf_.Int(0)).Bind(2, nodesOf_.Text(1)).Bind(3, nodesOf_.Text(2)).Bind(4, body);
+            unindex_.Run();
+        }
+        nodesOf_.Reset();
+        dropNodes_.Bind(1, manual);
+        dropNodes_.Run();
+        dropEntries_.Bind(1, manual);
+        dropEntries_.Run();
+    }
+
+    // Returns the bytes of text written.
+    size_t Write(int64_t manual, const BuiltManual& b) {
+        size_t bytes = 0;
+        int64_t seq = 0;
+        for (const BuiltNode& n : b.nodes) {
+            std::string stored = Compress(compressor_.get(), n.body);
+            bytes += n.body.size();
+            addNode_.Bind(1, manual).Bind(2, seq++).BindBlob(3, n.name).Bind(4, n.fold).Bind(5, n.title);
+            addNode_.Bind(6, n.entries).Bind(7, n.lines).BindBlob(8, stored);
+            addNode_.Run();
+            int64_t id = sqlite3_last_insert_rowid(db_.handle());
+            index_.Bind(1, id).Bind(2, n.title).Bind(3, n.entries).Bind(4, n.body);
+            index_.Run();
+        }
+        seq = 0;
+        for (const BuiltEntry& e : b.entries) {
+            addEntry_.Bind(1, manual).Bind(2, seq++).Bind(3, e.fold).Bind(4, e.text).Bind(5, e.target);
+            addEntry_.BindBlob(6, e.node).Bind(7, static_cast<int64_t>(e.line));
+            addEntry_.Run();
+        }
+        return bytes;
+    }
+
+private:
+    Database& db_;
+    std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> compressor_;
+    Statement nodesOf_, unindex_, dropNodes_, dropEntries_, addNode_, index_, addEntry_;
+};
+
+struct KnownManual {
+    int64_t id = 0;
+    std::string signature;
+    int64_t position = 0;
+    bool onPath = false;
+};
+
+struct Probe {
+    std::string signature;
+    bool info = false;
+};
+
+std::map<std::string, KnownManual> KnownManuals(Database& db) {
+    std::map<std::string, KnownManual> known;
+    Statement st = db.Prepare("SELECT id, name, signature, position FROM manuals");
+    while (st.Step()) {
+        known[std::string(st.Text(1))] = KnownManual{st.Int(0), std::string(st.Text(2)), st.Int(3), false};
+    }
+    return known;
+}
+
+std::map<std::string, Probe> KnownProbes(Database& db) {
+    std::map<std::string, Probe> probes;
+    Statement st = db.Prepare("SELECT path, signature, info FROM probes");
+    while (st.Step()) probes[std::string(st.Text(0))] = Probe{std::string(st.Text(1)), st.Int(2) != 0};
+    return probes;
+}
+
+// --- Searching.
+
+struct Match {
+    int column, phrase;
+    uint32_t start, end;
+};
+
+std::vector<Match> ParseMatches(std::string_view s) {
+    std::vector<Match> out;
+    std::vector<uint32_t> nums;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] < '0' || s[i] > '9') {
+            ++i;
+            continue;
+        }
+        uint32_t v = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = v * 10 + static_cast<uint32_t>(s[i++] - '0');
+        nums.push_back(v);
+    }
+    for (size_t k = 0; k + 3 < nums.size(); k += 4) {
+        out.push_back({static_cast<int>(nums[k]), static_cast<int>(nums[k + 1]), nums[k + 2], nums[k + 3]});
+    }
+    return out;
+}
+
+// Where a text hit is shown: the line holding the most of the query's terms, the first
+// such line; a line of the index entries wins over one of the text, which wins over the
+// name. Sets `column` and `first`, the start of a match on that line.
+void BestLine(const std::vector<Match>& matches, const std::string_view texts[3], int& column, uint32_t& first) {
+    column = -1;
+    size_t bestCount = 0;
+    for (int col : {1, 2, 0}) {
+        std::map<size_t, std::set<int>> phrasesByLine;  // line start -> phrases
+        std::map<size_t, uint32_t> firstByLine;
+        for (const Match& m : matches) {
+            if (m.column != col || m.start > texts[col].size()) continue;
+            size_t ls = m.start == 0 ? std::string_view::npos : texts[col].rfind('\n', m.start - 1);
+            ls = ls == std::string_view::npos ? 0 : ls + 1;
+            phrasesByLine[ls].insert(m.phrase);
+            auto it = firstByLine.find(ls);
+            if (it == firstByLine.end() || m.start < it->second) firstByLine[ls] = m.start;
+        }
+        for (const auto& [ls, phrases] : phrasesByLine) {
+            if (phrases.size() > bestCount) {
+                bestCount = phrases.size();
+                column = col;
+                first = firstByLine[ls];
+            }
+        }
+    }
+}
+
+constexpr size_t kLongestSnippet = 240;
+
+// The line of `text` that holds the byte `hit`, with the ranges inside it; `index` is that
+// line's number from 0. A very long line gives the part around the hit.
+SearchHit LineAround(std::string_view text, const std::vector<std::pair<uint32_t, uint32_t>>& ranges,
+                     uint32_t hit, size_t& index) {
+    SearchHit h;
+    index = 0;
+    size_t first = std::min<size_t>(hit, text.size());
+    size_t start = first == 0 ? std::string_view::npos : text.rfind('\n', first - 1);
+    start = start == std::string_view::npos ? 0 : start + 1;
+    size_t end = text.find('\n', first);
+    if (end == std::string_view::npos) end = text.size();
+    index = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    if (end - start > kLongestSnippet) {
+        size_t from = first > start + kLongestSnippet / 3 ? first - kLongestSnippet / 3 : start;
+        while (from > start && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
+        size_t to = std::min(end, from + kLongestSnippet);
+        while (to < end && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
+        start = from;
+        end = to;
+    }
+    h.snippet = std::string(text.substr(start, end - start));
+    for (const auto& [s, e] : ranges) {
+        if (s < start || s >= end) continue;
+        h.ranges.emplace_back(static_cast<uint32_t>(s - start), static_cast<uint32_t>(std::min<size_t>(e, end) - start));
+    }
+    return h;
+}
+
+// The line of the `index`th entry in a node's blank-separated list of entry lines.
+int32_t EntryLine(std::string_view lines, size_t index) {
+    size_t pos = 0;
+    for (size_t k = 0; k < index && pos != std::string_view::npos; ++k) {
+        pos = lines.find(' ', pos);
+        if (pos != std::string_view::npos) ++pos;
+    }
+    if (pos == std::string_view::npos) return 0;
+    return static_cast<int32_t>(std::strtol(std::string(lines.substr(pos, lines.find(' ', pos) - pos)).c_str(), nullptr, 10));
+}
+
+class Searcher {
+public:
+    Searcher(Database& db, const SearchQuery& q, size_t limit) : db_(db), q_(q), limit_(limit) {}
+
+    std::vector<SearchHit> Run() {
+        for (const RankRule& r : kRanking) {
+            if (results_.size() >= limit_) break;
+            switch (r.rule) {
+                case Rule::EntryEquals:
+                    if (!q_.prefix) Entries(false);
+                    break;
+                case Rule::EntryStarts: Entries(true); break;
+                case Rule::NameEquals:
+                    if (!q_.prefix) NameEquals();
+                    break;
+                case Rule::NameHolds: FullText("{title} : (" + q_.Fts() + ")", "bm25(fts)"); break;
+                case Rule::TextHolds:
+                    FullText(q_.Fts(), "bm25(fts, " + std::to_string(kNameWeight) + ", " +
+                                           std::to_string(kEntryWeight) + ", " + std::to_string(kBodyWeight) + ")");
+                    break;
+            }
+        }
+        return std::move(results_);
+    }
+
+private:
+    bool Add(SearchHit h) {
+        if (results_.size() >= limit_) return false;
+        if (seen_.insert({h.manual, h.node}).second) results_.push_back(std::move(h));
+        return results_.size() < limit_;
+    }
+
+    void Entries(bool starts) {
+        if (q_.plain.empty()) return;
+        // With a "*" the entry equal to the query counts as starting with it.
+        Statement st = db_.Prepare(
+            starts ? "SELECT e.target, e.node, e.line, e.text FROM entries e JOIN manuals m ON m.id = e.manual "
+                     "WHERE e.fold >= ?1 AND e.fold < ?2 AND (?3 OR e.fold <> ?1) ORDER BY m.position, e.seq"
+                   : "SELECT e.target, e.node, e.line, e.text FROM entries e JOIN manuals m ON m.id = e.manual "
+                     "WHERE e.fold = ?1 ORDER BY m.position, e.seq");
+        std::string high = q_.plain + "\xFF";  // above every text that starts with the query
+        st.Bind(1, q_.plain);
+        if (starts) st.Bind(2, high).Bind(3, static_cast<int64_t>(q_.prefix));
+        while (st.Step()) {
+            SearchHit h;
+            h.manual = std::string(st.Text(0));
+            h.node = std::string(st.Text(1));
+            h.line = static_cast<int32_t>(st.Int(2));
+            h.kind = HitKind::Index;
+            h.snippet = std::string(st.Text(3));
+            h.ranges.emplace_back(0, static_cast<uint32_t>(std::min(q_.plain.size(), h.snippet.size())));
+            if (!Add(std::move(h))) break;
+        }
+    }
+
+    void NameEquals() {
+        Statement st = db_.Prepare(
+            "SELECT m.name, n.name, n.title FROM nodes n JOIN manuals m ON m.id = n.manual "
+            "WHERE n.fold = ?1 ORDER BY m.position, n.seq");
+        st.Bind(1, q_.plain);
+        while (st.Step()) {
+            SearchHit h;
+            h.manual = std::string(st.Text(0));
+            h.node = std::string(st.Text(1));
+            h.kind = HitKind::Node;
+            h.snippet = std::string(st.Text(2));
+            h.ranges.emplace_back(0, static_cast<uint32_t>(h.snippet.size()));
+            if (!Add(std::move(h))) break;
+        }
+    }
+
+    void FullText(const std::string& match, const std::string& rank) {
+        Statement st = db_.Prepare("SELECT f.rowid, m.name, n.name FROM fts f JOIN nodes n ON n.id = f.rowid "
+                                   "JOIN manuals m ON m.id = n.manual WHERE fts MATCH ?1 ORDER BY " +
+                                   rank + ", m.position, n.seq");
+        st.Bind(1, match);
+        std::vector<std::pair<int64_t, SearchHit>> picked;
+        while (st.Step() && results_.size() + picked.size() < limit_) {
+            std::pair<std::string, std::string> key{std::string(st.Text(1)), std::string(st.Text(2))};
+            if (seen_.count(key)) continue;
+            SearchHit h;
+            h.manual = key.first;
+            h.node = key.second;
+            seen_.insert(std::move(key));
+            picked.emplace_back(st.Int(0), std::move(h));
+        }
+        st = Statement();
+        // Where each hit lies, for the few results kept.
+        Statement node = db_.Prepare("SELECT title, entries, lines, body FROM nodes WHERE id = ?1");
+        Statement hits = db_.Prepare("SELECT quillet_hits(fts, ?2, ?3, ?4) FROM fts WHERE fts MATCH ?1 AND rowid = ?5");
+        std::string body;
+        for (auto& [id, h] : picked) {
+            node.Bind(1, id);
+            if (!node.Step()) {
+                node.Reset();
+                continue;
+            }
+            std::string title(node.Text(0)), entries(node.Text(1)), lines(node.Text(2));
+            if (!Decompress(node.Text(3), body)) body.clear();
+            node.Reset();
+            hits.Bind(1, match).Bind(2, title).Bind(3, entries).Bind(4, body).Bind(5, id);
+            std::vector<Match> matches;
+            if (hits.Step()) matches = ParseMatches(hits.Text(0));
+            hits.Reset();
+            const std::string_view texts[3] = {title, entries, body};
+            int column = -1;
+            uint32_t first = 0;
+            BestLine(matches, texts, column, first);
+            if (column < 0) {
+                // The index says the node matches, yet no hit could be placed.
+                h.kind = HitKind::Node;
+                h.snippet = title;
+                results_.push_back(std::move(h));
+                continue;
+            }
+            std::vector<std::pair<uint32_t, uint32_t>> ranges;
+            for (const Match& m : matches) {
+                if (m.column == column) ranges.emplace_back(m.start, m.end);
+            }
+            std::sort(ranges.begin(), ranges.end());
+            size_t lineIndex = 0;
+            SearchHit where = LineAround(texts[column], ranges, first, lineIndex);
+            h.snippet = std::move(where.snippet);
+            h.ranges = std::move(where.ranges);
+            if (column == 2) {
+                h.kind = HitKind::Text;
+                h.line = static_cast<int32_t>(lineIndex) + 2;  // the header is line 1
+            } else if (column == 1) {
+                h.kind = HitKind::Index;
+                h.line = EntryLine(lines, lineIndex);
+            } else {
+                h.kind = HitKind::Node;
+                h.line = 0;
+            }
+            results_.push_back(std::move(h));
+        }
+    }
+
+    Database& db_;
+    const SearchQuery& q_;
+    size_t limit_;
+    std::vector<SearchHit> results_;
+    std::set<std::pair<std::string, std::string>> seen_;
+};
+
+}  // namespace
+
+struct Library::Impl {
+    std::mutex dbMutex;  // the search connection; making the file anew
+    Database searchDb;
+    uint64_t generation = 0;  // bumped whenever the file is made anew
+    uint64_t searchGeneration = 0;
+
+    // Opens the checked file for writing; under dbMutex, so that a file made anew is not
+    // still open for searching.
+    Database OpenForWriting(const std::string& path, bool& rebuilt) {
+        std::lock_guard<std::mutex> lock(dbMutex);
+        bool made = false;
+        Database db = OpenChecked(path, made);
+        if (made) {
+            rebuilt = true;
+            searchDb.Close();
+            ++generation;
+        }
+        return db;
+    }
+
+    void Discard(const std::string& path) {
+        std::lock_guard<std::mutex> lock(dbMutex);
+        searchDb.Close();
+        RemoveDatabaseFiles(path);
+        ++generation;
+    }
+
+    Database& Searching(const std::string& path) {
+        if (!searchDb || searchGeneration != generation) {
+            searchDb.Close();
+            searchDb = Database(path);
+            RegisterHits(searchDb);
+            searchGeneration = generation;
+        }
+        return searchDb;
+    }
+};
+
+Library::Library(std::string dbPath, std::vector<std::string> folders)
+    : dbPath_(std::move(dbPath)), folders_(std::move(folders)), impl_(std::make_unique<Impl>()) {
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::path(dbPath_).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    try {
+        bool rebuilt = false;
+        impl_->OpenForWriting(dbPath_, rebuilt);
+    } catch (const DbError&) {
+        // Reported by the first update.
+    }
+}
+
+Library::~Library() {
+    stopping_ = true;
+    Wait();
+}
+
+void Library::Cancel() { cancel_ = true; }
+
+bool Library::Cancelled() const { return cancel_ || stopping_; }
+
+void Library::Wait() {
+    std::lock_guard<std::mutex> lock(workerMutex_);
+    if (worker_.joinable()) worker_.join();
+}
+
+void Library::StartUpdate(ProgressFn progress, std::function<void(const UpdateReport&)> done) {
+    std::lock_guard<std::mutex> lock(workerMutex_);
+    if (running_) return;
+    if (worker_.joinable()) worker_.join();
+    running_ = true;
+    cancel_ = false;
+    worker_ = std::thread([this, progress = std::move(progress), done = std::move(done)] {
+        UpdateReport r = Update(progress);
+        running_ = false;
+        if (done) done(r);
+    });
+}
+
+UpdateReport Library::Update(const ProgressFn& progress) {
+    std::lock_guard<std::mutex> lock(updateMutex_);
+    UpdateReport report;
+    for (int attempt = 0;; ++attempt) {
+        report = UpdateReport();
+        try {
+            bool rebuilt = false;
+            Database db = impl_->OpenForWriting(dbPath_, rebuilt);
+            report.rebuilt = rebuilt;
+            // A large page cache for the index's merges; the log is copied into the file
+            // once at the end rather than every few megabytes.
+            db.Exec("PRAGMA cache_size=-65536");
+            db.Exec("PRAGMA wal_autocheckpoint=0");
+            std::map<std::string, KnownManual> known = KnownManuals(db);
+            std::map<std::string, Probe> probes = KnownProbes(db);
+            std::map<std::string, Probe> newProbes;
+            auto isInfo = [&](const std::string& path) {
+                std::string sig = FileSignature(path);
+                auto it = probes.find(path);
+                if (it != probes.end() && it->second.signature == sig) return it->second.info;
+                bool info = LooksLikeInfoFile(path);
+                newProbes[path] = Probe{sig, info};
+                return info;
+            };
+            std::vector<InstalledManual> manuals = ManualsOnPath(folders_, isInfo);
+            report.total = static_cast<int>(manuals.size());
+
+            std::vector<size_t> todo;
+            std::vector<std::string> signatures(manuals.size());
+            IndexWriter writer(db);
+            {
+                // Positions, probes and manuals that are gone: one transaction.
+                Transaction t(db);
+                Statement setPos = db.Prepare("UPDATE manuals SET position=?2 WHERE id=?1");
+                for (size_t i = 0; i < manuals.size(); ++i) {
+                    signatures[i] = ManualSignature(manuals[i]);
+                    auto it = known.find(manuals[i].name);
+                    if (it == known.end() || it->second.signature != signatures[i]) {
+                        todo.push_back(i);
+                    } else if (it->second.position != static_cast<int64_t>(i)) {
+                        setPos.Bind(1, it->second.id).Bind(2, static_cast<int64_t>(i));
+                        setPos.Run();
+                    }
+                    if (it != known.end()) it->second.onPath = true;
+                }
+                Statement drop = db.Prepare("DELETE FROM manuals WHERE id=?1");
+                for (const auto& [name, k] : known) {
+                    if (k.onPath) continue;
+                    writer.Drop(k.id);
+                    drop.Bind(1, k.id);
+                    drop.Run();
+                    ++report.removed;
+                }
+                Statement probe = db.Prepare("INSERT OR REPLACE INTO probes(path, signature, info) VALUES(?1, ?2, ?3)");
+                for (const auto& [path, p] : newProbes) {
+                    probe.Bind(1, path).Bind(2, p.signature).Bind(3, static_cast<int64_t>(p.info));
+                    probe.Run();
+                }
+                t.Commit();
+            }
+
+            UpdateProgress at{report.total - static_cast<int>(todo.size()), report.total};
+            if (progress) progress(at);
+            Statement add = db.Prepare(
+                "INSERT INTO manuals(name, path, signature, position, readable) VALUES(?1, ?2, ?3, ?4, ?5)");
+            Statement change = db.Prepare(
+                "UPDATE manuals SET path=?2, signature=?3, position=?4, readable=?5 WHERE id=?1");
+            // Manuals are committed together a few megabytes at a time: each commit makes
+            // a segment of the full-text index that later merges rewrite, so fewer are cheaper.
+            std::unique_ptr<Transaction> batch;
+            size_t batchBytes = 0;
+            for (size_t i : todo) {
+                if (Cancelled()) break;
+                const InstalledManual& m = manuals[i];
+                BuiltManual b = BuildManual(m, [this] { return Cancelled(); });
+                if (Cancelled()) break;
+                if (!batch) batch = std::make_unique<Transaction>(db);
+                auto it = known.find(m.name);
+                int64_t id = 0;
+                if (it != known.end()) {
+                    id = it->second.id;
+                    writer.Drop(id);
+                    change.Bind(1, id).Bind(2, m.path).Bind(3, signatures[i]).Bind(4, static_cast<int64_t>(i));
+                    change.Bind(5, static_cast<int64_t>(b.readable));
+                    change.Run();
+                } else {
+                    add.Bind(1, m.name).Bind(2, m.path).Bind(3, signatures[i]).Bind(4, static_cast<int64_t>(i));
+                    add.Bind(5, static_cast<int64_t>(b.readable));
+                    add.Run();
+                    id = sqlite3_last_insert_rowid(db.handle());
+                }
+                batchBytes += writer.Write(id, b);
+                if (batchBytes >= kBatchBytes) {
+                    batch->Commit();
+                    batch.reset();
+                    batchBytes = 0;
+                }
+                if (b.readable) ++report.indexed;
+                ++at.done;
+                if (progress) progress(at);
+            }
+            if (batch) batch->Commit();
+            batch.reset();
+            db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            report.cancelled = Cancelled();
+            cancel_ = false;
+            Statement skipped = db.Prepare("SELECT count(*) FROM manuals WHERE readable = 0");
+            skipped.Step();
+            report.skipped = static_cast<int>(skipped.Int(0));
+            return report;
+        } catch (const DbError& e) {
+            if (attempt > 0 || !e.Damaged()) {
+                report.error = e.what();
+                return report;
+            }
+            impl_->Discard(dbPath_);
+        }
+    }
+}
+
+bool Library::Stale() {
+    std::lock_guard<std::mutex> lock(impl_->dbMutex);
+    try {
+        Database& db = impl_->Searching(dbPath_);
+        std::map<std::string, KnownManual> known = KnownManuals(db);
+        std::map<std::string, Probe> probes = KnownProbes(db);
+        bool unknownProbe = false;
+        std::vector<InstalledManual> manuals = ManualsOnPath(folders_, [&](const std::string& path) {
+            auto it = probes.find(path);
+            if (it != probes.end() && it->second.signature == FileSignature(path)) return it->second.info;
+            unknownProbe = true;
+            return false;
+        });
+        if (unknownProbe || manuals.size() != known.size()) return true;
+        for (size_t i = 0; i < manuals.size(); ++i) {
+            auto it = known.find(manuals[i].name);
+            if (it == known.end() || it->second.signature != ManualSignature(manuals[i]) ||
+                it->second.position != static_cast<int64_t>(i)) {
+                return true;
+            }
+        }
+        return false;
+    } catch (const DbError&) {
+        impl_->searchDb.Close();
+        return true;
+    }
+}
+
+std::vector<SearchHit> Library::Search(const std::string& text, size_t limit, bool refresh) {
+    if (refresh && !running_ && Stale()) StartUpdate();
+    SearchQuery q = ParseQuery(text);
+    if (q.empty() || limit == 0) return {};
+    std::lock_guard<std::mutex> lock(impl_->dbMutex);
+    try {
+        Searcher s(impl_->Searching(dbPath_), q, limit);
+        return s.Run();
+    } catch (const DbError&) {
+        impl_->searchDb.Close();
+        return {};
+    }
+}
+
+}  // namespace quillet

@@ -1,0 +1,97 @@
+// The library: one full-text index over every manual of the Info path, kept in an SQLite
+// file that is only a cache (a missing, old or damaged file is rebuilt).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "library/search_query.h"
+
+namespace quillet {
+
+// One search result.
+struct SearchHit {
+    std::string manual;  // the manual's name, as in "(manual)node"
+    std::string node;    // the node's name as written, for the node jump
+    // 1-based, the node's header line being 1: the entry's line for an index hit, the
+    // first matching line for a text hit, 0 for a hit on the node as a whole.
+    int32_t line = 0;
+    HitKind kind = HitKind::Text;
+    std::string snippet;  // the matching line (the entry, the node name, a line of text), UTF-8
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;  // the hits in it: byte start, end
+};
+
+const char* KindName(HitKind kind);  // "index", "node", "text"
+
+struct UpdateProgress {
+    int done = 0;   // manuals up to date
+    int total = 0;  // manuals on the Info path
+};
+
+struct UpdateReport {
+    int total = 0;      // manuals on the Info path
+    int indexed = 0;    // read and indexed in this update
+    int removed = 0;    // dropped because they are gone
+    int skipped = 0;    // manuals that cannot be read (now or before): not in the index
+    bool cancelled = false;
+    bool rebuilt = false;  // the database was missing, old or damaged and was made anew
+    std::string error;     // a database failure that stopped the update ("" when none)
+};
+
+// The cache file of the library: $XDG_CACHE_HOME/Quillet/library.sqlite, else
+// ~/.cache/Quillet/library.sqlite.
+std::string DefaultLibraryFile();
+
+class Library {
+public:
+    // `dbPath` is the database file (its folder is made when missing); `folders` the
+    // Info path, first to last.
+    Library(std::string dbPath, std::vector<std::string> folders);
+    ~Library();  // cancels a running update and waits for it
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    using ProgressFn = std::function<void(const UpdateProgress&)>;
+
+    // Brings the index up to date on this thread: manuals whose files changed in size or
+    // modification time are indexed again, new ones added, removed ones dropped.
+    UpdateReport Update(const ProgressFn& progress = {});
+    // The same on a background thread; `done` is called there at the end.
+    void StartUpdate(ProgressFn progress = {}, std::function<void(const UpdateReport&)> done = {});
+    // Stops the running update after the manual in hand (what is committed stays).
+    void Cancel();
+    void Wait();
+    bool Updating() const { return running_; }
+
+    // The best `limit` results, best first. With `refresh`, a background update is started
+    // first when a manual has changed; the search covers what is indexed so far.
+    std::vector<SearchHit> Search(const std::string& query, size_t limit = 50, bool refresh = true);
+
+    // True when some manual of the Info path differs from the index (reads no manual).
+    bool Stale();
+
+    const std::string& path() const { return dbPath_; }
+
+    struct Impl;
+
+private:
+    std::string dbPath_;
+    std::vector<std::string> folders_;
+    std::unique_ptr<Impl> impl_;
+    std::thread worker_;
+    bool Cancelled() const;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> stopping_{false};  // the library is going away
+    std::atomic<bool> running_{false};
+    std::mutex updateMutex_;  // one update at a time
+    std::mutex workerMutex_;  // guards worker_
+};
+
+}  // namespace quillet

@@ -1,0 +1,25 @@
+// Every node of one manual, read through the engine's loader and node reader.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+struct ManualNode {
+    std::string name;   // as in the node table
+    std::string bytes;  // the node's text as the node reader cuts it (`NodeText`)
+};
+
+struct ManualText {
+    bool ok = false;     // false: the manual could not be read or is not a valid Info file
+    std::string coding;  // the coding its trailer declares, "" when none
+    std::vector<ManualNode> nodes;
+};
+
+// Opens the manual's main file as the Open command would and reads each node of its
+// node table in order, as the node jump would show it. Nodes the node reader refuses
+// are left out.
+ManualText ReadManual(const std::string& path);
+
+}  // namespace quillet

@@ -1,0 +1,99 @@
+#include "library/search_query.h"
+
+namespace quillet {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string Quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string FoldCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string EntryKey(std::string_view entry) {
+    // "foo <2>" is the second entry "foo".
+    if (!entry.empty() && entry.back() == '>') {
+        size_t open = entry.rfind(" <");
+        if (open != std::string_view::npos && open + 3 < entry.size()) {
+            bool digits = true;
+            for (size_t i = open + 2; i + 1 < entry.size(); ++i) digits = digits && entry[i] >= '0' && entry[i] <= '9';
+            if (digits) entry = entry.substr(0, open);
+        }
+    }
+    return FoldCase(entry);
+}
+
+SearchQuery ParseQuery(std::string_view s) {
+    SearchQuery q;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (IsBlank(s[i])) {
+            ++i;
+            continue;
+        }
+        QueryTerm t;
+        if (s[i] == '"') {
+            size_t close = s.find('"', i + 1);
+            if (close == std::string_view::npos) close = s.size();
+            std::string_view inner = s.substr(i + 1, close - i - 1);
+            // The phrase's words with single blanks between them.
+            for (size_t k = 0; k < inner.size(); ++k) {
+                if (IsBlank(inner[k])) {
+                    if (!t.text.empty() && t.text.back() != ' ') t.text += ' ';
+                } else {
+                    t.text += inner[k];
+                }
+            }
+            while (!t.text.empty() && t.text.back() == ' ') t.text.pop_back();
+            t.phrase = true;
+            i = close + 1;
+            if (i < s.size() && s[i] == '*') {
+                t.prefix = true;
+                ++i;
+            }
+        } else {
+            size_t end = i;
+            while (end < s.size() && !IsBlank(s[end]) && s[end] != '"') ++end;
+            t.text = std::string(s.substr(i, end - i));
+            i = end;
+            while (!t.text.empty() && t.text.back() == '*') {
+                t.text.pop_back();
+                t.prefix = true;
+            }
+        }
+        if (!t.text.empty()) q.terms.push_back(std::move(t));
+    }
+    for (const QueryTerm& t : q.terms) {
+        if (!q.plain.empty()) q.plain += ' ';
+        q.plain += FoldCase(t.text);
+    }
+    q.prefix = !q.terms.empty() && q.terms.back().prefix;
+    return q;
+}
+
+std::string SearchQuery::Fts() const {
+    std::string out;
+    for (const QueryTerm& t : terms) {
+        if (!out.empty()) out += ' ';
+        out += Quoted(t.text);
+        if (t.prefix) out += '*';
+    }
+    return out;
+}
+
+}  // namespace quillet

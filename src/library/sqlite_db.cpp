@@ -1,0 +1,127 @@
+#include "library/sqlite_db.h"
+
+namespace quillet {
+
+void ThrowDb(sqlite3* db, int rc) {
+    std::string what = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw DbError(rc & 0xFF, what);
+}
+
+Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
+    int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                &st_, nullptr);
+    if (rc != SQLITE_OK) ThrowDb(db, rc);
+}
+
+Statement::~Statement() { sqlite3_finalize(st_); }
+
+Statement& Statement::operator=(Statement&& o) noexcept {
+    if (this != &o) {
+        sqlite3_finalize(st_);
+        db_ = o.db_;
+        st_ = o.st_;
+        o.st_ = nullptr;
+    }
+    return *this;
+}
+
+Statement& Statement::Bind(int i, int64_t v) {
+    int rc = sqlite3_bind_int64(st_, i, v);
+    if (rc != SQLITE_OK) ThrowDb(db_, rc);
+    return *this;
+}
+
+Statement& Statement::Bind(int i, double v) {
+    int rc = sqlite3_bind_double(st_, i, v);
+    if (rc != SQLITE_OK) ThrowDb(db_, rc);
+    return *this;
+}
+
+Statement& Statement::Bind(int i, std::string_view text) {
+    int rc = sqlite3_bind_text64(st_, i, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) ThrowDb(db_, rc);
+    return *this;
+}
+
+Statement& Statement::BindBlob(int i, std::string_view bytes) {
+    int rc = sqlite3_bind_blob64(st_, i, bytes.data(), bytes.size(), SQLITE_STATIC);
+    if (rc != SQLITE_OK) ThrowDb(db_, rc);
+    return *this;
+}
+
+bool Statement::Step() {
+    int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(st_);
+    ThrowDb(db_, rc);
+}
+
+void Statement::Run() {
+    while (Step()) {
+    }
+    Reset();
+}
+
+void Statement::Reset() {
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+}
+
+std::string_view Statement::Text(int col) const {
+    const void* p = sqlite3_column_blob(st_, col);
+    int n = sqlite3_column_bytes(st_, col);
+    return p ? std::string_view(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string_view();
+}
+
+Database::Database(const std::string& path) {
+    int rc = sqlite3_open_v2(path.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string what = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(rc & 0xFF, what);
+    }
+    sqlite3_extended_result_codes(db_, 0);
+    sqlite3_busy_timeout(db_, 5000);
+}
+
+Database::~Database() { Close(); }
+
+Database& Database::operator=(Database&& o) noexcept {
+    if (this != &o) {
+        Close();
+        db_ = o.db_;
+        o.db_ = nullptr;
+    }
+    return *this;
+}
+
+void Database::Close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void Database::Exec(const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string what = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        throw DbError(rc & 0xFF, what);
+    }
+}
+
+Transaction::Transaction(Database& db) : db_(db) { db_.Exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+    if (open_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::Commit() {
+    db_.Exec("COMMIT");
+    open_ = false;
+}
+
+}  // namespace quillet

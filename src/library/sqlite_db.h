@@ -1,0 +1,87 @@
+// A small RAII layer over SQLite: a connection and prepared statements.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+// Any SQLite failure; `code` is SQLite's primary result code.
+struct DbError : std::runtime_error {
+    DbError(int c, const std::string& what) : std::runtime_error(what), code(c) {}
+    int code;
+    // The file is no database, or a damaged one: it is to be rebuilt.
+    bool Damaged() const { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
+};
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, std::string_view sql);
+    ~Statement();
+    Statement(Statement&& o) noexcept : db_(o.db_), st_(o.st_) { o.st_ = nullptr; }
+    Statement& operator=(Statement&& o) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int i, int64_t v);
+    Statement& Bind(int i, double v);
+    Statement& Bind(int i, std::string_view text);
+    Statement& BindBlob(int i, std::string_view bytes);
+    // Steps once: true while a row is there. Throws on errors.
+    bool Step();
+    // Steps to the end and resets.
+    void Run();
+    void Reset();
+    sqlite3_stmt* handle() const { return st_; }
+
+    int64_t Int(int col) const { return sqlite3_column_int64(st_, col); }
+    double Real(int col) const { return sqlite3_column_double(st_, col); }
+    std::string_view Text(int col) const;
+    bool Null(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+class Database {
+public:
+    Database() = default;
+    // Opens (creating when missing) a database file; throws DbError.
+    explicit Database(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    Database(Database&& o) noexcept : db_(o.db_) { o.db_ = nullptr; }
+    Database& operator=(Database&& o) noexcept;
+
+    sqlite3* handle() const { return db_; }
+    explicit operator bool() const { return db_ != nullptr; }
+    void Exec(const char* sql);
+    Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
+    void Close();
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+[[noreturn]] void ThrowDb(sqlite3* db, int rc);
+
+// BEGIN IMMEDIATE ... COMMIT, rolled back when left without Commit().
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void Commit();
+
+private:
+    Database& db_;
+    bool open_ = true;
+};
+
+}  // namespace quillet

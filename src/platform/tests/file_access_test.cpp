@@ -1,0 +1,304 @@
+// The file layer against inputs made to hurt it: gzip data that lies about its size
+// or explodes, names that are not regular files or too large to hold, and settings
+// writes that are killed or refused. Each read is checked for its result and for what
+// it cost: the buffer's capacity, and the process's peak resident memory.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <set>
+
+#include "platform/file_access.h"
+#include "platform/headless.h"
+#include "support/hostile_files.h"
+#include "support/temp_dir.h"
+
+namespace quillet {
+namespace {
+
+using testing::FinishesWithin;
+using testing::Gzip;
+using testing::PeakResidentBytes;
+using testing::TempDir;
+using testing::WithTrailerSize;
+using testing::ZeroMembers;
+
+constexpr size_t kMiB = size_t(1) << 20;
+// Above what a read legitimately holds, the process may grow by this much at most.
+constexpr size_t kSlack = 100 * kMiB;
+
+std::string Document() {
+    std::string text = "Preamble\n\x1f\nFile: t,  Node: Top,  Up: (dir)\n\n";
+    for (int i = 0; i < 40; ++i) text += "Line " + std::to_string(i) + " of the top node's text.\n";
+    return text;
+}
+
+// The text's room: what a buffer may hold beyond its bytes is page rounding.
+bool Tight(const TextBuffer& b) { return b.capacity() <= b.view().size() + 4096; }
+
+struct Read {
+    ReadOutcome outcome;
+    std::shared_ptr<const TextBuffer> text;
+};
+
+// The same bytes read from a file on disk and from memory.
+std::vector<Read> ReadBoth(const std::string& bytes, size_t limit = kMaxInflatedSize) {
+    TempDir dir;
+    std::string path = dir.Write("f.gz", bytes);
+    DiskFileSystem disk;
+    disk.inflateLimit = limit;
+    MemoryFileSystem memory;
+    memory.inflateLimit = limit;
+    memory.files["f.gz"] = bytes;
+    std::vector<Read> reads(2);
+    reads[0].outcome = disk.ReadBuffer(path, reads[0].text);
+    reads[1].outcome = memory.ReadBuffer("f.gz", reads[1].text);
+    return reads;
+}
+
+TEST(GzipReading, EachKindOfInputGivesItsTextOrAReason) {
+    const std::string doc = Document();
+    const std::string a = doc.substr(0, 700), b = doc.substr(700);
+    std::string sevenBytes = "\x13\x37\x42";
+    for (uint32_t v = 1260000000u; sevenBytes.size() < 7; v >>= 8) sevenBytes += static_cast<char>(v & 0xFF);
+    // A 20-byte member: an empty deflate block, its CRC, and a size of 2 GB.
+    const std::string lying20("\x1f\x8b\x08\0\0\0\0\0\0\x03\x03\0\0\0\0\0\0\0\0\x80", 20);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        std::string text;    // when ok
+        const char* reason;  // part of the reason, when not
+    } cases[] = {
+        {"one member", Gzip(doc), true, doc, ""},
+        {"an empty member", Gzip(""), true, "", ""},
+        {"two members", Gzip(a) + Gzip(b), true, a + b, ""},
+        {"FF FF FF 7F after the member", Gzip(doc) + "\xff\xff\xff\x7f", true, doc, ""},
+        {"seven bytes of garbage", Gzip(doc) + sevenBytes, true, doc, ""},
+        {"garbage ends the text before a member", Gzip(a) + "xx" + Gzip(b), true, a, ""},
+        {"20 bytes whose trailer claims 2 GB", lying20, false, "", "damaged"},
+        {"a trailer smaller than the text", WithTrailerSize(Gzip(doc), 100), false, "", "damaged"},
+        {"a trailer larger than the text", WithTrailerSize(Gzip(doc), 40000), false, "", "damaged"},
+        {"a further member that is not gzip data", Gzip(a) + "\x1f\x8bjunk", false, "", "damaged"},
+        {"truncated", Gzip(doc).substr(0, Gzip(doc).size() / 2), false, "", "truncated"},
+    };
+    size_t peak = PeakResidentBytes();
+    for (const Case& c : cases) {
+        for (const Read& r : ReadBoth(c.bytes)) {
+            if (c.ok) {
+                ASSERT_EQ(r.outcome.status, ReadStatus::Ok) << c.what << ": " << r.outcome.reason;
+                EXPECT_EQ(r.text->view(), c.text) << c.what;
+                EXPECT_TRUE(Tight(*r.text)) << c.what << ": capacity " << r.text->capacity();
+            } else {
+                EXPECT_EQ(r.outcome.status, ReadStatus::Failed) << c.what;
+                EXPECT_NE(r.outcome.reason.find(c.reason), std::string::npos) << c.what << ": " << r.outcome.reason;
+            }
+        }
+        EXPECT_LE(PeakResidentBytes(), peak + kSlack) << c.what;
+    }
+}
+
+TEST(GzipReading, InflatedSizeIsLimited) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t limit;
+        size_t size;  // of the text, or 0 when the read fails
+    } cases[] = {
+        // Cheap to make: 129 members of 8 MiB of zeros, 4.6 MB of input.
+        {"a bomb past the real limit", ZeroMembers(8 * kMiB, 129), kMaxInflatedSize, 0},
+        {"one byte past a small limit", Gzip(std::string(4 * kMiB + 1, 'x')), 4 * kMiB, 0},
+        {"exactly a small limit", ZeroMembers(kMiB, 4), 4 * kMiB, 4 * kMiB},
+        // Too large to decode straight into a buffer: counted first.
+        {"a large text within the limit", ZeroMembers(8 * kMiB, 5), kMaxInflatedSize, 40 * kMiB},
+    };
+    size_t peak = PeakResidentBytes();
+    for (const Case& c : cases) {
+        for (const Read& r : ReadBoth(c.bytes, c.limit)) {
+            if (c.size) {
+                ASSERT_EQ(r.outcome.status, ReadStatus::Ok) << c.what << ": " << r.outcome.reason;
+                EXPECT_EQ(r.text->view().size(), c.size) << c.what;
+                EXPECT_TRUE(Tight(*r.text)) << c.what << ": capacity " << r.text->capacity();
+            } else {
+                EXPECT_EQ(r.outcome.status, ReadStatus::Failed) << c.what;
+                EXPECT_NE(r.outcome.reason.find("limit"), std::string::npos) << c.what << ": " << r.outcome.reason;
+            }
+        }
+        // Nothing of a bomb is kept, so it may cost no more than the slack.
+        EXPECT_LE(PeakResidentBytes(), peak + 2 * c.size + kSlack) << c.what;
+    }
+}
+
+TEST(FileReading, OnlyRegularFilesBelowTheSizeLimitAreRead) {
+    TempDir dir;
+    std::string fifo = dir.path() + "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path() + "folder");
+    testing::MakeSparse(dir.path() + "limit", kFileSizeLimit, "x\n\x1f\nFile: s,  Node: Top\n\n");
+    testing::MakeSparse(dir.path() + "huge", uint64_t(100) << 30);
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},  // a read of it would never end
+        {dir.path() + "folder", "not a regular file"},
+        {dir.path() + "limit", "too large"},
+        {dir.path() + "huge", "too large"},
+    };
+    size_t peak = PeakResidentBytes();
+    for (const Case& c : cases) {
+        ReadOutcome buffered, whole;
+        bool inTime = FinishesWithin(
+            std::chrono::seconds(5),
+            [&] {
+                std::shared_ptr<const TextBuffer> text;
+                std::string bytes;
+                buffered = Disk().ReadBuffer(c.path, text);
+                whole = Disk().ReadWhole(c.path, bytes);
+            },
+            [&] { testing::ReleaseFifo(c.path); });
+        EXPECT_TRUE(inTime) << c.path << " blocked the reader";
+        for (const ReadOutcome& r : {buffered, whole}) {
+            EXPECT_EQ(r.status, ReadStatus::Failed) << c.path;
+            EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.path << ": " << r.reason;
+        }
+    }
+    EXPECT_LE(PeakResidentBytes(), peak + kSlack);
+}
+
+TEST(TextBuffer, GrowsKeepingItsBytesAndGivesBackTheRest) {
+    struct Case {
+        size_t start, grown, final;
+    } cases[] = {
+        {100, 200 * 1024, 150 * 1024},     // on the heap
+        {100, 3 * kMiB, 100},              // from the heap to a mapping
+        {300 * 1024, 5 * kMiB, 4 * kMiB},  // a mapping that becomes one of huge pages
+        {3 * kMiB, 40 * kMiB, 21 * kMiB},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TextBuffer> b = TextBuffer::Allocate(c.start);
+        ASSERT_TRUE(b);
+        ASSERT_GE(b->capacity(), c.start);
+        for (size_t i = 0; i < c.start; ++i) b->data()[i] = static_cast<char>(i * 31 + 7);
+        ASSERT_TRUE(b->Grow(c.grown));
+        ASSERT_GE(b->capacity(), c.grown);
+        b->data()[c.grown - 1] = 'z';
+        bool kept = true;
+        for (size_t i = 0; i < c.start; ++i) kept = kept && b->data()[i] == static_cast<char>(i * 31 + 7);
+        EXPECT_TRUE(kept) << c.start << " -> " << c.grown;
+        b->Finish(c.final);
+        EXPECT_EQ(b->view().size(), c.final);
+        EXPECT_TRUE(Tight(*b)) << c.start << " -> " << c.grown << ": capacity " << b->capacity();
+    }
+}
+
+std::set<std::string> Names(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+std::string Contents(const std::string& path) {
+    std::string text;
+    Disk().ReadWhole(path, text);
+    return text;
+}
+
+TEST(SettingsWriting, LeftoversOfStoppedWritesAreRemovedAndNothingElse) {
+    TempDir dir;
+    std::string path = dir.Write("quillet.ini", "old\r\n");
+    const std::set<std::string> others = {"quillet.ini.tmp-AbC12", "quillet.ini.tmp-AbC12!",
+                                          "quillet.ini.backup", "other.ini.tmp-AbC123",
+                                          "quillet.ini.Ab3xYz"};
+    for (const std::string& n : others) dir.Write(n, "keep");
+    dir.Write("quillet.ini.tmp-AbC123", std::string(100000, 's'));
+    dir.Write("quillet.ini.tmp-9zZ9zZ", "stopped");
+    // A temporary file a write still going on holds locked is left alone.
+    std::string busy = dir.Write("quillet.ini.tmp-Busy00", "writing");
+    int fd = ::open(busy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    WriteOutcome w = Disk().WriteReplacing(path, "new\r\n");
+    ::close(fd);
+    ASSERT_TRUE(w) << w.reason;
+    std::set<std::string> expected = others;
+    expected.insert({"quillet.ini", "quillet.ini.tmp-Busy00"});
+    EXPECT_EQ(Names(dir.path()), expected);
+    EXPECT_EQ(Contents(path), "new\r\n");
+}
+
+TEST(SettingsWriting, FailedWritesSayWhyAndKeepTheOldFile) {
+    TempDir dir;
+    std::string path = dir.Write("quillet.ini", "old\r\n");
+    dir.Write("plain", "a file, not a folder");
+    std::filesystem::create_directory(dir.path() + "readonly");
+    std::filesystem::permissions(dir.path() + "readonly", std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::owner_exec);
+    struct Case {
+        std::string path;
+        const char* reason;
+        bool diskFull;  // writes beyond 1 KB fail as on a full disk
+    } cases[] = {
+        {dir.path() + "no/such/folder/quillet.ini", "No such file or directory", false},
+        {dir.path() + "plain/quillet.ini", "Not a directory", false},
+        {dir.path() + "readonly/quillet.ini", "Permission denied", false},
+        {path, "File too large", true},
+    };
+    for (const Case& c : cases) {
+        if (c.path.find("readonly") != std::string::npos && ::geteuid() == 0) continue;  // root may write
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        void (*oldHandler)(int) = SIG_DFL;
+        if (c.diskFull) {
+            rlimit small = old;
+            small.rlim_cur = 1024;
+            oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        WriteOutcome w = Disk().WriteReplacing(c.path, std::string(64 * 1024, 'n'));
+        if (c.diskFull) {
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            ::signal(SIGXFSZ, oldHandler);
+        }
+        EXPECT_FALSE(w) << c.path;
+        EXPECT_NE(w.reason.find(c.path), std::string::npos) << w.reason;
+        EXPECT_NE(w.reason.find(c.reason), std::string::npos) << w.reason;
+        EXPECT_EQ(Contents(path), "old\r\n") << c.path;
+        EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"quillet.ini", "plain", "readonly"})) << c.path;
+    }
+}
+
+TEST(SettingsWriting, WritersKilledAtAnyMomentLeaveNoTornFileAndNoLeftovers) {
+    TempDir dir;
+    const std::string path = dir.path() + "quillet.ini";
+    const std::string first(1 << 20, 'a'), second(1 << 20, 'b');
+    ASSERT_TRUE(Disk().WriteReplacing(path, first));
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) Disk().WriteReplacing(path, i % 2 ? first : second);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        std::string now = Contents(path);
+        ASSERT_TRUE(now == first || now == second) << "torn after round " << round << ": " << now.size() << " bytes";
+        // Each write removes what the killed ones before it left: at most the last one's.
+        EXPECT_LE(Names(dir.path()).size(), 2u) << "after round " << round;
+    }
+    ASSERT_TRUE(Disk().WriteReplacing(path, "last\r\n"));
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"quillet.ini"});
+    EXPECT_EQ(Contents(path), "last\r\n");
+}
+
+}  // namespace
+}  // namespace quillet
