@@ -101,9 +101,9 @@ TEST(QuilletPrint, MemoryRunningOutIsTheLoadersErrorNotACrash) {
 #endif
     testing::TempDir dir;
     std::string text = "x\n\x1f\nFile: big,  Node: Top\n\n";
-    while (text.size() < (size_t(16) << 20)) text += "a line of the one large node's text\n";
+    while (text.size() < (size_t(40) << 20)) text += "a line of the one large node's text\n";
     std::string file = dir.Write("big.info", text);
-    // 80 MB of address space holds the program and the file, not all the engine makes of it.
+    // 80 MB of address space holds the program and a 40 MB file, not the copies the engine makes of it.
     std::string cmd = "ulimit -v 80000; " + std::string(QUILLET_PRINT) + " " + file + " Top >/dev/null 2>" +
                       dir.path() + "err";
     int st = std::system(cmd.c_str());
