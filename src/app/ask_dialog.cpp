@@ -37,6 +37,8 @@ AskDialog::AskDialog(QWidget* parent, const QString& prompt, QStringList choices
     txtAnswer->setCompleter(completer_);
     txtAnswer->installEventFilter(this);
     connect(txtAnswer, &QLineEdit::textEdited, this, [this](const QString& t) { Retarget(t); });
+    // One Enter answers, also while the list is open (the popup hands the key on).
+    connect(txtAnswer, &QLineEdit::returnPressed, this, &QDialog::accept);
     resize(std::max(420, sizeHint().width()), sizeHint().height());
 }
 

@@ -1,9 +1,27 @@
 #include <QApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
+#include "core/info_path.h"
 
 int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    quillet::StartRequest request = quillet::ParseArguments(args, [](const std::string& p) {
+        return quillet::IsRegularFile(p);
+    });
+    // Help and version need no window, nor a display.
+    if (request.kind == quillet::StartRequest::Kind::Help) {
+        std::fputs(quillet::kUsage, stdout);
+        return 0;
+    }
+    if (request.kind == quillet::StartRequest::Kind::Version) {
+        std::fputs(quillet::kVersionText, stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillet");
     QApplication::setOrganizationName("Quillet");
@@ -11,5 +29,6 @@ int main(int argc, char** argv) {
     quillet::MainWindow w;
     w.Form_Load();
     w.show();
+    w.OpenRequest(request);
     return app.exec();
 }

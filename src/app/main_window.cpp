@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcutEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -23,6 +24,7 @@
 #include "app/pages/index_page.h"
 #include "app/place.h"
 #include "app/reader_keys.h"
+#include "core/info_path.h"
 #include "core/link_targets.h"
 #include "core/node_jump.h"
 #include "core/open_commands.h"
@@ -110,6 +112,7 @@ MainWindow::MainWindow(MainWindowOptions options) {
     link_ = std::make_unique<EngineLink>(*this);
     engine_ = std::make_unique<Engine>(options.files ? *options.files : Disk(), *dialogs_, *link_,
                                        document_->View(), *link_);
+    engine_->infoPath = options.infoPath ? *options.infoPath : InfoPathFolders();
     readerKeys_ = new ReaderKeys(*this, document_->View());
     TabBar->tabBar()->installEventFilter(this);
     statusBar()->setObjectName("StatusBar");
@@ -398,17 +401,38 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    auto fit = [this] {
-        QSize extra = frameGeometry().size() - geometry().size();
-        if (extra.isNull()) return;
-        // The minimum and the stored size are outer sizes, frame included.
-        setMinimumSize(QSize(ToPixelsX(kMinOuterWidth), ToPixelsY(kMinOuterHeight)) - extra);
-        if (!desiredOuter_.isValid()) return;
+    FitToFrame();
+    // A window manager tells the frame when it has drawn it, some time after the window
+    // shows; until then the size asked for waits.
+    for (int ms : {0, 50, 200, 500, 1000, 2000}) QTimer::singleShot(ms, this, [this] { FitToFrame(); });
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitToFrame();
+}
+
+void MainWindow::FitToFrame() {
+    if (!isVisible()) return;
+    QSize extra = frameGeometry().size() - geometry().size();
+    if (extra.isNull() || extra == fittedFrame_) return;
+    fittedFrame_ = extra;
+    // The minimum and the stored size are outer sizes, frame included.
+    setMinimumSize(QSize(ToPixelsX(kMinOuterWidth), ToPixelsY(kMinOuterHeight)) - extra);
+    if (desiredOuter_.isValid()) {
+        QPoint at = pos();
         resize(desiredOuter_ - extra);
+        move(at);
         desiredOuter_ = QSize();
-    };
-    fit();
-    QTimer::singleShot(0, this, fit);  // some window managers tell the frame a moment later
+    }
+    if (centreOnFrame_) {
+        centreOnFrame_ = false;
+        QScreen* s = screen();
+        if (!s) return;
+        QRect avail = s->availableGeometry();
+        QSize outer = frameGeometry().size();
+        move(avail.x() + (avail.width() - outer.width()) / 2, avail.y() + (avail.height() - outer.height()) / 2);
+    }
 }
 
 void MainWindow::Form_Resize() {
@@ -518,7 +542,13 @@ std::string MainWindow::AskFor(const QString& prompt, const QStringList& choices
     return EncodeText(answer, engine_->doc->Coding);
 }
 
-QStringList MainWindow::ManualChoices() const { return {}; }
+QStringList MainWindow::ManualChoices() const {
+    QStringList out;
+    for (const InstalledManual& m : ManualsOnPath(engine_->infoPath, [](const std::string&) { return false; })) {
+        out << "(" + DecodeText(m.name) + ")";
+    }
+    return out;
+}
 
 void MainWindow::mnuJump_Click() {
     const DocumentState& d = *engine_->doc;
@@ -575,7 +605,7 @@ void MainWindow::mnuIndexLookup_Click() {
         return;
     }
     QStringList texts;
-    for (const IndexEntry& en : indexEntries_) texts << Shown(en.text);
+    for (const IndexItem& en : indexEntries_) texts << Shown(en.text);
     texts.removeDuplicates();
     std::string answer = AskFor("Index entry:", texts);
     if (answer.empty()) return;
@@ -603,7 +633,7 @@ void MainWindow::ShowIndexMatch() {
         StatusMessage("No index entries for '" + Shown(indexText_) + "'.");
         return;
     }
-    const IndexEntry& en = indexEntries_[indexMatches_[indexAt_]];
+    const IndexItem& en = indexEntries_[indexMatches_[indexAt_]];
     GoToIndexEntry(*engine_, en);
     StatusMessage(QString("Found '%1' in %2 (%3 of %4)")
                       .arg(Shown(en.text), Shown(en.index))

@@ -7,9 +7,12 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "app/ask_dialog.h"
+#include "app/command_line.h"
 #include "app/dialogs.h"
 #include "app/layout.h"
 #include "app/pages/page_host.h"
@@ -39,6 +42,8 @@ struct MainWindowOptions {
     // Answers the window's completing questions in place of the reader (tests); when
     // null, a window given `dialogs` asks through them, else the reader is asked.
     AskHand ask;
+    // The Info path; the one INFOPATH and the usual folders give when not set.
+    std::optional<std::vector<std::string>> infoPath;
 };
 
 class ReaderKeys;
@@ -78,6 +83,9 @@ public:
     void Form_Load();
     void Form_Unload();
     void ApplyFont(const std::string& name, int16_t size);
+    // Opens what the command line named; a bad argument or a missing manual or file is
+    // told in a message box and the window stays as start-up left it.
+    void OpenRequest(const StartRequest& request);
 
     // Tabs and pages.
     int SelectedTab() const;  // 1 to 5
@@ -112,6 +120,7 @@ protected:
     void OutOfMemory() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -166,7 +175,7 @@ private:
     AskHand ask_;
     ReaderKeys* readerKeys_ = nullptr;
     // Index lookup: the entries, read once per document, and the matches of the last text.
-    std::vector<IndexEntry> indexEntries_;
+    std::vector<IndexItem> indexEntries_;
     bool indexRead_ = false;
     std::string indexText_;
     std::vector<size_t> indexMatches_;
@@ -179,6 +188,11 @@ private:
     bool inResize_ = false;
     // The outer size start-up asked for; the window's frame is known only once shown.
     QSize desiredOuter_;
+    // The first window is sized from the inside and centred once its frame is known.
+    bool centreOnFrame_ = false;
+    QSize fittedFrame_;  // the frame the sizes were last fitted to
+    void FitToFrame();
+    QSize FirstInnerSize() const;
 };
 
 }  // namespace quillet

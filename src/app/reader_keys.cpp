@@ -26,6 +26,7 @@ QString ReaderKeys::CommandFor(const QString& text) {
         {"m", "mnuMenuEntry"},      {"f", "mnuCrossRef"},     {"i", "mnuIndexLookup"},
         {",", "mnuNextIndexMatch"}, {"s", "mnuSearch"},       {"/", "mnuSearch"},
         {"q", "mnuQuit"},           {"?", "mnuKeys"},         {"h", "mnuKeys"},
+        {"H", "mnuKeys"},
     };
     for (const auto& k : keys) {
         if (text == QLatin1String(k.key)) return QString::fromLatin1(k.command);

@@ -1,6 +1,10 @@
 // Start-up and shutdown of the main window, the settings file and the display font.
 #include <QCoreApplication>
 #include <QDir>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -10,6 +14,8 @@
 #include "app/main_window.h"
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
+#include "core/info_path.h"
+#include "core/node_jump.h"
 #include "lib/string_helpers.h"
 #include "platform/file_access.h"
 #include "platform/qt/rich_text_view.h"
@@ -63,6 +69,7 @@ void MainWindow::Form_Load() {
     int screenW = ToTwipsX(screen.width());
     int screenH = ToTwipsY(screen.height());
     int top, left, width, height;
+    bool sizeFromFont = false;
     if (!GetValue(settings_, "position", "left").empty()) {
         top = StoredInt(GetValue(settings_, "position", "top"));
         left = StoredInt(GetValue(settings_, "position", "left"));
@@ -78,17 +85,21 @@ void MainWindow::Form_Load() {
             top = screenH / 2 - height / 2;
             left = screenW / 2 - width / 2;
         }
+        move(ToPixelsX(left), ToPixelsY(top));
+        resize(ToPixelsX(width), ToPixelsY(height));
+        desiredOuter_ = QSize(ToPixelsX(width), ToPixelsY(height));
     } else {
-        width = kDesignWidth;
-        height = kDesignHeight;
-        top = static_cast<int>(screenH / 2.0 - height / 2.0);
-        left = static_cast<int>(screenW / 2.0 - width / 2.0);
+        sizeFromFont = true;  // once the font is known
     }
-    move(ToPixelsX(left), ToPixelsY(top));
-    resize(ToPixelsX(width), ToPixelsY(height));
-    desiredOuter_ = QSize(ToPixelsX(width), ToPixelsY(height));
 
-    SetCurDir(*engine_->doc, GetValue(settings_, "files", "start_dir"));
+    // With no folder of the reader's own, the first Info path folder that has a dir file
+    // is where Directory and Open begin.
+    std::string startDir = GetValue(settings_, "files", "start_dir");
+    if (startDir.empty()) {
+        std::vector<std::string> dirs = DirFiles(engine_->infoPath);
+        if (!dirs.empty()) startDir = GetPath(dirs.front());
+    }
+    SetCurDir(*engine_->doc, startDir);
 
     std::string fontName = GetValue(settings_, "font", "name");
     if (!fontName.empty()) {
@@ -98,6 +109,68 @@ void MainWindow::Form_Load() {
         ApplyFont(fontName, size);
     }
     engine_->doc->CacheCount = -1;
+
+    if (sizeFromFont) {
+        // The design size is too narrow for Info text: the first window holds 80 columns
+        // and about 40 lines of the view's font, within 90% of the screen, centred.
+        QSize inner = FirstInnerSize();
+        QScreen* s = QGuiApplication::primaryScreen();
+        QRect avail = s ? s->availableGeometry() : screen;
+        inner = inner.boundedTo(QSize(avail.width() * 9 / 10, avail.height() * 9 / 10));
+        resize(inner);
+        move(avail.x() + (avail.width() - inner.width()) / 2, avail.y() + (avail.height() - inner.height()) / 2);
+        desiredOuter_ = QSize();
+        centreOnFrame_ = true;
+    }
+}
+
+QSize MainWindow::FirstInnerSize() const {
+    const RichTextView& v = document_->View();
+    QFontMetrics fm(v.font());
+    int margin = static_cast<int>(std::ceil(v.document()->documentMargin()));
+    int wrap = 80 * fm.horizontalAdvance(QLatin1Char('M')) + 2 * margin + 2;
+    int lines = 40 * fm.lineSpacing() + 2 * margin;
+    // The view sits inside the page and the tab strip (the layout's allowances) and has a
+    // frame and a scroll bar of its own; the menu and status bars come on top.
+    int frameW = 2 * v.frameWidth();
+    int scroll = v.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int width = wrap + ToPixelsX(250 + 200) + frameW + std::max(0, scroll - ToPixelsX(250)) + 4;
+    int height = lines + frameW + ToPixelsY(1315) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    return QSize(width, height);
+}
+
+void MainWindow::OpenRequest(const StartRequest& r) {
+    DocumentState& d = *engine_->doc;
+    switch (r.kind) {
+        case StartRequest::Kind::File: {
+            std::string path = r.path;
+            if (!path.empty() && path[0] != '/') {
+                QByteArray cwd = QDir::currentPath().toLocal8Bit();
+                path = std::string(cwd.constData(), static_cast<size_t>(cwd.size())) + "/" + path;
+            }
+            if (!IsRegularFile(path) && !IsRegularFile(path + ".gz")) {
+                dialogs_->MessageBox("Cannot open \"" + r.path + "\": there is no such file.");
+                return;
+            }
+            SetCurDir(d, GetPath(path));
+            GoToNode(*engine_, NodeRef::InFile(StripPath(path), r.node), true);
+            return;
+        }
+        case StartRequest::Kind::Manual: {
+            std::vector<std::string> folders{d.CurDir};
+            folders.insert(folders.end(), engine_->infoPath.begin(), engine_->infoPath.end());
+            if (FolderHolding(r.manual, folders).empty()) {
+                dialogs_->MessageBox("No manual \"" + r.manual + "\" was found on the Info path.");
+                return;
+            }
+            GoToNode(*engine_, NodeRef::InFile(r.manual, r.node), true);
+            return;
+        }
+        case StartRequest::Kind::Bad:
+            dialogs_->MessageBox("Cannot open \"" + r.bad + "\".\n\n" + kUsage);
+            return;
+        default: return;
+    }
 }
 
 void MainWindow::Form_Unload() {

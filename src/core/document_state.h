@@ -88,6 +88,8 @@ struct DocumentState {
     NodeRef ShownNode;
     int16_t ShownEntry = 0;
     std::array<ViewPlace, kHistorySlots> Places;
+    // The dir file whose cached text is the merged Directory ("" before it is made).
+    std::string MergedDir;
     // Capacity limits met during the load in progress, so that each is reported once.
     bool NodesFull = false;
     bool SubFilesFull = false;

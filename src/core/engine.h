@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/document_state.h"
 
@@ -52,6 +54,10 @@ struct Engine {
     MainSurface& surface;
     DocumentView& view;
     CommandStates& commands;
+    // The folders where "(manual)" references that the current directory cannot serve are
+    // looked for, and whose dir files make the Directory; none for a front end that reads
+    // only the files it is given.
+    std::vector<std::string> infoPath;
 };
 
 }  // namespace quillet

@@ -5,6 +5,7 @@
 
 #include "core/file_cache.h"
 #include "core/info_loader.h"
+#include "core/merged_dir.h"
 #include "core/node_reader.h"
 #include "platform/dialogs.h"
 #include "platform/document_view.h"
@@ -81,7 +82,12 @@ void GoToNode(Engine& e, const NodeRef& ref, bool update) {
     std::string file;
     if (ref.hasFile) {
         file = ref.file;
-        if (!NamesCurrentDocument(file, d.DocumentFile()) && !OpenFile(e, d.CurDir + file)) return;
+        if (!NamesCurrentDocument(file, d.DocumentFile())) {
+            // "(dir)" is the Directory of every Info path folder; another manual that the
+            // current directory does not hold is looked for along the Info path.
+            std::string folder = file == "dir" ? PrepareDirectory(e) : FolderFor(e, file);
+            if (!OpenFile(e, folder + file)) return;
+        }
         // From here the file is the document's recorded name, whichever name found it.
         if (NamesCurrentDocument(file, d.DocumentFile())) file = d.DocumentFile();
     } else {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "core/link_targets.h"
+#include "core/index_entries.h"
 #include "core/node_jump.h"
 #include "nav/reading_order.h"
 #include "platform/document_view.h"
@@ -16,47 +16,24 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// "(line N)" after an entry's target, before the next entry begins.
-int LineAfter(const std::string& T, size_t from) {
-    size_t end = T.find("\n*", from);
-    size_t at = T.find("(line ", from);
-    if (at == std::string::npos || (end != std::string::npos && at > end)) return 0;
-    size_t i = at + 6;
-    while (i < T.size() && T[i] == ' ') ++i;
-    long n = 0;
-    size_t digits = 0;
-    while (i < T.size() && std::isdigit(static_cast<unsigned char>(T[i])) && digits < 9) {
-        n = n * 10 + (T[i] - '0');
-        ++i;
-        ++digits;
-    }
-    return digits > 0 && i < T.size() && T[i] == ')' ? static_cast<int>(n) : 0;
-}
-
 }  // namespace
 
-std::vector<IndexEntry> ReadIndexEntries(Engine& e) {
-    std::vector<IndexEntry> out;
+std::vector<IndexItem> ReadIndexEntries(Engine& e) {
+    std::vector<IndexItem> out;
     DocumentState& d = *e.doc;
     if (d.CurFile.empty()) return out;
     for (int i = 0; i <= d.LastNode; ++i) {
         const std::string name = d.NodeNames(i);
         std::optional<std::string> T = NodeTextOf(e, i);
-        if (!T || !IsIndexNode(name, *T)) continue;
-        for (const LinkMark& m : MarkLinks(*T)) {
-            if (m.kind != LinkKind::Menu || !m.target) continue;
-            IndexEntry entry;
-            entry.text = NormalizeTarget(T->substr(static_cast<size_t>(m.offset), static_cast<size_t>(m.length)));
-            entry.target = *m.target;
-            entry.line = LineAfter(*T, static_cast<size_t>(m.offset + m.length));
-            entry.index = name;
-            out.push_back(std::move(entry));
+        if (!T || !IsIndexNode(*T, name)) continue;
+        for (IndexEntry& entry : IndexEntries(*T)) {
+            out.push_back(IndexItem{std::move(entry.text), std::move(entry.target), entry.line, name});
         }
     }
     return out;
 }
 
-std::vector<size_t> MatchIndexEntries(const std::vector<IndexEntry>& entries, const std::string& text) {
+std::vector<size_t> MatchIndexEntries(const std::vector<IndexItem>& entries, const std::string& text) {
     std::vector<size_t> exact, prefix, inside;
     const std::string t = Lower(text);
     if (t.empty()) return exact;
@@ -83,7 +60,7 @@ int32_t LineStart(const std::string& T, int line) {
     return static_cast<int32_t>(at);
 }
 
-void GoToIndexEntry(Engine& e, const IndexEntry& entry) {
+void GoToIndexEntry(Engine& e, const IndexItem& entry) {
     DocumentState& d = *e.doc;
     NodeRef before = d.ShownNode;
     int16_t pos = d.HistPos;

@@ -9,22 +9,22 @@
 
 namespace quillet {
 
-struct IndexEntry {
+struct IndexItem {
     std::string text;    // the entry as the index lists it
     std::string target;  // the reference it leads to
-    int line = 0;        // the target's line holding the indexed text (header = 1); 0 if none
+    int32_t line = 0;    // the target's line holding the indexed text (header = 1); 0 if none
     std::string index;   // the index node's name
 };
 
 // The entries of every index node of the current document, in node and text order.
-std::vector<IndexEntry> ReadIndexEntries(Engine& e);
+std::vector<IndexItem> ReadIndexEntries(Engine& e);
 
 // The entries matching a text, best first: exact, then beginning with it, then holding it.
-std::vector<size_t> MatchIndexEntries(const std::vector<IndexEntry>& entries, const std::string& text);
+std::vector<size_t> MatchIndexEntries(const std::vector<IndexItem>& entries, const std::string& text);
 
 // Shows the node of an entry, recorded, and in it the entry's line as index entries show
 // it: the line before at the top, the caret at the start of the line, the line selected.
-void GoToIndexEntry(Engine& e, const IndexEntry& entry);
+void GoToIndexEntry(Engine& e, const IndexItem& entry);
 // The offset in a node text where line N begins (the header line is line 1); -1 if none.
 int32_t LineStart(const std::string& nodeText, int line);
 

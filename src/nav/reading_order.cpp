@@ -4,6 +4,7 @@
 
 #include "core/file_cache.h"
 #include "core/header_fields.h"
+#include "core/index_entries.h"
 #include "core/link_targets.h"
 #include "core/node_jump.h"
 #include "platform/document_view.h"
@@ -27,12 +28,6 @@ std::string_view HolderText(Engine& e, int slot, SharedText& keep) {
 }
 
 }  // namespace
-
-bool IsIndexNode(const std::string& name, const std::string& text) {
-    static const std::string marker("\0\b[index\0\b]", 11);
-    if (text.find(marker) != std::string::npos) return true;
-    return name == "Index" || (name.size() > 6 && name.compare(name.size() - 6, 6, " Index") == 0);
-}
 
 std::optional<std::string> NodeTextOf(Engine& e, int slot) {
     DocumentState& d = *e.doc;
@@ -68,7 +63,7 @@ std::optional<NodeOutline> ReadOutline(Engine& e, int slot) {
         return true;
     });
     if (r == HeaderResult::Invalid) return std::nullopt;
-    o.index = IsIndexNode(o.name, T);
+    o.index = IsIndexNode(T, o.name);
     for (const LinkMark& m : MarkLinks(T)) {
         if (m.kind == LinkKind::Menu && m.target) o.menu.push_back(*m.target);
     }

@@ -30,9 +30,6 @@ std::optional<NodeOutline> ReadOutline(Engine& e, int slot);
 // file part naming the current document); -1 for another document or no such node.
 int SlotInDocument(const DocumentState& d, const std::string& ref);
 
-// True for a node holding the index marker, or named "... Index" / "Index".
-bool IsIndexNode(const std::string& name, const std::string& text);
-
 // The node after / before `slot` in reading order: a node's first menu entry, else its
 // Next, else the Next of its nearest Up that has one, all within the document. Before is
 // the reverse: the Prev (when it is not the Up) and then its last entries down to the

@@ -71,6 +71,7 @@ struct AppFixture {
         o.common = &common;
         o.settingsPath = dir.path() + "quillet.ini";
         o.files = files;
+        o.infoPath = std::vector<std::string>();  // no installed manuals unless a test gives them
         w = std::make_unique<MainWindow>(o);
         if (load) {
             w->Form_Load();

@@ -31,6 +31,7 @@ struct Reader : AppFixture {
             o.common = &common;
             o.settingsPath = dir.path() + "quillet.ini";
             o.ask = extra.ask;
+            o.infoPath = std::vector<std::string>();
             w = std::make_unique<MainWindow>(o);
         }
         w->Form_Load();

@@ -103,7 +103,7 @@ TEST(Settings, RoundTripAcrossTwoStarts) {
         AppFixture first;  // no settings file: centred at the design size
         QRect screen = QGuiApplication::primaryScreen()->geometry();
         EXPECT_NEAR(first.w->frameGeometry().center().x(), screen.center().x(), 2);
-        EXPECT_EQ(ToTwipsX(first.w->frameGeometry().width()), kDesignWidth);
+        EXPECT_GT(ToTwipsX(first.w->frameGeometry().width()), kDesignWidth);  // 80 columns wide
         QSize extra = first.w->frameGeometry().size() - first.w->size();
         first.w->move(ToPixelsX(1965), ToPixelsY(1710));
         first.w->resize(QSize(ToPixelsX(6000), ToPixelsY(4500)) - extra);

@@ -1,0 +1,104 @@
+#include "app/command_line.h"
+
+#include <cctype>
+
+namespace quillet {
+
+const char* const kUsage =
+    "usage: quillet [FILE | MANUAL | (MANUAL)NODE | info:MANUAL#NODE | info://MANUAL/NODE]\n"
+    "\n"
+    "Opens an Info file, or a manual found along the Info path (INFOPATH, else\n"
+    "~/.local/share/info, /usr/local/share/info, /usr/share/info), at its Top node or\n"
+    "the node named.\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the program's version\n";
+const char* const kVersionText = "Quillet 1.0\n";
+
+namespace {
+
+std::string PercentDecoded(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        auto hex = [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+        };
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
+
+StartRequest Manual(std::string manual, std::string node, const std::string& arg) {
+    StartRequest r;
+    if (manual.empty()) {
+        r.kind = StartRequest::Kind::Bad;
+        r.bad = arg;
+        return r;
+    }
+    r.kind = StartRequest::Kind::Manual;
+    r.manual = std::move(manual);
+    r.node = std::move(node);
+    return r;
+}
+
+}  // namespace
+
+StartRequest ParseArguments(const std::vector<std::string>& args, bool (*isFile)(const std::string&)) {
+    StartRequest r;
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") return StartRequest{StartRequest::Kind::Help, {}, {}, {}, {}};
+        if (a == "--version") return StartRequest{StartRequest::Kind::Version, {}, {}, {}, {}};
+    }
+    if (args.empty()) return r;
+    if (args.size() > 1) {
+        r.kind = StartRequest::Kind::Bad;
+        r.bad = args[1];
+        return r;
+    }
+    const std::string& a = args[0];
+    if (a.empty() || (a[0] == '-' && a != "-")) {
+        r.kind = StartRequest::Kind::Bad;
+        r.bad = a;
+        return r;
+    }
+    if (StartsWith(a, "info://")) {
+        // info://MANUAL/NODE
+        std::string rest = a.substr(7);
+        size_t slash = rest.find('/');
+        return Manual(PercentDecoded(rest.substr(0, slash)),
+                      slash == std::string::npos ? std::string() : PercentDecoded(rest.substr(slash + 1)), a);
+    }
+    if (StartsWith(a, "info:")) {
+        // info:MANUAL#NODE (also "info:(MANUAL)NODE")
+        std::string rest = PercentDecoded(a.substr(5));
+        if (!rest.empty() && rest[0] == '(') {
+            size_t close = rest.find(')');
+            if (close == std::string::npos) return Manual("", "", a);
+            return Manual(rest.substr(1, close - 1), rest.substr(close + 1), a);
+        }
+        size_t hash = rest.find('#');
+        return Manual(rest.substr(0, hash), hash == std::string::npos ? std::string() : rest.substr(hash + 1), a);
+    }
+    if (a[0] == '(') {
+        size_t close = a.find(')');
+        if (close == std::string::npos) return Manual("", "", a);
+        return Manual(a.substr(1, close - 1), a.substr(close + 1), a);
+    }
+    std::string path = StartsWith(a, "file://") ? PercentDecoded(a.substr(7)) : a;
+    if (isFile(path) || path.find('/') != std::string::npos) {
+        r.kind = StartRequest::Kind::File;
+        r.path = path;
+        return r;
+    }
+    return Manual(a, "", a);
+}
+
+}  // namespace quillet

@@ -1,0 +1,26 @@
+// What the command line asks for: a file, a manual found along the Info path (with a
+// node, as "(manual)node" or an info: address), --help or --version.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+struct StartRequest {
+    enum class Kind { Nothing, Help, Version, File, Manual, Bad };
+    Kind kind = Kind::Nothing;
+    std::string path;    // File: the path as given
+    std::string manual;  // Manual: the manual's name
+    std::string node;    // File and Manual: the node ("" for Top)
+    std::string bad;     // Bad: the argument not understood
+};
+
+// Reads the arguments after the program's name. `isFile` tells a path that exists from
+// a manual's name.
+StartRequest ParseArguments(const std::vector<std::string>& args, bool (*isFile)(const std::string&));
+
+extern const char* const kUsage;
+extern const char* const kVersionText;
+
+}  // namespace quillet
