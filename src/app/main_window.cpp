@@ -430,6 +430,10 @@ void MainWindow::FitToFrame() {
         QScreen* s = screen();
         if (!s) return;
         QRect avail = s->availableGeometry();
+        // Within 90% of the screen, frame included.
+        QSize most(avail.width() * 9 / 10, avail.height() * 9 / 10);
+        QSize over = (frameGeometry().size() - most).expandedTo(QSize(0, 0));
+        if (!over.isNull()) resize(size() - over);
         QSize outer = frameGeometry().size();
         move(avail.x() + (avail.width() - outer.width()) / 2, avail.y() + (avail.height() - outer.height()) / 2);
     }

@@ -118,8 +118,10 @@ std::vector<LinkMark> MarkLinks(const std::string& T) {
         // A star as the node's very first character is never a link.
         if (s > 0) {
             if (T[s - 1] == '\n' && s + 1 < n && T[s + 1] == ' ') {
+                // The end of the node's text ends its last line too.
                 size_t eol = T.find('\n', s + 1);
-                if (eol != std::string::npos) {
+                if (eol == std::string::npos) eol = n;
+                {
                     size_t colon = T.find(':', s);
                     if (colon < eol && colon + 1 < eol && (T[colon + 1] == ':' || T[colon + 1] == ' ')) {
                         mark(s + 2, colon - s - 2, LinkKind::Menu);

@@ -1,0 +1,190 @@
+// A first start that leads somewhere: the Info path's Directory, the Open dialog's
+// folder, the command line, and a first window that holds Info text.
+#include <QAction>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTextLayout>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/command_line.h"
+#include "app_fixture.h"
+#include "core/info_path.h"
+#include "core/presentation.h"
+
+namespace quillet {
+namespace {
+
+using testing::AppFixture;
+using testing::DataDir;
+using testing::TempDir;
+
+std::string Dir(const std::string& menu) {
+    return "\x1f\nFile: dir\tNode: Top\tThis is the top of the INFO tree\n\n* Menu:\n" + menu;
+}
+
+// Three Info path folders: the first without a dir file, the other two with one each;
+// sample.info in the second, reading.info in the third.
+struct InfoPath {
+    TempDir a, b, c;
+    InfoPath() {
+        b.Write("dir", Dir("Testing\n* Sample: (sample).  The sample.\n"));
+        c.Write("dir", Dir("Reading\n* Reading: (reading).  Reading with keys.\n"));
+        std::filesystem::copy_file(DataDir() + "sample.info", b.path() + "sample.info");
+        std::filesystem::copy_file(DataDir() + "reading.info", c.path() + "reading.info");
+    }
+    std::vector<std::string> Folders() const { return {a.path(), b.path(), c.path()}; }
+};
+
+struct Started : AppFixture {
+    Started(const InfoPath& path, const std::string& settings = std::string()) : AppFixture(settings, false) {
+        MainWindowOptions o;
+        o.dialogs = &dialogs;
+        o.common = &common;
+        o.settingsPath = dir.path() + "quillet.ini";
+        o.infoPath = path.Folders();
+        w = std::make_unique<MainWindow>(o);
+        w->Form_Load();
+        w->show();
+        QApplication::processEvents();
+    }
+};
+
+TEST(FirstStart, DirectoryIsTheMergedDirAndOpenBeginsThere) {
+    InfoPath path;
+    Started s(path);
+    EXPECT_EQ(s.doc().CurDir, path.b.path());
+    s.w->Action("mnuOpen")->trigger();  // cancelled
+    EXPECT_EQ(s.common.dirs.back(), path.b.path());
+    s.w->Action("mnuDirNode")->trigger();
+    EXPECT_TRUE(s.dialogs.messages.empty());
+    EXPECT_EQ(s.Title(), "Quillet - Top");
+    EXPECT_NE(s.doc().NodeText.find("* Sample: (sample)."), std::string::npos);
+    EXPECT_NE(s.doc().NodeText.find("* Reading: (reading)."), std::string::npos);
+    // The entry of the third folder's manual is followed there.
+    s.Click(s.OffsetOf("Reading: (reading)") + 2);
+
+    EXPECT_TRUE(s.dialogs.messages.empty());
+    EXPECT_EQ(s.doc().CurFile, "reading.info");
+    EXPECT_EQ(s.doc().CurDir, path.c.path());
+    // A start folder of the reader's own still wins.
+    Started own(path, "[files]\nstart_dir=" + path.c.path() + "\n");
+    EXPECT_EQ(own.doc().CurDir, path.c.path());
+}
+
+TEST(FirstStart, InfoPathFromTheEnvironmentWithATrailingColon) {
+    InfoPath path;
+    std::string value = path.a.path() + ":" + path.c.path() + ":";
+    setenv("INFOPATH", value.c_str(), 1);
+    std::vector<std::string> folders = InfoPathFolders();
+    unsetenv("INFOPATH");
+    ASSERT_GE(folders.size(), 2u);
+    EXPECT_EQ(folders[0], path.a.path());
+    EXPECT_EQ(folders[1], path.c.path());
+    // The trailing colon brings the usual folders after them.
+    if (std::filesystem::is_directory("/usr/share/info")) {
+        EXPECT_EQ(folders.back(), "/usr/share/info/");
+    }
+}
+
+TEST(CommandLine, EachFormOfArgument) {
+    using K = StartRequest::Kind;
+    struct Case {
+        std::vector<std::string> args;
+        K kind;
+        std::string path, manual, node, bad;
+    } cases[] = {
+        {{}, K::Nothing, "", "", "", ""},
+        {{"--help"}, K::Help, "", "", "", ""},
+        {{"x", "--version"}, K::Version, "", "", "", ""},
+        {{"here.info"}, K::File, "here.info", "", "", ""},
+        {{"/usr/share/info/coreutils.info.gz"}, K::File, "/usr/share/info/coreutils.info.gz", "", "", ""},
+        {{"file:///tmp/a%20b.info"}, K::File, "/tmp/a b.info", "", "", ""},
+        {{"coreutils"}, K::Manual, "", "coreutils", "", ""},
+        {{"(coreutils)du invocation"}, K::Manual, "", "coreutils", "du invocation", ""},
+        {{"info:coreutils#du%20invocation"}, K::Manual, "", "coreutils", "du invocation", ""},
+        {{"info:coreutils"}, K::Manual, "", "coreutils", "", ""},
+        {{"info:(coreutils)ls invocation"}, K::Manual, "", "coreutils", "ls invocation", ""},
+        {{"info://coreutils/du%20invocation"}, K::Manual, "", "coreutils", "du invocation", ""},
+        {{"info://coreutils"}, K::Manual, "", "coreutils", "", ""},
+        {{"(coreutils"}, K::Bad, "", "", "", "(coreutils"},
+        {{"info:"}, K::Bad, "", "", "", "info:"},
+        {{"--bogus"}, K::Bad, "", "", "", "--bogus"},
+        {{"a", "b"}, K::Bad, "", "", "", "b"},
+    };
+    for (const Case& c : cases) {
+        StartRequest r = ParseArguments(c.args, +[](const std::string& p) { return p == "here.info"; });
+        std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(r.kind, c.kind) << shown;
+        EXPECT_EQ(r.path, c.path) << shown;
+        EXPECT_EQ(r.manual, c.manual) << shown;
+        EXPECT_EQ(r.node, c.node) << shown;
+        EXPECT_EQ(r.bad, c.bad) << shown;
+    }
+}
+
+TEST(CommandLine, OpensWhatItNamesAndTellsWhatItCannot) {
+    InfoPath path;
+    struct Case {
+        StartRequest request;
+        const char* title;
+        const char* message;
+    } cases[] = {
+        {{StartRequest::Kind::Manual, "", "reading", "", ""}, "Quillet - Top", nullptr},
+        {{StartRequest::Kind::Manual, "", "reading", "Beta", ""}, "Quillet - Beta", nullptr},
+        {{StartRequest::Kind::Manual, "", "sample", "Overview", ""}, "Quillet - Overview", nullptr},
+        {{StartRequest::Kind::File, DataDir() + "sample.info", "", "Installing", ""}, "Quillet - Installing", nullptr},
+        {{StartRequest::Kind::Manual, "", "nosuch", "", ""}, "Quillet", "No manual \"nosuch\" was found on the Info path."},
+        {{StartRequest::Kind::File, "/no/such.info", "", "", ""}, "Quillet",
+         "Cannot open \"/no/such.info\": there is no such file."},
+        {{StartRequest::Kind::Manual, "", "reading", "Gamma", ""}, "Quillet", "Node \"Gamma\" not found."},
+        {{StartRequest::Kind::Bad, "", "", "", "--bogus"}, "Quillet", nullptr},
+    };
+    for (const Case& c : cases) {
+        Started s(path);
+        s.w->OpenRequest(c.request);
+        EXPECT_EQ(s.Title(), c.title) << c.request.manual << c.request.path;
+        if (c.message) {
+            EXPECT_EQ(s.dialogs.messages, std::vector<std::string>{c.message});
+        } else if (c.request.kind == StartRequest::Kind::Bad) {
+            ASSERT_EQ(s.dialogs.messages.size(), 1u);
+            EXPECT_EQ(s.dialogs.messages[0].rfind("Cannot open \"--bogus\".", 0), 0u);
+        } else {
+            EXPECT_TRUE(s.dialogs.messages.empty()) << s.dialogs.messages.front();
+        }
+        EXPECT_TRUE(s.w->isVisible());
+    }
+}
+
+TEST(FirstStart, TheFirstWindowHoldsEightyColumnsWithinTheScreen) {
+    AppFixture f;
+    QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect outer = f.w->frameGeometry();
+    EXPECT_LE(outer.width(), avail.width() * 9 / 10 + 1);
+    EXPECT_LE(outer.height(), avail.height() * 9 / 10 + 1);
+    EXPECT_NEAR(outer.center().x(), avail.center().x(), 2);
+    // A line of 80 columns is one line in the view, and 40 lines show without scrolling
+    // unless the screen is too small for them.
+    bool bounded = outer.height() >= avail.height() * 9 / 10 - 1;
+    std::string text = "\n" + std::string(80, 'm');
+    for (int i = 0; i < 39; ++i) text += "\nline";
+    f.View()->Show(text, PresentNode(text, "", {}));
+    f.View()->Flush();
+    QApplication::processEvents();
+    QTextBlock wide = f.View()->document()->findBlockByNumber(1);
+    ASSERT_TRUE(wide.layout());
+    EXPECT_EQ(wide.layout()->lineCount(), 1);
+    if (!bounded) {
+        EXPECT_EQ(f.View()->verticalScrollBar()->maximum(), 0);
+    }
+}
+
+TEST(FirstStart, AStoredSizeIsUsedAsItIs) {
+    AppFixture f("[position]\ntop=600\nleft=600\nwidth=6990\nheight=4995\n");
+    EXPECT_EQ(ToTwipsX(f.w->frameGeometry().width()), 6990);
+    EXPECT_EQ(ToTwipsY(f.w->frameGeometry().height()), 4995);
+}
+
+}  // namespace
+}  // namespace quillet
