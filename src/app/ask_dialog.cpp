@@ -12,6 +12,20 @@
 
 namespace quillet {
 
+namespace {
+// The longest beginning all the texts share, compared without regard to case.
+QString CommonPrefix(const QStringList& texts) {
+    if (texts.isEmpty()) return QString();
+    QString common = texts.front();
+    for (const QString& c : texts) {
+        int n = 0;
+        while (n < common.size() && n < c.size() && common[n].toLower() == c[n].toLower()) ++n;
+        common.truncate(n);
+    }
+    return common;
+}
+}  // namespace
+
 AskDialog::AskDialog(QWidget* parent, const QString& prompt, QStringList choices, QStringList manuals)
     : QDialog(parent), choices_(std::move(choices)), manuals_(std::move(manuals)) {
     setObjectName("frmAsk");
@@ -74,7 +88,14 @@ QString AskDialog::Answer() const {
     for (const QString& c : offered) {
         if (c.compare(t, Qt::CaseInsensitive) == 0) return c;
     }
-    return offered.size() == 1 ? offered.front() : t;
+    if (offered.size() == 1) return offered.front();
+    // As far as the choices agree; when that is a choice itself it is the answer
+    // ("sort inv" is "sort invocation" beside "sort invocation-Footnote-1").
+    QString common = CommonPrefix(offered);
+    for (const QString& c : offered) {
+        if (c.size() == common.size()) return c;
+    }
+    return t;
 }
 
 bool AskDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -83,13 +104,7 @@ bool AskDialog::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
         QStringList offered = Offered();
         if (!offered.isEmpty()) {
-            QString common = offered.front();
-            for (const QString& c : offered) {
-                int n = 0;
-                while (n < common.size() && n < c.size() && common[n].toLower() == c[n].toLower()) ++n;
-                common.truncate(n);
-            }
-            if (offered.size() == 1) common = offered.front();
+            QString common = offered.size() == 1 ? offered.front() : CommonPrefix(offered);
             if (common.size() > txtAnswer->text().size()) txtAnswer->setText(common);
             completer_->setCompletionPrefix(txtAnswer->text());
             completer_->complete();

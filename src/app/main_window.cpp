@@ -543,6 +543,7 @@ std::string MainWindow::AskFor(const QString& prompt, const QStringList& choices
     QStringList manuals;
     if (withManuals) manuals = ManualChoices();
     QString answer = Ask(this, prompt, choices, manuals, ask_);
+    activateWindow();  // the keys that follow are for the window again
     return EncodeText(answer, engine_->doc->Coding);
 }
 

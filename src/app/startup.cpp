@@ -109,6 +109,7 @@ void MainWindow::Form_Load() {
         ApplyFont(fontName, size);
     }
     engine_->doc->CacheCount = -1;
+    document_->View().SetFocus();  // the keys of the view work from the start
 
     if (sizeFromFont) {
         // The design size is too narrow for Info text: the first window holds 80 columns

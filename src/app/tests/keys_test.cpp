@@ -264,6 +264,7 @@ TEST(History, BackReturnsToThePlaceLeft) {
 }
 
 // Types into the completing question, then checks what it offers and accepts.
+}  // namespace
 struct Typing {
     QString typed;
     QStringList offered;
@@ -278,6 +279,7 @@ struct Typing {
     }
 };
 
+namespace {
 TEST(Completion, JumpMenuCrossReferenceAndIndex) {
     auto typing = std::make_shared<Typing>();
     MainWindowOptions o;
@@ -291,7 +293,9 @@ TEST(Completion, JumpMenuCrossReferenceAndIndex) {
         const char* to;
     } steps[] = {
         {"Top", "g", "alpha t", {"Alpha Two"}, "Alpha Two"},
-        {"Top", "g", "al", {"Alpha", "Alpha One", "Alpha Two"}, "Top"},  // not one: "al" is no node
+        // Not one, but as far as they agree is a node: the answer.
+        {"Top", "g", "al", {"Alpha", "Alpha One", "Alpha Two"}, "Alpha"},
+        {"Top", "g", "Gamma", {}, "Top"},  // no such node: the jump tells
         {"Top", "g", "Beta", {"Beta"}, "Beta"},
         {"Top", "m", "l", {"Long"}, "Long"},
         {"Top", "f", "b", {"Beta"}, "Beta"},
@@ -305,12 +309,12 @@ TEST(Completion, JumpMenuCrossReferenceAndIndex) {
         typing->typed = s.typed;
         r.Keys(s.key);
         EXPECT_EQ(typing->offered, s.offered) << s.key << " " << s.typed;
-        if (!QString(s.typed).isEmpty()) {
+        if (*s.typed && !s.offered.isEmpty() && s.offered.front() != s.typed) {
             EXPECT_TRUE(typing->popup) << s.typed;
         }
         EXPECT_EQ(r.Node(), s.to) << s.key << " " << s.typed;
     }
-    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"Node \"al\" not found."});
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"Node \"Gamma\" not found."});
 }
 
 TEST(IndexLookup, BestEntryAtItsLineThenTheNext) {

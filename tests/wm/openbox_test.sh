@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Quillet under a real window manager (openbox on a virtual X display): the window keeps
+# its size across restarts, and a reader gets around coreutils' manual with keys alone.
+# Usage: openbox_test.sh QUILLET_BINARY. Exits 77 (skipped) without xvfb-run, openbox or
+# xdotool.
+set -u
+quillet=${1:?usage: openbox_test.sh QUILLET_BINARY}
+for tool in xvfb-run openbox xdotool xwininfo; do
+    command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
+done
+if [ -z "${QUILLET_UNDER_X:-}" ]; then
+    export QUILLET_UNDER_X=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+unset QT_QPA_PLATFORM
+export QT_QPA_PLATFORM=xcb INFOPATH=/usr/share/info
+work=$(mktemp -d)
+trap 'kill $wm 2>/dev/null; rm -rf "$work"' EXIT
+# The settings file lives beside the program: a copy of it keeps the suite's own apart.
+cp "$quillet" "$work/quillet"
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+start() {  # start [ARG]: runs Quillet and sets $win to its window
+    (cd "$work" && ./quillet "$@" >/dev/null 2>&1) &
+    app=$!
+    win=$(timeout 15 xdotool search --sync --onlyvisible --name '^Quillet' | head -1)
+    [ -n "$win" ] || { fail "no window for quillet $*"; return 1; }
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1
+    sleep 0.5
+}
+quit() {
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1
+    xdotool key ctrl+q
+    timeout 10 tail --pid=$app -f /dev/null || { fail "quillet did not end"; kill $app; }
+}
+title_is() {  # title_is TEXT: waits up to 5 s for the window's caption
+    for _ in $(seq 50); do
+        # A moment for the window manager to give the window back its focus.
+        [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ] && sleep 0.3 && return 0
+        sleep 0.1
+    done
+    fail "caption is '$(xdotool getwindowname "$win")', not '$1'"
+    return 1
+}
+keys() { xdotool key --delay 60 "$@"; }
+typed() { xdotool type --delay 60 "$1"; }
+position() { tr -d '\r' <"$work/quillet.ini" | sed -n '/^\[position\]/,/^$/p' | tr '\n' ' '; }
+
+# 1. Three runs in a row: the size the window closes with is the size it opens with.
+sizes=()
+for run in 1 2 3; do
+    start || break
+    quit
+    sizes+=("$(position)")
+done
+echo "positions: ${sizes[*]}"
+[ "${#sizes[@]}" = 3 ] && [ "${sizes[0]}" = "${sizes[1]}" ] && [ "${sizes[1]}" = "${sizes[2]}" ] ||
+    fail "the window changed across restarts: ${sizes[*]}"
+
+# 2. A first start (no settings file) leads somewhere: Directory shows the dir file.
+rm -f "$work/quillet.ini"
+if [ -f /usr/share/info/dir ] && start; then
+    keys d
+    title_is "Quillet - Top"
+    quit
+fi
+
+manual=/usr/share/info/coreutils.info.gz
+if [ ! -f "$manual" ]; then
+    echo "coreutils' manual is not installed: the reading part is left out"
+    exit $((failures > 0))
+fi
+
+# 3. Reading coreutils with keys alone.
+if start "$manual"; then
+    title_is "Quillet - Top"
+    keys alt+f x  # the File menu opens with Alt+F, and its Exit item ends the program
+    timeout 10 tail --pid=$app -f /dev/null || fail "Alt+F did not open the File menu"
+fi
+if start "$manual"; then
+    keys Tab Tab Tab Return
+    title_is "Quillet - Output of entire files"
+    keys l
+    title_is "Quillet - Top"
+    keys i; sleep 0.5; typed apparent; keys Return
+    title_is "Quillet - du invocation"
+    keys g; sleep 0.5; typed "sort inv"; keys Return
+    title_is "Quillet - sort invocation"
+    keys g; sleep 0.5; typed Introduction; keys Return
+    title_is "Quillet - Introduction"
+    for _ in $(seq 40); do
+        [ "$(xdotool getwindowname "$win")" = "Quillet - Common options" ] && break
+        keys space
+    done
+    title_is "Quillet - Common options"
+    quit
+fi
+
+# 4. The command line: a manual by name, and (manual)node.
+if start coreutils; then title_is "Quillet - Top"; quit; fi
+if start "(coreutils)du invocation"; then title_is "Quillet - du invocation"; quit; fi
+
+[ "$failures" = 0 ] && echo "all passed"
+exit $((failures > 0))
