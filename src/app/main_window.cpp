@@ -552,6 +552,7 @@ QStringList MainWindow::ManualChoices() const {
     for (const InstalledManual& m : ManualsOnPath(engine_->infoPath, [](const std::string&) { return false; })) {
         out << "(" + DecodeText(m.name) + ")";
     }
+    out.sort(Qt::CaseInsensitive);
     return out;
 }
 

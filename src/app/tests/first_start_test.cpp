@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/ask_dialog.h"
 #include "app/command_line.h"
 #include "app_fixture.h"
 #include "core/info_path.h"
@@ -38,8 +39,10 @@ struct InfoPath {
 };
 
 struct Started : AppFixture {
-    Started(const InfoPath& path, const std::string& settings = std::string()) : AppFixture(settings, false) {
+    Started(const InfoPath& path, const std::string& settings = std::string(), AskHand ask = {})
+        : AppFixture(settings, false) {
         MainWindowOptions o;
+        o.ask = std::move(ask);
         o.dialogs = &dialogs;
         o.common = &common;
         o.settingsPath = dir.path() + "quillet.ini";
@@ -71,6 +74,62 @@ TEST(FirstStart, DirectoryIsTheMergedDirAndOpenBeginsThere) {
     // A start folder of the reader's own still wins.
     Started own(path, "[files]\nstart_dir=" + path.c.path() + "\n");
     EXPECT_EQ(own.doc().CurDir, path.c.path());
+}
+
+TEST(FirstStart, JumpCompletesManualNamesAfterAParenthesis) {
+    InfoPath path;
+    QString typed;
+    QStringList offered;
+    Started s(path, std::string(), [&](AskDialog& d) {
+        d.show();
+        QTest::keyClicks(d.Edit(), typed);
+        offered = d.Offered();
+        return true;
+    });
+    struct Step {
+        const char* typed;
+        QStringList offered;
+        const char* title;
+    } steps[] = {
+        {"(", {"(reading)", "(sample)"}, "Quillet"},
+        {"(rea", {"(reading)"}, "Quillet - Top"},
+        {"(sample)Ov", {}, "Quillet"},  // after ")" the manual's own names are not known yet
+    };
+    for (const Step& st : steps) {
+        s.dialogs.messages.clear();
+        typed = st.typed;
+        s.w->Action("mnuJump")->trigger();
+        EXPECT_EQ(offered, st.offered) << st.typed;
+        if (std::string(st.typed) == "(rea") {
+            EXPECT_EQ(s.doc().CurFile, "reading.info");
+        }
+    }
+}
+
+TEST(IndexLookup, CoreutilsApparentSizeAtItsLine) {
+    const char* manual = "/usr/share/info/coreutils.info.gz";
+    if (!std::filesystem::exists(manual)) GTEST_SKIP() << "coreutils' manual is not installed";
+    QString typed = "apparent";
+    testing::TempDir none;
+    InfoPath path;
+    Started s(path, std::string(), [&](AskDialog& d) {
+        d.show();
+        QTest::keyClicks(d.Edit(), typed);
+        return true;
+    });
+    s.w->OpenRequest(StartRequest{StartRequest::Kind::File, manual, "", "", ""});
+    ASSERT_EQ(s.Title(), "Quillet - Top");
+    QTest::keyClick(s.View(), Qt::Key_I);
+    EXPECT_EQ(s.Title(), "Quillet - du invocation");
+    EXPECT_EQ(s.w->StatusText(), "Found '--apparent-size' in Concept index (1 of 1)");
+    // The line above the entry's is at the top of the view: the item itself.
+    const std::string& T = s.doc().NodeText;
+    size_t top = static_cast<size_t>(s.View()->TopOffset());
+    size_t from = T.rfind('\n', top == 0 ? 0 : top - 1);
+    std::string line = T.substr(from + 1, T.find('\n', top) - from - 1);
+    EXPECT_NE(line.find("--apparent-size"), std::string::npos) << line;
+    EXPECT_EQ(s.View()->SelText().rfind("     Print apparent sizes", 0), 0u) << s.View()->SelText();
+    EXPECT_FALSE(s.View()->SelText().empty());
 }
 
 TEST(FirstStart, InfoPathFromTheEnvironmentWithATrailingColon) {

@@ -88,7 +88,8 @@ void RichTextView::ScrollToCaret() {
 
 int32_t RichTextView::TopOffset() const {
     if (batching_) return 0;  // a text being laid out shows from its top
-    return cursorForPosition(QPoint(0, 0)).position();
+    // The first line whose upper half shows: the one ScrollToTop puts at the top.
+    return cursorForPosition(QPoint(0, fontMetrics().lineSpacing() / 2)).position();
 }
 
 void RichTextView::ScrollToTop(int32_t offset) {
