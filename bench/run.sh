@@ -43,6 +43,7 @@ bench_rows view_bench \
     $'BM_GenTree3000Nodes\tGenTree, 3000 nodes (real tree)' \
     $'BM_ShowNodeWith5000Links\tshow a node with 5000 links (real view)' \
     $'BM_ShowLargestInstalledIndex\tshow coreutils Concept index (2723 entries)' \
+    $'BM_BareShowLargestInstalledIndex\tthe same text and marks in a bare QTextEdit' \
     $'BM_ShowLongLine/10485760/iterations:1\tshow a 10 MB node of one line (real view)'
 
 # Whole processes: quillet-print FILE NODE against info -f FILE -n NODE -o -.
@@ -73,3 +74,15 @@ compare "20 MB split, first node" "$work/big.info" "Node 0"
 compare "20 MB split, last node" "$work/big.info" "Node 2999"
 compare "20 MB split gzipped, first node" "$work/gz/big.info.gz" "Node 0"
 compare "20 MB split gzipped, last node" "$work/gz/big.info.gz" "Node 2999"
+
+# The window: a whole start to the first painted node against a bare QTextEdit window
+# showing the same text.
+if [ -x "$B/gui_start" ] && [ -f /usr/share/info/coreutils.info.gz ]; then
+    build/src/cli/quillet-print /usr/share/info/coreutils.info.gz Top >"$work/top.txt"
+    echo
+    echo "| window start to the first painted node         | quillet ms |  bare ms |  ratio |"
+    echo "|------------------------------------------------|------------|----------|--------|"
+    q=$(mean_ms "$B/gui_start" /usr/share/info/coreutils.info.gz Top)
+    b=$(mean_ms "$B/bare_start" "$work/top.txt")
+    printf '| %-46s | %10s | %8s | %6s |\n' "coreutils.info.gz, Top" "$q" "$b" "$(awk -v a="$q" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
+fi

@@ -9,7 +9,14 @@
 #include "app/pages/contents_page.h"
 #include "app/pages/index_page.h"
 #include "bench_documents.h"
+#include "core/headless_engine.h"
 #include "core/node_jump.h"
+#include "core/presentation.h"
+#include "app/pages/document_page.h"
+#include "platform/qt/rich_text_view.h"
+
+#include <QTextCursor>
+#include <QTextEdit>
 
 namespace quillet::bench {
 namespace {
@@ -56,6 +63,46 @@ void BM_ShowLargestInstalledIndex(benchmark::State& state) {
         return;
     }
     ShowNode(state, "/usr/share/info/", "coreutils", "Concept index");
+}
+
+// The floor for the line above: the same text and link marks in a bare QTextEdit of the
+// document view's size and font, each mark set by a cursor in one edit block.
+void BM_BareShowLargestInstalledIndex(benchmark::State& state) {
+    if (!std::filesystem::exists("/usr/share/info/coreutils.info.gz")) {
+        state.SkipWithError("coreutils manual not installed");
+        return;
+    }
+    DiskFileSystem disk;
+    HeadlessEngine h(disk);
+    h.e.doc->CurDir = "/usr/share/info/";
+    GoToNode(h.e, "(coreutils)Top", true);
+    QString top = QString::fromStdU16String(PresentNode(h.e.doc->NodeText, h.e.doc->Coding, {}).characters);
+    GoToNode(h.e, "Concept index", true);
+    ShownText shown = PresentNode(h.e.doc->NodeText, h.e.doc->Coding, h.e.doc->NodeLinks);
+    QString index = QString::fromStdU16String(shown.characters);
+
+    Gui g;  // only for the view's size and font
+    QTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setFont(g.w->Document().View().font());
+    edit.resize(g.w->Document().View().size());
+    edit.show();
+    QTextCharFormat link;
+    link.setForeground(Qt::blue);
+    link.setFontUnderline(true);
+    for (auto _ : state) {
+        edit.setPlainText(top);
+        edit.setPlainText(index);
+        QTextCursor c(edit.document());
+        c.beginEditBlock();
+        for (const LinkMark& m : shown.links) {
+            c.setPosition(m.offset);
+            c.setPosition(m.offset + m.length, QTextCursor::KeepAnchor);
+            c.mergeCharFormat(link);
+        }
+        c.endEditBlock();
+        QApplication::processEvents();
+    }
 }
 
 void BM_ShowNodeWith5000Links(benchmark::State& state) {
@@ -106,6 +153,7 @@ void BM_ShowLongLine(benchmark::State& state) {
 BENCHMARK(BM_ShowLongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100000)->Arg(400000)->Arg(10 << 20);
 
 BENCHMARK(BM_ShowLargestInstalledIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareShowLargestInstalledIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowNodeWith5000Links)->Unit(benchmark::kMillisecond);
 
 }  // namespace
