@@ -99,13 +99,15 @@ void WordIndex::Add(int32_t word, int32_t node, uint32_t count) {
 }
 
 void WordIndex::Flush() {
+    if (!touched_.empty()) runs_.push_back(Run{node_, logged_});
+    logged_ += touched_.size();
     for (int32_t w : touched_) {
         if (log_.empty() || log_.back().size() == log_.back().capacity()) {
             log_.emplace_back();
             log_.back().reserve(log_.size() < 6 ? size_t(1024) << (2 * log_.size()) : size_t(1) << 20);
         }
         uint32_t& c = pending_[static_cast<size_t>(w)];
-        log_.back().push_back(Entry{w, node_, c});
+        log_.back().push_back(Entry{w, c});
         c = 0;
     }
     touched_.clear();
@@ -121,11 +123,19 @@ void WordIndex::Finish() {
     for (size_t w = 1; w < starts_.size(); ++w) starts_[w] += starts_[w - 1];
     pairs_.reset(new NodeCount[starts_.back()]);
     std::vector<size_t> fill(starts_.begin(), starts_.end() - 1);
+    size_t entry = 0;  // number in the log
+    size_t run = 0;
     for (auto& block : log_) {
-        for (const Entry& e : block) pairs_[fill[static_cast<size_t>(e.word)]++] = NodeCount{e.node, e.count};
+        for (const Entry& e : block) {
+            while (run + 1 < runs_.size() && runs_[run + 1].begin <= entry) ++run;
+            pairs_[fill[static_cast<size_t>(e.word)]++] = NodeCount{runs_[run].node, e.count};
+            ++entry;
+        }
         std::vector<Entry>().swap(block);
     }
     log_.clear();
+    logged_ = 0;
+    std::vector<Run>().swap(runs_);
     // A node met again after others (two nodes of one name) joins its first entry.
     std::vector<int32_t> at(names_.size(), -1);
     size_t out = 0;
@@ -162,6 +172,8 @@ void WordIndex::Clear() {
     std::vector<uint32_t>().swap(pending_);
     std::vector<int32_t>().swap(touched_);
     std::vector<std::vector<Entry>>().swap(log_);
+    logged_ = 0;
+    std::vector<Run>().swap(runs_);
     std::vector<size_t>().swap(starts_);
     pairs_.reset();
     nameIds_.clear();

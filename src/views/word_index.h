@@ -68,16 +68,22 @@ private:
     std::vector<int32_t> slots_;    // open addressing over word numbers; -1 empty
 
     // While building: the counts of the node in hand, per word, and the words it touched;
-    // each node's counts then go, in one run, to the end of a log of (word, node, count).
+    // each node's counts then go, in one run, to the end of a log of (word, count), and
+    // the run's node and start to runs_.
     struct Entry {
         int32_t word;
-        int32_t node;
         uint32_t count;
+    };
+    struct Run {
+        int32_t node;
+        size_t begin;  // the run's first entry in the log
     };
     int32_t node_ = -1;
     std::vector<uint32_t> pending_;
     std::vector<int32_t> touched_;
     std::vector<std::vector<Entry>> log_;  // in blocks, so that growing copies nothing
+    size_t logged_ = 0;                    // entries in the log
+    std::vector<Run> runs_;
 
     // After Finish: the nodes of word w are pairs_[starts_[w] .. starts_[w + 1]).
     std::vector<size_t> starts_;

@@ -198,9 +198,12 @@ void FindMatches(const DocumentState& d, FileSystem& fs, const std::string& sear
         for (int32_t i = 0; i <= d.LastSubFile && i < kSubFileSlots; ++i) {
             const std::string& sub = d.SubFiles[static_cast<size_t>(i)];
             const std::string name = d.CurDir + sub;
-            // The text the document holds, which the node table was read from.
-            if (const SharedText* cached = CachedText(d, name)) {
-                ScanText(cached->view(), find, NodeLookup(d, &sub), index);
+            // The text the document holds, which the node table was read from: the cached
+            // one, or the file in hand when the cache could not keep it.
+            const SharedText* held = CachedText(d, name);
+            if (!held && !d.FileText.empty() && d.CurDir + d.CurFile == name) held = &d.FileText;
+            if (held) {
+                ScanText(held->view(), find, NodeLookup(d, &sub), index);
                 continue;
             }
             std::shared_ptr<const TextBuffer> text;

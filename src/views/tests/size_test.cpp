@@ -111,5 +111,27 @@ TEST(Sizes, LongNodeNameWithManyWords) {
     EXPECT_EQ(nodes[0].entry, name + " [32767]");
 }
 
+// A one-letter search meets every word in every node: 3000 nodes sharing 200 words give
+// 600,000 word and node pairs, held as numbers (a few bytes each), not as text.
+TEST(Sizes, WordIndexHoldsPairsAsNumbers) {
+    TempDir dir;
+    TestEngine t;
+    std::string body;
+    for (int w = 0; w < 200; ++w) body += "e" + std::to_string(w) + " ";
+    body += "\n";
+    std::string text = "pre\n";
+    for (int n = 0; n < 3000; ++n) text += Header("Node " + std::to_string(n)) + body;
+    OpenFile(t.e, dir.Write("many", text));
+    ASSERT_EQ(t.doc().LastNode, 2999);
+    size_t before = HeapBytes();
+    WordIndex index;
+    FindMatches(t.doc(), t.files, "e", index);
+    size_t pairs = 0;
+    for (int32_t w = 0; w < index.Count(); ++w) pairs += index.Nodes(w).size();
+    EXPECT_GE(pairs, 200u * 3000u);  // and the header words holding "e"
+    size_t held = HeapBytes() - before;
+    EXPECT_LT(held, pairs * 12 + (size_t(1) << 20)) << "bytes held: " << held;
+}
+
 }  // namespace
 }  // namespace quillet

@@ -161,10 +161,21 @@ TEST(WordSearch, SubFileChangedOnDiskAfterTheLoad) {
     EXPECT_EQ(t.files.totalReads, reads);  // nothing read from disk
     EXPECT_EQ(Totals(index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
 
-    // The cache lost the sub-file: the text read has its own nodes.
+    // The cache lost the sub-file, but it is the file in hand: its held text counts.
     for (std::string& name : t.doc().CacheNames) {
         if (name == dir.path() + "m-2") name.clear();
     }
+    const SharedText mainText = t.doc().FileText;
+    const std::string mainName = t.doc().CurFile;
+    t.doc().FileText = SharedText(sub(two));
+    t.doc().CurFile = "m-2";
+    FindMatches(t.doc(), t.files, "word", index);
+    EXPECT_EQ(t.files.totalReads, reads);
+    EXPECT_EQ(Totals(index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
+    t.doc().FileText = mainText;
+    t.doc().CurFile = mainName;
+
+    // Held nowhere: the text read from disk has its own nodes.
     FindMatches(t.doc(), t.files, "word", index);
     EXPECT_EQ(Totals(index, {"word"}),
               (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"New", 32}, {"Two", 5}}));
