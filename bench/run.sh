@@ -75,6 +75,54 @@ compare "20 MB split, last node" "$work/big.info" "Node 2999"
 compare "20 MB split gzipped, first node" "$work/gz/big.info.gz" "Node 0"
 compare "20 MB split gzipped, last node" "$work/gz/big.info.gz" "Node 2999"
 
+# Whole processes: quillet-print --find WORD against grep -c -i WORD on the same
+# decompressed bytes (every file of the document), for a word that is rare in all of
+# them. grep runs in the C locale, whose case folding (ASCII letters) is the search's own.
+# Paired runs, alternating the two, medians.
+RARE="${RARE:-obsolescent}"
+QP="${QUILLET_PRINT:-build/src/cli/quillet-print}"
+median_pair_ms() {  # command A, "--", command B: prints "A B" medians in ms
+    local a=() b=() ta=() tb=() s e
+    while [ "$1" != "--" ]; do a+=("$1"); shift; done
+    shift; b=("$@")
+    for ((i = 0; i < RUNS; i++)); do
+        s=$(date +%s%N); "${a[@]}" >/dev/null 2>&1 || true; e=$(date +%s%N); ta+=($((e - s)))
+        s=$(date +%s%N); LC_ALL=C "${b[@]}" >/dev/null 2>&1 || true; e=$(date +%s%N); tb+=($((e - s)))
+    done
+    local ma mb
+    ma=$(printf '%s\n' "${ta[@]}" | sort -n | awk '{v[NR] = $1} END { printf "%.2f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1e6 }')
+    mb=$(printf '%s\n' "${tb[@]}" | sort -n | awk '{v[NR] = $1} END { printf "%.2f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1e6 }')
+    echo "$ma $mb"
+}
+compare_grep() {  # label, document to open, then the files grep reads
+    local label=$1 doc=$2 q g; shift 2
+    read -r q g < <(median_pair_ms "$QP" --find "$RARE" "$doc" -- grep -c -i "$RARE" "$@")
+    printf '| %-46s | %10s | %8s | %6s |\n' "$label" "$q" "$g" "$(awk -v a="$q" -v b="$g" 'BEGIN { printf "%.2f", a / b }')"
+}
+mkdir -p "$work/one" && "$B/make_document" "$work/one" big.info 20 3000 >/dev/null
+# The largest installed manuals by inflated size, each inflated into plain files.
+mkdir -p "$work/plain"
+largest=$(for f in /usr/share/info/*.info.gz /usr/share/info/*.info; do
+              [ -f "$f" ] || continue
+              base=$(basename "$f" .gz)
+              echo "$(zcat -f "/usr/share/info/$base"* | wc -c) $base"
+          done | sort -rn | head -3 | cut -d' ' -f2)
+echo
+printf '| %-46s | quillet ms |  grep ms |  ratio |\n' "process: --find vs grep -c -i, \"$RARE\""
+echo "|------------------------------------------------|------------|----------|--------|"
+compare_grep "20 MB split (22 files)" "$work/big.info" "$work"/big.info "$work"/big.info-*
+compare_grep "20 MB in one file" "$work/one/big.info" "$work/one/big.info"
+for base in $largest; do
+    parts=()
+    for p in /usr/share/info/"$base" /usr/share/info/"$base".gz /usr/share/info/"$base"-[0-9]*; do
+        [ -f "$p" ] || continue
+        out="$work/plain/$(basename "$p" .gz)"
+        zcat -f "$p" >"$out"
+        parts+=("$out")
+    done
+    compare_grep "$base (inflated, ${#parts[@]} files)" "$work/plain/$base" "${parts[@]}"
+done
+
 # The window: a whole start to the first painted node against a bare QTextEdit window
 # showing the same text.
 if [ -x "$B/gui_start" ] && [ -f /usr/share/info/coreutils.info.gz ]; then

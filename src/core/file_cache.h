@@ -38,4 +38,8 @@ bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string&
 // shows "Invalid file format." and gives false; the nodes before it stay.
 bool ScanSubFileNodes(Engine& e, std::string_view text, const std::string& name, bool withUps);
 
+// Reading the cache without an engine (the word search has the document only): the text
+// held under a name, or nullptr when the cache does not hold it.
+const SharedText* CachedText(const DocumentState& d, const std::string& fn);
+
 }  // namespace quillet

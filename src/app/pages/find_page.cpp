@@ -140,7 +140,7 @@ void FindPage::lstFoundNodes_DblClick() {
 }
 
 void FindPage::ClearFind(bool showing) {
-    ClearIni(WordIndex);  // the old document's words, which no list shows any more
+    WordIndex.Clear();  // the old document's words, which no list shows any more
     txtFind->clear();
     findText.Clear();
     lstFoundWords->clear();
