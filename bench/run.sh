@@ -38,6 +38,12 @@ bench_rows search_bench \
     $'BM_SearchTexinfoManual_OneLetter\tword search "e", texinfo manual' \
     $'BM_SearchCoreutilsManual_OneLetter\tword search "e", coreutils manual' \
     $'BM_UpdateFound20MbSplit_OneLetter\tnode list for all words of "e", 20 MB split'
+bench_rows link_bench \
+    $'BM_MarkLinks_MenuEntries/4\tmark links, 4 MB of menu entries' \
+    $'BM_MarkLinks_MenuLinesWithoutColon/4\tmark links, 4 MB of menu lines without colon' \
+    $'BM_MarkLinks_NotesWithoutColon/4\tmark links, 4 MB of "*note" without colon' \
+    $'BM_MarkLinks_TargetsToTheEnd/4\tmark links, 4 MB of entries whose targets run on' \
+    $'BM_Reference_CountStars/4\treference: count the stars of 4 MB'
 bench_rows view_bench \
     $'BM_GenIndex3000Nodes\tGenIndex, 3000 nodes (real list)' \
     $'BM_GenTree3000Nodes\tGenTree, 3000 nodes (real tree)' \
@@ -51,6 +57,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$B/make_document" "$work" big.info 20 3000 1 >/dev/null
 mkdir -p "$work/gz" && cp "$work"/big.info* "$work/gz/" && gzip -q "$work"/gz/big.info*
+links_node() {  # file, awk line for entry i: one node of 4 MB of such lines
+    printf 'x\n\037\nFile: links,  Node: Top,  Up: (dir)\n\n* Menu:\n\n' >"$1"
+    awk -v limit=$((4 << 20)) "BEGIN { for (i = 0; n < limit; i++) { l = $2; n += length(l) + 1; print l } }" >>"$1"
+}
+links_node "$work/menu.info" '"* Entry " i ": Target " i ".  About it."'
+links_node "$work/colonless.info" '"* entry " i " without a colon"'
+links_node "$work/notes.info" '"See *note entry " i " and more"'
 mean_ms() {  # runs a command RUNS times; prints the mean wall time in ms
     local start end
     start=$(date +%s%N)
@@ -134,3 +147,13 @@ if [ -x "$B/gui_start" ] && [ -f /usr/share/info/coreutils.info.gz ]; then
     b=$(mean_ms "$B/bare_start" "$work/top.txt")
     printf '| %-46s | %10s | %8s | %6s |\n' "coreutils.info.gz, Top" "$q" "$b" "$(awk -v a="$q" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
 fi
+# Link marking as a whole process: quillet-print --links against info showing the node.
+compare_links() {
+    local label=$1 file=$2 q i
+    q=$(mean_ms build/src/cli/quillet-print --links "$file" Top)
+    i=$(mean_ms info -f "$file" -n Top -o -)
+    printf '| %-46s | %10s | %8s | %6s |\n' "$label" "$q" "$i" "$(awk -v a="$q" -v b="$i" 'BEGIN { printf "%.2f", a / b }')"
+}
+compare_links "--links, 4 MB node of menu entries" "$work/menu.info"
+compare_links "--links, 4 MB node of menu lines, no colon" "$work/colonless.info"
+compare_links "--links, 4 MB node of \"*note\", no colon" "$work/notes.info"

@@ -110,7 +110,7 @@ int Run(int argc, char** argv) {
             size_t k = static_cast<size_t>(i);
             const NodeSlot& n = d.Nodes[k];
             Write(NumStr(static_cast<int32_t>(i)) + "\t" + n.name + "\t" + NumStr(n.pos) + "\t" + n.up + "\t" +
-                  n.file + "\n");
+                  d.NodeFiles(i) + "\n");
         }
     } else if (args.size() == 3 && args[0] == "--links") {
         Load(e, args[1]);

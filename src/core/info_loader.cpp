@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/file_cache.h"
 #include "core/header_fields.h"
@@ -41,10 +42,38 @@ bool TagEntry(const std::string& line, const char* prefix, std::string& name, in
 
 // A sub-file of the document in hand, loaded as a document of its own: its nodes refill
 // the names and positions (and NodeFiles, which names the file holding each node); the Up
-// table stays as it is.
-bool SubFileReload(Engine& e, const std::string& fn, std::string_view text) {
-    e.doc->LastNode = -1;
-    return ScanSubFileNodes(e, text, StripPath(fn), false);
+// table stays as it is. Anchors follow their node to its new slot by name.
+bool SubFileReload(Engine& e, int32_t sub, std::string_view text) {
+    DocumentState& d = *e.doc;
+    std::unordered_map<int32_t, std::string> anchored;  // old slot -> its name, each once
+    for (const Anchor& a : d.Anchors) {
+        if (a.node >= 0 && a.node <= d.LastNode) anchored.emplace(a.node, d.NodeNames(a.node));
+    }
+    d.LastNode = -1;
+    bool ok = ScanSubFileNodes(e, text, sub, false);
+    std::unordered_map<std::string_view, int32_t> slotOf;
+    for (int i = d.LastNode; i >= 0; --i) slotOf[d.NodeNames(i)] = i;  // the first of each name
+    for (Anchor& a : d.Anchors) {
+        auto old = anchored.find(a.node);
+        auto now = old == anchored.end() ? slotOf.end() : slotOf.find(old->second);
+        a.node = now == slotOf.end() ? -1 : now->second;
+    }
+    return ok;
+}
+
+// A sub-file name that would be read from outside the document's folder: an absolute
+// name, one with a ".." component, or one holding a NUL (which the system would cut).
+bool LeavesFolder(const std::string& name) {
+    if (!name.empty() && IsPathSeparator(name[0])) return true;
+    if (name.find('\0') != std::string::npos) return true;
+    size_t start = 0;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || IsPathSeparator(name[i])) {
+            if (name.compare(start, i - start, "..") == 0) return true;
+            start = i + 1;
+        }
+    }
+    return false;
 }
 
 // The full load reads the text line by line in one of three modes.
@@ -61,9 +90,11 @@ struct FullScan {
     bool pendingMarker = false;  // the indirect table just ended at a separator line
     bool prevSeparator = false;  // tag table: the previous (stripped) line was 0x1F
     bool lastAdded = false;      // the latest "node" field found a slot
-    std::string tagNode;         // tag table: the latest "Node:" entry and its offset
+    // Tag table: the names of its "Node:" entries, each once, and for each anchor the
+    // entry it belongs to; resolved to node slots when the scan ends.
+    std::vector<std::string> tagNodes;
+    std::vector<size_t> anchorTagNode;
     int64_t tagNodeOffset = 0;
-    bool haveTagNode = false;
 
     // The next whole line from pos, its carriage returns removed; false at the end.
     bool NextLine(std::string& line) {
@@ -93,6 +124,9 @@ Step NormalStep(FullScan& s) {
         s.mode = Mode::Indirect;
         d.Indirect = true;
         d.MainFile = StripPath(s.fn);
+        d.MainPath = s.fn;
+        d.DocDir = GetPath(s.fn);
+        d.MainText = d.FileText;
     } else if (low == "local variables:") {
         // The file's trailer: the scan ends here; keep its coding for display.
         if (d.Coding.empty()) d.Coding = TrailerCoding(s.text, s.pos);
@@ -100,7 +134,7 @@ Step NormalStep(FullScan& s) {
     } else {
         HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
             if (KeyIs(key, "node")) {
-                s.lastAdded = AddNode(s.e, std::string(value), static_cast<int32_t>(m) - 2, "");
+                s.lastAdded = AddNode(s.e, value, static_cast<int32_t>(m) - 2, -1);
             } else if (KeyIs(key, "up") && s.lastAdded) {
                 d.NodeUps(d.LastNode) = std::string(value);
             }
@@ -125,12 +159,11 @@ Step TagTableStep(FullScan& s) {
         std::string name;
         int64_t offset = 0;
         if (TagEntry(line, "Node: ", name, offset)) {
-            s.tagNode = name;
+            s.tagNodes.push_back(std::move(name));
             s.tagNodeOffset = offset;
-            s.haveTagNode = true;
-        } else if (s.haveTagNode && TagEntry(line, "Ref: ", name, offset)) {
-            d.AnchorIndex.emplace(name, d.Anchors.size());
-            d.Anchors.push_back(Anchor{name, s.tagNode, offset - s.tagNodeOffset});
+        } else if (!s.tagNodes.empty() && TagEntry(line, "Ref: ", name, offset)) {
+            d.Anchors.push_back(Anchor{std::move(name), -1, offset - s.tagNodeOffset});
+            s.anchorTagNode.push_back(s.tagNodes.size() - 1);
         }
     }
     s.prevSeparator = line == "\x1f";
@@ -155,9 +188,31 @@ Step IndirectStep(FullScan& s) {
         return Step::Go;
     }
     ++d.LastSubFile;
-    std::string& sub = d.SubFiles[static_cast<size_t>(d.LastSubFile)];
+    const size_t slot = static_cast<size_t>(d.LastSubFile);
+    std::string& sub = d.SubFiles[slot];
     sub = line.substr(0, colon);
-    return CacheFile(s.e, GetPath(s.fn) + sub, true) == 0 ? Step::Failed : Step::Go;
+    // Sub-files come from the document's folder or below it; the name as written decides
+    // (links placed there stay usable). Any other is reported as an unreadable sub-file.
+    d.SubFilePaths[slot] = d.DocDir + sub;
+    if (LeavesFolder(sub)) {
+        d.SubFilePaths[slot].clear();
+        s.e.dialogs.MessageBox(kErrorOpening);
+        s.e.surface.LoadingEnded();
+        return Step::Failed;
+    }
+    return CacheFile(s.e, d.SubFilePaths[slot], true, d.LastSubFile) == 0 ? Step::Failed : Step::Go;
+}
+
+// Anchors name the node table slot of their node, found once the whole table is known;
+// the index by name views the names the anchors hold.
+void ResolveAnchors(DocumentState& d, const FullScan& s) {
+    std::unordered_map<std::string_view, int32_t> slotOf;
+    for (int i = d.LastNode; i >= 0; --i) slotOf[d.NodeNames(i)] = i;  // the first of each name
+    for (size_t k = 0; k < d.Anchors.size(); ++k) {
+        auto it = slotOf.find(s.tagNodes[s.anchorTagNode[k]]);
+        d.Anchors[k].node = it == slotOf.end() ? -1 : it->second;
+        d.AnchorIndex.emplace(d.Anchors[k].name, k);
+    }
 }
 
 // Full load: the three-state scan. False when the load ended early (the message shown).
@@ -168,9 +223,12 @@ bool FullLoad(Engine& e, const std::string& fn, std::string_view text) {
     d.LastNode = -1;
     d.TreeBuilt = false;
     d.IndexBuilt = false;
-    d.Anchors.clear();
     d.AnchorIndex.clear();
+    d.Anchors.clear();
     d.Coding.clear();
+    d.MainPath.clear();
+    d.MainText = SharedText();
+    for (SharedText& t : d.SubFileTexts) t = SharedText();
     e.surface.DocumentCleared();
 
     FullScan s(e, fn, text);
@@ -178,7 +236,10 @@ bool FullLoad(Engine& e, const std::string& fn, std::string_view text) {
         Step st = s.mode == Mode::Normal     ? NormalStep(s)
                   : s.mode == Mode::TagTable ? TagTableStep(s)
                                              : IndirectStep(s);
-        if (st != Step::Go) return st == Step::Done;
+        if (st != Step::Go) {
+            ResolveAnchors(d, s);
+            return st == Step::Done;
+        }
     }
 }
 
@@ -211,11 +272,14 @@ bool OpenFile(Engine& e, const std::string& fnAsked) {
     d.FileText = o.text;
     d.NodesFull = false;
     d.SubFilesFull = false;
-    bool scanned = (d.Indirect && CheckInd(d, StripPath(fn))) ? SubFileReload(e, fn, o.text.view())
-                                                               : FullLoad(e, fn, o.text.view());
+    // A sub-file of the document in hand is known by the full name it was read under.
+    const int32_t sub = SubFileOfPath(d, fn);
+    bool scanned = sub >= 0 ? SubFileReload(e, sub, o.text.view()) : FullLoad(e, fn, o.text.view());
     ReportLimits(e);
     // A load that ended early keeps the partial state the scan built.
-    if (scanned && MakeCurrent(e, fn, o)) e.surface.FileLoaded();
+    bool current = false;
+    if (scanned) current = sub >= 0 ? MakeDocumentFileCurrent(e, sub, o) : MakeCurrent(e, fn, o);
+    if (current) e.surface.FileLoaded();
     return true;
 }
 

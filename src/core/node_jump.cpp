@@ -86,8 +86,10 @@ void GoToNode(Engine& e, const NodeRef& ref, bool update) {
         auto it = d.AnchorIndex.find(node);
         if (it != d.AnchorIndex.end()) {
             const Anchor& a = d.Anchors[it->second];
-            i = FindNode(d, a.node);
-            if (i >= 0) anchorOffset = static_cast<int32_t>(std::clamp<int64_t>(a.distance - 1, 0, INT32_MAX));
+            if (a.node >= 0 && a.node <= d.LastNode) {
+                i = a.node;
+                anchorOffset = static_cast<int32_t>(std::clamp<int64_t>(a.distance - 1, 0, INT32_MAX));
+            }
         }
     }
     if (i < 0) {
@@ -96,9 +98,13 @@ void GoToNode(Engine& e, const NodeRef& ref, bool update) {
     }
     if (d.Indirect && file == d.MainFile) {
         d.CurNode = FormatNodeRef(NodeRef::InFile(file, node));
-        // Nodes of the main file itself (no sub-file) are read from the main file.
-        const std::string& holder = d.NodeFiles(i).empty() ? d.MainFile : d.NodeFiles(i);
-        if (holder != d.CurFile && !OpenFileLite(e, d.CurDir + holder)) return;
+        // The node's positions belong to the text it was scanned from: that text is made
+        // current unless it already is (nodes without a sub-file are the main file's).
+        const int32_t sub = d.Nodes[static_cast<size_t>(i)].sub;
+        const SharedText& kept = sub < 0 ? d.MainText : d.SubFileTexts[static_cast<size_t>(sub)];
+        const bool shown = !kept.empty() && kept.view().data() == d.FileText.view().data() &&
+                           kept.size() == d.FileText.size();
+        if (!shown && !OpenDocumentFile(e, sub)) return;
     }
     ReadSection(e, d.NodePos(i));
     if (anchorOffset >= 0) {

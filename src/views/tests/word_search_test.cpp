@@ -288,11 +288,12 @@ TEST(WordSearch, SameIndexAsThePlainReference) {
         for (int k = 0; k <= d->LastNode; ++k) {
             d->NodeNames(k) = names[pick(std::size(names))] + std::to_string(pick(3));
             d->NodePos(k) = static_cast<int32_t>(pick(70)) - 2;
-            d->NodeFiles(k) = "s" + std::to_string(pick(textCount + 1));
+            d->Nodes[static_cast<size_t>(k)].sub = static_cast<int16_t>(pick(textCount + 1));
         }
         if (split) {
             d->CurDir = "/d/";
             d->LastSubFile = static_cast<int32_t>(textCount) - 1;
+            d->SubFiles[textCount] = "s" + std::to_string(textCount);  // named, never read
             for (size_t i = 0; i < textCount; ++i) {
                 d->SubFiles[i] = "s" + std::to_string(i);
                 d->CacheNames[i] = "/d/s" + std::to_string(i);
