@@ -644,6 +644,7 @@ struct Library::Impl {
     std::mutex dbMutex;  // the search connection; making the file anew
     Database searchDb;
     uint64_t generation = 0;  // bumped whenever the file is made anew
+    bool madeAnew = false;    // since the last update's report
     uint64_t searchGeneration = 0;
 
     // Opens the checked file for writing; under dbMutex, so that a file made anew is not
@@ -652,7 +653,8 @@ struct Library::Impl {
         std::lock_guard<std::mutex> lock(dbMutex);
         bool made = false;
         Database db = OpenChecked(path, made);
-        if (made) {
+        if (made || madeAnew) {
+            madeAnew = false;
             rebuilt = true;
             searchDb.Close();
             ++generation;
@@ -684,8 +686,9 @@ Library::Library(std::string dbPath, std::vector<std::string> folders)
     std::filesystem::path parent = std::filesystem::path(dbPath_).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     try {
-        bool rebuilt = false;
-        impl_->OpenForWriting(dbPath_, rebuilt);
+        bool made = false;
+        impl_->OpenForWriting(dbPath_, made);
+        impl_->madeAnew = made;
     } catch (const DbError&) {
         // Reported by the first update.
     }
@@ -721,6 +724,8 @@ void Library::StartUpdate(ProgressFn progress, std::function<void(const UpdateRe
 UpdateReport Library::Update(const ProgressFn& progress) {
     std::lock_guard<std::mutex> lock(updateMutex_);
     UpdateReport report;
+    // A search found the file damaged where an update does not look.
+    if (damaged_.exchange(false)) impl_->Discard(dbPath_);
     for (int attempt = 0;; ++attempt) {
         report = UpdateReport();
         try {
@@ -860,22 +865,28 @@ bool Library::Stale() {
             }
         }
         return false;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         impl_->searchDb.Close();
+        if (e.Damaged()) damaged_ = true;
         return true;
     }
 }
 
 std::vector<SearchHit> Library::Search(const std::string& text, size_t limit, bool refresh) {
-    if (refresh && !running_ && Stale()) StartUpdate();
+    if (refresh && !running_ && (damaged_ || Stale())) StartUpdate();
     SearchQuery q = ParseQuery(text);
     if (q.empty() || limit == 0) return {};
     std::lock_guard<std::mutex> lock(impl_->dbMutex);
     try {
         Searcher s(impl_->Searching(dbPath_), q, limit);
         return s.Run();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         impl_->searchDb.Close();
+        if (e.Damaged()) {
+            // The next update makes the file anew; it is only a cache.
+            damaged_ = true;
+            if (refresh && !running_) StartUpdate();
+        }
         return {};
     }
 }

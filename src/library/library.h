@@ -90,6 +90,7 @@ private:
     std::atomic<bool> cancel_{false};
     std::atomic<bool> stopping_{false};  // the library is going away
     std::atomic<bool> running_{false};
+    std::atomic<bool> damaged_{false};  // a search met a damaged file
     std::mutex updateMutex_;  // one update at a time
     std::mutex workerMutex_;  // guards worker_
 };
