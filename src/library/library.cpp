@@ -5,6 +5,7 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,8 +26,10 @@ namespace {
 // Bumped whenever the tables or what goes into them change: an older file is rebuilt.
 constexpr int kSchemaVersion = 1;
 
-// Text written between two commits of an update.
+// Text written between two commits of an update, at most, and the longest time a batch
+// stays open.
 constexpr size_t kBatchBytes = 4u << 20;
+constexpr std::chrono::milliseconds kBatchTime(300);
 
 const char* const kSchema = R"sql(
 CREATE TABLE manuals(
@@ -529,9 +532,11 @@ private:
         if (q_.plain.empty()) return;
         // With a "*" the entry equal to the query counts as starting with it.
         Statement st = db_.Prepare(
-            starts ? "SELECT e.target, e.node, e.line, e.text FROM entries e JOIN manuals m ON m.id = e.manual "
+            starts ? "SELECT e.target, e.node, e.line, e.text, coalesce(t.path, '') FROM entries e "
+                     "JOIN manuals m ON m.id = e.manual LEFT JOIN manuals t ON t.name = e.target "
                      "WHERE e.fold >= ?1 AND e.fold < ?2 AND (?3 OR e.fold <> ?1) ORDER BY m.position, e.seq"
-                   : "SELECT e.target, e.node, e.line, e.text FROM entries e JOIN manuals m ON m.id = e.manual "
+                   : "SELECT e.target, e.node, e.line, e.text, coalesce(t.path, '') FROM entries e "
+                     "JOIN manuals m ON m.id = e.manual LEFT JOIN manuals t ON t.name = e.target "
                      "WHERE e.fold = ?1 ORDER BY m.position, e.seq");
         std::string high = q_.plain + "\xFF";  // above every text that starts with the query
         st.Bind(1, q_.plain);
@@ -543,6 +548,7 @@ private:
             h.line = static_cast<int32_t>(st.Int(2));
             h.kind = HitKind::Index;
             h.snippet = std::string(st.Text(3));
+            h.file = std::string(st.Text(4));
             h.ranges.emplace_back(0, static_cast<uint32_t>(std::min(q_.plain.size(), h.snippet.size())));
             if (!Add(std::move(h))) break;
         }
@@ -550,7 +556,7 @@ private:
 
     void NameEquals() {
         Statement st = db_.Prepare(
-            "SELECT m.name, n.name, n.title FROM nodes n JOIN manuals m ON m.id = n.manual "
+            "SELECT m.name, n.name, n.title, m.path FROM nodes n JOIN manuals m ON m.id = n.manual "
             "WHERE n.fold = ?1 ORDER BY m.position, n.seq");
         st.Bind(1, q_.plain);
         while (st.Step()) {
@@ -559,13 +565,14 @@ private:
             h.node = std::string(st.Text(1));
             h.kind = HitKind::Node;
             h.snippet = std::string(st.Text(2));
+            h.file = std::string(st.Text(3));
             h.ranges.emplace_back(0, static_cast<uint32_t>(h.snippet.size()));
             if (!Add(std::move(h))) break;
         }
     }
 
     void FullText(const std::string& match, const std::string& rank) {
-        Statement st = db_.Prepare("SELECT f.rowid, m.name, n.name FROM fts f JOIN nodes n ON n.id = f.rowid "
+        Statement st = db_.Prepare("SELECT f.rowid, m.name, n.name, m.path FROM fts f JOIN nodes n ON n.id = f.rowid "
                                    "JOIN manuals m ON m.id = n.manual WHERE fts MATCH ?1 ORDER BY " +
                                    rank + ", m.position, n.seq");
         st.Bind(1, match);
@@ -576,6 +583,7 @@ private:
             SearchHit h;
             h.manual = key.first;
             h.node = key.second;
+            h.file = std::string(st.Text(3));
             seen_.insert(std::move(key));
             picked.emplace_back(st.Int(0), std::move(h));
         }
@@ -792,14 +800,20 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                 "UPDATE manuals SET path=?2, signature=?3, position=?4, readable=?5 WHERE id=?1");
             // Manuals are committed together a few megabytes at a time: each commit makes
             // a segment of the full-text index that later merges rewrite, so fewer are cheaper.
+            // A batch also ends after a fraction of a second, so that searches made during a
+            // long first build see the manuals done so far.
             std::unique_ptr<Transaction> batch;
             size_t batchBytes = 0;
+            auto batchStart = std::chrono::steady_clock::now();
             for (size_t i : todo) {
                 if (Cancelled()) break;
                 const InstalledManual& m = manuals[i];
                 BuiltManual b = BuildManual(m, [this] { return Cancelled(); });
                 if (Cancelled()) break;
-                if (!batch) batch = std::make_unique<Transaction>(db);
+                if (!batch) {
+                    batch = std::make_unique<Transaction>(db);
+                    batchStart = std::chrono::steady_clock::now();
+                }
                 auto it = known.find(m.name);
                 int64_t id = 0;
                 if (it != known.end()) {
@@ -815,7 +829,7 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                     id = sqlite3_last_insert_rowid(db.handle());
                 }
                 batchBytes += writer.Write(id, b);
-                if (batchBytes >= kBatchBytes) {
+                if (batchBytes >= kBatchBytes || std::chrono::steady_clock::now() - batchStart > kBatchTime) {
                     batch->Commit();
                     batch.reset();
                     batchBytes = 0;
@@ -843,7 +857,28 @@ UpdateReport Library::Update(const ProgressFn& progress) {
     }
 }
 
+LibraryCounts Library::Counts() {
+    std::lock_guard<std::mutex> lock(impl_->dbMutex);
+    LibraryCounts c;
+    try {
+        Database& db = impl_->Searching(dbPath_);
+        Statement st = db.Prepare(
+            "SELECT (SELECT count(*) FROM manuals WHERE readable = 1), (SELECT count(*) FROM nodes), "
+            "(SELECT count(*) FROM manuals WHERE readable = 0)");
+        if (st.Step()) {
+            c.manuals = static_cast<int>(st.Int(0));
+            c.nodes = static_cast<int>(st.Int(1));
+            c.skipped = static_cast<int>(st.Int(2));
+        }
+    } catch (const DbError& e) {
+        impl_->searchDb.Close();
+        if (e.Damaged()) damaged_ = true;
+    }
+    return c;
+}
+
 bool Library::Stale() {
+    if (damaged_) return true;
     std::lock_guard<std::mutex> lock(impl_->dbMutex);
     try {
         Database& db = impl_->Searching(dbPath_);

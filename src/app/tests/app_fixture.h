@@ -69,6 +69,7 @@ struct AppFixture {
         o.dialogs = &dialogs;
         o.common = &common;
         o.settingsPath = dir.path() + "quillet.ini";
+        o.libraryFile = dir.path() + "library.sqlite";  // never the user's own cache
         w = std::make_unique<MainWindow>(o);
         if (load) {
             w->Form_Load();
