@@ -572,20 +572,52 @@ private:
     }
 
     void FullText(const std::string& match, const std::string& rank) {
-        Statement st = db_.Prepare("SELECT f.rowid, m.name, n.name, m.path FROM fts f JOIN nodes n ON n.id = f.rowid "
-                                   "JOIN manuals m ON m.id = n.manual WHERE fts MATCH ?1 ORDER BY " +
-                                   rank + ", m.position, n.seq");
-        st.Bind(1, match);
+        // The best rows by score from the full-text index alone (joining first would
+        // score and sort every match with its node and manual). Equal scores are then
+        // put in manual order here, so every row as good as the last one needed is read.
+        struct Row {
+            int64_t id;
+            double score;
+            int64_t position = 0, seq = 0;
+        };
+        std::vector<Row> rows;
+        size_t need = limit_ - results_.size() + seen_.size();  // what is seen already is left out
+        Statement st = db_.Prepare("SELECT rowid, " + rank + " AS s FROM fts WHERE fts MATCH ?1 ORDER BY s LIMIT ?2");
+        for (size_t take = need + 16;; take *= 2) {
+            rows.clear();
+            st.Bind(1, match).Bind(2, static_cast<int64_t>(take));
+            while (st.Step()) rows.push_back(Row{st.Int(0), st.Real(1)});
+            st.Reset();
+            if (rows.size() < take || rows.size() <= need || rows.back().score > rows[need - 1].score) break;
+        }
+        Statement where = db_.Prepare(
+            "SELECT m.position, n.seq, m.name, n.name, m.path FROM nodes n JOIN manuals m ON m.id = n.manual "
+            "WHERE n.id = ?1");
+        std::vector<std::pair<Row, SearchHit>> ranked;
+        for (Row& r : rows) {
+            where.Bind(1, r.id);
+            if (where.Step()) {
+                r.position = where.Int(0);
+                r.seq = where.Int(1);
+                SearchHit h;
+                h.manual = std::string(where.Text(2));
+                h.node = std::string(where.Text(3));
+                h.file = std::string(where.Text(4));
+                ranked.emplace_back(r, std::move(h));
+            }
+            where.Reset();
+        }
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+            if (a.first.score != b.first.score) return a.first.score < b.first.score;
+            if (a.first.position != b.first.position) return a.first.position < b.first.position;
+            return a.first.seq < b.first.seq;
+        });
         std::vector<std::pair<int64_t, SearchHit>> picked;
-        while (st.Step() && results_.size() + picked.size() < limit_) {
-            std::pair<std::string, std::string> key{std::string(st.Text(1)), std::string(st.Text(2))};
-            if (seen_.count(key)) continue;
-            SearchHit h;
-            h.manual = key.first;
-            h.node = key.second;
-            h.file = std::string(st.Text(3));
-            seen_.insert(std::move(key));
-            picked.emplace_back(st.Int(0), std::move(h));
+        for (auto& [r, h] : ranked) {
+            if (results_.size() + picked.size() >= limit_) break;
+            std::pair<std::string, std::string> key{h.manual, h.node};
+            if (!seen_.insert(std::move(key)).second) continue;
+            picked.emplace_back(r.id, std::move(h));
         }
         st = Statement();
         // Where each hit lies, for the few results kept.

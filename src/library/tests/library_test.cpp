@@ -265,6 +265,24 @@ TEST(LibraryUpdate, TheInfoPathOrderIsKeptWithoutReading) {
     EXPECT_FALSE(lib.Stale());
 }
 
+TEST(LibraryUpdate, EqualScoresFollowTheInfoPathBeyondTheFirstRowsRead) {
+    // Forty manuals with one text: every score is equal. The index was written in the
+    // first order; the Info path now puts the second folder first.
+    Shelf s(2);
+    for (int i = 0; i < 40; ++i) {
+        s.PutManual(i / 20, "m" + std::to_string(10 + i), {{"Top", "Same egret text.\n"}});
+    }
+    {
+        auto lib = s.Open();
+        lib->Update();
+    }
+    Library lib(s.db(), {s.folders()[1], s.folders()[0]});
+    lib.Update();
+    std::vector<std::string> got = Briefs(lib.Search("egret", 5, false));
+    EXPECT_EQ(got, (std::vector<std::string>{"m30/Top text 3", "m31/Top text 3", "m32/Top text 3", "m33/Top text 3",
+                                             "m34/Top text 3"}));
+}
+
 TEST(LibraryUpdate, ANameInAnEarlierFolderHidesTheLaterOne) {
     Shelf s(2);
     s.PutManual(0, "same", {{"Top", "Early ibis.\n"}});
