@@ -170,5 +170,21 @@ TEST(LibraryPage, ABrokenManualIsCountedInTheStatus) {
     EXPECT_TRUE(f.dialogs.messages.empty());
 }
 
+TEST(Screenshots, LibraryPage) {
+    const char* dir = getenv("QUILLET_SCREENSHOTS");
+    if (!dir) GTEST_SKIP() << "set QUILLET_SCREENSHOTS to a folder to get a picture";
+    setenv("INFOPATH", "/usr/share/info", 1);
+    AppFixture f;
+    f.w->resize(1000, 640);
+    f.w->Action("mnuLibrary")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.w->LibraryTab().Indexing(), 30000);
+    QSignalSpy searched(&f.w->LibraryTab(), &LibraryPage::searched);
+    QTest::keyClicks(f.Widget<QLineEdit>("txtLibrary"), "apparent size");
+    EXPECT_TRUE(searched.wait(5000));
+    QApplication::processEvents();
+    f.w->grab().save(QString(dir) + "/library.png");
+    unsetenv("INFOPATH");
+}
+
 }  // namespace
 }  // namespace quillet
