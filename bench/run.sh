@@ -51,6 +51,21 @@ bench_rows view_bench \
     $'BM_ShowLargestInstalledIndex\tshow coreutils Concept index (2723 entries)' \
     $'BM_BareShowLargestInstalledIndex\tthe same text and marks in a bare QTextEdit' \
     $'BM_ShowLongLine/10485760/iterations:1\tshow a 10 MB node of one line (real view)'
+bench_rows library_bench \
+    $'BM_LibraryBuild_Installed\tlibrary: first index of /usr/share/info' \
+    $'BM_LibraryUpdateUnchanged_Installed\tlibrary: update, /usr/share/info unchanged' \
+    $'BM_LibraryUpdateOneChanged_Installed\tlibrary: update, one installed manual changed' \
+    $'BM_LibraryQueryWord_Installed\tlibrary: query "size", installed manuals' \
+    $'BM_LibraryQueryTwoWords_Installed\tlibrary: query "apparent size", installed' \
+    $'BM_LibraryQueryPhrase_Installed\tlibrary: query "\"regular expression\"", installed' \
+    $'BM_LibraryQueryPrefix_Installed\tlibrary: query "regex*", installed' \
+    $'BM_LibraryBuild_Generated\tlibrary: first index, 50 manuals of 20 MB' \
+    $'BM_LibraryUpdateUnchanged_Generated\tlibrary: update, 50 manuals unchanged' \
+    $'BM_LibraryUpdateOneChanged_Generated\tlibrary: update, one of 50 manuals changed' \
+    $'BM_LibraryQueryWord_Generated\tlibrary: query one word, 20 MB' \
+    $'BM_LibraryQueryTwoWords_Generated\tlibrary: query two words, 20 MB' \
+    $'BM_LibraryQueryPhrase_Generated\tlibrary: query a phrase, 20 MB' \
+    $'BM_LibraryQueryPrefix_Generated\tlibrary: query a prefix, 20 MB'
 
 # Whole processes: quillet-print FILE NODE against info -f FILE -n NODE -o -.
 work=$(mktemp -d)
@@ -157,3 +172,45 @@ compare_links() {
 compare_links "--links, 4 MB node of menu entries" "$work/menu.info"
 compare_links "--links, 4 MB node of menu lines, no colon" "$work/colonless.info"
 compare_links "--links, 4 MB node of \"*note\", no colon" "$work/notes.info"
+
+# The library search as whole processes: quillet-print --search (index up to date, and a
+# first build) against GNU info's --apropos (index entries only, every manual read each
+# time) and grep over the manuals' text (uncompressed, grep's best case).
+mkdir -p "$work/plain" "$work/lib"
+for f in /usr/share/info/*.info*; do
+    case "$f" in *.gz) gzip -dc "$f" >"$work/plain/$(basename "${f%.gz}")" ;; *) cp "$f" "$work/plain/" ;; esac
+done
+"$B/make_library" "$work/lib" 50 20 >/dev/null
+db="$work/library.sqlite"
+first_build_ms() {  # INFOPATH folder: a first index, RUNS times over
+    local start end
+    start=$(date +%s%N)
+    for ((i = 0; i < RUNS; i++)); do
+        rm -f "$db" "$db-wal" "$db-shm"
+        INFOPATH="$1" build/src/cli/quillet-print --search x --db "$db" >/dev/null 2>&1
+    done
+    end=$(date +%s%N)
+    awk -v t=$((end - start)) -v n="$RUNS" 'BEGIN { printf "%.2f", t / n / 1e6 }'
+}
+echo
+echo "| library search, whole processes                | quillet ms |  ref. ms |  ratio | reference"
+echo "|------------------------------------------------|------------|----------|--------|----------"
+library_row() {  # label, quillet ms, reference ms, reference name
+    printf '| %-46s | %10s | %8s | %6s | %s\n' "$1" "$2" "$3" "$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", a / b }')" "$4"
+}
+q=$(first_build_ms /usr/share/info)
+library_row "first index of /usr/share/info" "$q" "$(mean_ms info --apropos=size)" "info --apropos=size"
+q=$(first_build_ms "$work/lib")
+library_row "first index, 50 manuals of 20 MB" "$q" "$(mean_ms grep -r -i -c option "$work/lib")" "grep -r -i -c option"
+INFOPATH=/usr/share/info build/src/cli/quillet-print --search x --db "$db" >/dev/null 2>&1
+for query in size "apparent size" regex; do
+    q=$(INFOPATH=/usr/share/info mean_ms build/src/cli/quillet-print --search "$query" --db "$db")
+    library_row "search \"$query\", installed manuals" "$q" "$(mean_ms info --apropos="$query")" "info --apropos"
+    library_row "search \"$query\", installed manuals" "$q" "$(mean_ms grep -r -i -c "$query" "$work/plain")" "grep -r -i -c"
+done
+rm -f "$db" "$db-wal" "$db-shm"
+INFOPATH="$work/lib" build/src/cli/quillet-print --search x --db "$db" >/dev/null 2>&1
+for query in option "regex option" config; do
+    q=$(INFOPATH="$work/lib" mean_ms build/src/cli/quillet-print --search "$query" --db "$db")
+    library_row "search \"$query\", 50 manuals of 20 MB" "$q" "$(mean_ms grep -r -i -c "$query" "$work/lib")" "grep -r -i -c"
+done

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
+#include "app/pages/library_page.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     quillet::MainWindow w;
     w.Form_Load();
     w.show();
+    w.LibraryTab().StartIndexing();  // manuals installed or removed since the last run
     return app.exec();
 }

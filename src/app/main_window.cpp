@@ -15,6 +15,7 @@
 #include "app/pages/document_page.h"
 #include "app/pages/find_page.h"
 #include "app/pages/index_page.h"
+#include "app/pages/library_page.h"
 #include "app/place.h"
 #include "core/node_jump.h"
 #include "core/open_commands.h"
@@ -81,6 +82,7 @@ MainWindow::MainWindow(MainWindowOptions options) {
         common_ = ownCommon_.get();
     }
     settingsPath_ = options.settingsPath;
+    libraryFile_ = options.libraryFile;
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -139,6 +141,8 @@ void MainWindow::BuildMenus() {
     on(AddAction(go, "mnuUp", "&Up"), [this] { GoUp(*engine_); });
     go->addSeparator();
     on(AddAction(go, "mnuJump", "&Jump to node ..."), [this] { mnuJump_Click(); });
+    on(AddAction(go, "mnuLibrary", "Search the &Library ..."), [this] { mnuLibrary_Click(); });
+    actions_["mnuLibrary"]->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::CTRL | Qt::Key_6)});
     for (const char* n : {"mnuBack", "mnuForward", "mnuPrevious", "mnuNext", "mnuUp"}) {
         actions_[n]->setEnabled(false);
     }
@@ -222,6 +226,7 @@ void MainWindow::BuildPages() {
         {"&Contents", "contents", "View node hierarchy"},
         {"&Index", "index", "View list of nodes"},
         {"&Find", "find", "Search for words in file"},
+        {"&Library", "library", "Search every installed manual"},
     };
     for (const Tab& t : tabs) {
         auto* tab = new QWidget(TabBar);
@@ -234,7 +239,8 @@ void MainWindow::BuildPages() {
     contents_ = new ContentsPage(central, *this);
     index_ = new IndexPage(central, *this);
     find_ = new FindPage(central, *this);
-    Frame = {document_, details_, contents_, index_, find_};
+    library_ = new LibraryPage(central, *this, document_->View(), libraryFile_);
+    Frame = {document_, details_, contents_, index_, find_, library_};
     for (size_t i = 0; i < Frame.size(); ++i) {
         Frame[i]->setObjectName(QString("Frame%1").arg(i));
         Frame[i]->setAutoFillBackground(true);
@@ -313,6 +319,7 @@ void MainWindow::ShowTab() {
     if (n == 4 && !engine_->doc->IndexBuilt) index_->GenIndex();
     find_->SetShowing(n == 5);
     BringToFront(n - 1);
+    library_->SetShowing(n == 6);
 }
 
 void MainWindow::ShowDoc() {
@@ -395,6 +402,14 @@ void MainWindow::mnuFind_Click() {
     if (findDialog) return;
     findDialog = new FindDialog(this, document_->View());
     findDialog->Form_Load();
+}
+
+void MainWindow::mnuLibrary_Click() {
+    if (TabBar->currentIndex() != 5) {
+        TabBar->setCurrentIndex(5);  // the page takes the focus as it comes to the front
+    } else {
+        library_->FocusSearch();
+    }
 }
 
 void MainWindow::mnuAbout_Click() {

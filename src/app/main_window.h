@@ -1,4 +1,4 @@
-// frmMain: the menus, the toolbar and the tab strip over the five pages; start-up and
+// frmMain: the menus, the toolbar and the tab strip over the six pages; start-up and
 // shutdown; the engine behind them.
 #pragma once
 
@@ -27,6 +27,7 @@ class DetailsPage;
 class ContentsPage;
 class IndexPage;
 class FindPage;
+class LibraryPage;
 class FileSystem;
 
 struct MainWindowOptions {
@@ -34,6 +35,7 @@ struct MainWindowOptions {
     CommonDialog* common = nullptr;  // file and font dialogs; Qt's when null
     std::string settingsPath;        // the settings file; its usual place when empty
     FileSystem* files = nullptr;     // the disk when null
+    std::string libraryFile;         // the library's index; the user's cache when empty
 };
 
 class MainWindow : public QMainWindow, public PageHost {
@@ -56,6 +58,7 @@ public:
     ContentsPage& Contents() { return *contents_; }
     IndexPage& Index() { return *index_; }
     FindPage& Find() { return *find_; }
+    LibraryPage& LibraryTab() { return *library_; }
     // The secondary windows while they are open, else null.
     PrefsDialog* Prefs() const { return prefsDialog; }
     FindDialog* FindInNode() const { return findDialog; }
@@ -67,7 +70,7 @@ public:
     void ApplyFont(const std::string& name, int16_t size);
 
     // Tabs and pages.
-    int SelectedTab() const;  // 1 to 5
+    int SelectedTab() const;  // 1 to 6
     void TabBar_Click();  // the page of the selected tab, built when first shown
     void ShowDoc() override;
     void SetBusy(bool busy) override;
@@ -86,6 +89,7 @@ public:
     void mnuAbout_Click();
     void mnuPrefs_Click();
     void mnuFind_Click();
+    void mnuLibrary_Click();
 
 protected:
     void OutOfMemory() override;
@@ -125,7 +129,9 @@ private:
     ContentsPage* contents_ = nullptr;
     IndexPage* index_ = nullptr;
     FindPage* find_ = nullptr;
-    std::array<QWidget*, 5> Frame{};  // the pages, in tab order
+    LibraryPage* library_ = nullptr;
+    std::string libraryFile_;
+    std::array<QWidget*, 6> Frame{};  // the pages, in tab order
 
     // The secondary windows, while open; QPointer forgets each when it closes.
     QPointer<FindDialog> findDialog;

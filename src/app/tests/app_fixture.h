@@ -71,6 +71,7 @@ struct AppFixture {
         o.common = &common;
         o.settingsPath = dir.path() + "quillet.ini";
         o.files = files;
+        o.libraryFile = dir.path() + "library.sqlite";  // never the user's own cache
         w = std::make_unique<MainWindow>(o);
         if (load) {
             w->Form_Load();
