@@ -10,6 +10,9 @@
 namespace quillet::fuzz {
 
 struct InMemoryFiles {
+    // An input is at most 64 KB; a low limit on what one file inflates to reaches the
+    // refusal of a bomb in a few milliseconds instead of a gigabyte later.
+    InMemoryFiles() { files.inflateLimit = size_t{4} << 20; }
     MemoryFileSystem files;
 };
 
