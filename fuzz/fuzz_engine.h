@@ -11,8 +11,8 @@ namespace quillet::fuzz {
 
 struct InMemoryFiles {
     // An input is at most 64 KB; a low limit on what one file inflates to reaches the
-    // refusal of a bomb in a few milliseconds instead of a gigabyte later.
-    InMemoryFiles() { files.inflateLimit = size_t{4} << 20; }
+    // refusal of a bomb at once instead of a gigabyte later, and keeps inputs cheap.
+    InMemoryFiles() { files.inflateLimit = size_t{256} << 10; }
     MemoryFileSystem files;
 };
 
