@@ -89,19 +89,12 @@ int32_t WordIndex::AddWord(std::string_view word) {
     return slot;
 }
 
-int32_t WordIndex::AddNode(std::string_view name) {
-    auto it = nameIds_.find(name);
-    if (it != nameIds_.end()) return it->second;
-    names_.emplace_back(name);
-    int32_t id = static_cast<int32_t>(names_.size() - 1);
-    nameIds_.emplace(std::string_view(names_.back()), id);
-    return id;
-}
 
 void WordIndex::Add(int32_t word, int32_t node, uint32_t count) {
     if (node != node_) {
         Flush();
         node_ = node;
+        if (node >= nodeLimit_) nodeLimit_ = node + 1;
     }
     uint32_t& c = pending_[static_cast<size_t>(word)];
     if (c == 0) touched_.push_back(word);
@@ -147,7 +140,7 @@ void WordIndex::Finish() {
     logged_ = 0;
     std::vector<Run>().swap(runs_);
     // A node met again after others (two nodes of one name) joins its first entry.
-    std::vector<int32_t> at(names_.size(), -1);
+    std::vector<int32_t> at(static_cast<size_t>(nodeLimit_), -1);
     size_t out = 0;
     for (size_t w = 0; w + 1 < starts_.size(); ++w) {
         const size_t begin = starts_[w], end = starts_[w + 1], first = out;
@@ -186,8 +179,7 @@ void WordIndex::Clear() {
     std::vector<Run>().swap(runs_);
     std::vector<size_t>().swap(starts_);
     pairs_.reset();
-    nameIds_.clear();
-    names_.clear();
+    nodeLimit_ = 0;
 }
 
 }  // namespace quillet
