@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenFile(f.e, "/f/doc");
     WordIndex index;
     FindMatches(*f.e.doc, f.files, text, index);
-    FoundNodeList(index, FoundWordList(index));
+    FoundNodeList(*f.e.doc, index, FoundWordList(index));
     return 0;
 }

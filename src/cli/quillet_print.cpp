@@ -129,7 +129,7 @@ int Run(int argc, char** argv) {
         std::vector<std::string> words = FoundWordList(index);
         for (const std::string& w : words) Write(w + "\n");
         Write("\n");
-        for (const FoundNode& n : FoundNodeList(index, words)) Write(n.entry + "\n");
+        for (const FoundNode& n : FoundNodeList(*e.doc, index, words)) Write(n.entry + "\n");
     } else if ((args.size() == 1 || args.size() == 2) && !args[0].empty() && args[0][0] != '-') {
         Load(e, args[0]);
         if (dialogs.messages.empty()) GoToNode(e, args.size() == 2 ? args[1] : "", true);

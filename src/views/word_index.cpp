@@ -19,12 +19,22 @@ uint32_t HashWord(std::string_view w) {
         h ^= h >> 32;
     }
     if (i < w.size()) {
-        uint64_t v = 0;
-        std::memcpy(&v, w.data() + i, w.size() - i);
+        uint64_t v = 0;  // the last bytes, one by one: most words are this short
+        for (size_t k = w.size(); k > i; --k) v = (v << 8) | static_cast<unsigned char>(w[k - 1]);
         h = (h ^ v) * kMul;
         h ^= h >> 32;
     }
     return static_cast<uint32_t>(h ^ (h >> 29));
+}
+
+// Equality of two words, without a library call for the short ones.
+bool SameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 16) return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
 }
 
 // Counts stop at the largest value rather than wrap.
@@ -44,7 +54,7 @@ int32_t WordIndex::Probe(std::string_view word, uint32_t hash) const {
     const size_t mask = slots_.size() - 1;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
         int32_t id = slots_[at];
-        if (id < 0 || (hashes_[static_cast<size_t>(id)] == hash && Word(id) == word)) {
+        if (id < 0 || (hashes_[static_cast<size_t>(id)] == hash && SameBytes(Word(id), word))) {
             return static_cast<int32_t>(at);
         }
     }
@@ -79,19 +89,12 @@ int32_t WordIndex::AddWord(std::string_view word) {
     return slot;
 }
 
-int32_t WordIndex::AddNode(std::string_view name) {
-    auto it = nameIds_.find(name);
-    if (it != nameIds_.end()) return it->second;
-    names_.emplace_back(name);
-    int32_t id = static_cast<int32_t>(names_.size() - 1);
-    nameIds_.emplace(std::string_view(names_.back()), id);
-    return id;
-}
 
 void WordIndex::Add(int32_t word, int32_t node, uint32_t count) {
     if (node != node_) {
         Flush();
         node_ = node;
+        if (node >= nodeLimit_) nodeLimit_ = node + 1;
     }
     uint32_t& c = pending_[static_cast<size_t>(word)];
     if (c == 0) touched_.push_back(word);
@@ -137,7 +140,7 @@ void WordIndex::Finish() {
     logged_ = 0;
     std::vector<Run>().swap(runs_);
     // A node met again after others (two nodes of one name) joins its first entry.
-    std::vector<int32_t> at(names_.size(), -1);
+    std::vector<int32_t> at(static_cast<size_t>(nodeLimit_), -1);
     size_t out = 0;
     for (size_t w = 0; w + 1 < starts_.size(); ++w) {
         const size_t begin = starts_[w], end = starts_[w + 1], first = out;
@@ -176,8 +179,7 @@ void WordIndex::Clear() {
     std::vector<Run>().swap(runs_);
     std::vector<size_t>().swap(starts_);
     pairs_.reset();
-    nameIds_.clear();
-    names_.clear();
+    nodeLimit_ = 0;
 }
 
 }  // namespace quillet

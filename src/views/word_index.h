@@ -1,14 +1,12 @@
 // The Find page's word index: the words found, in the order first met, and for each the
-// nodes it occurs in with a count. Node names are kept once each and referred to by number,
-// so a long name met by thousands of words costs its length once.
+// nodes it occurs in with a count. Nodes are numbers of the node table's slots, so a long
+// name met by thousands of words is never copied.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quillet {
@@ -18,7 +16,7 @@ public:
     static constexpr int32_t kMaxWords = 32767;
 
     struct NodeCount {
-        int32_t node;    // number of the node's name, see NodeName
+        int32_t node;    // slot in the node table (the first slot of the node's name)
         uint32_t count;  // occurrences that start in the word in that node
     };
 
@@ -43,15 +41,13 @@ public:
     int32_t FindWord(std::string_view word) const;
     // The nodes of a word, each once (after Finish).
     NodeRange Nodes(int32_t word) const;
-    const std::string& NodeName(int32_t node) const { return names_[static_cast<size_t>(node)]; }
-    int32_t NodeNames() const { return static_cast<int32_t>(names_.size()); }
+    // One more than the highest node number held.
+    int32_t NodeLimit() const { return nodeLimit_; }
 
-    // Building: empty the index, add words, names and counts, then Finish once.
+    // Building: empty the index, add words and counts, then Finish once.
     void Clear();
     // The number of a word, added when new; -1 once kMaxWords words are held and it is new.
     int32_t AddWord(std::string_view word);
-    // The number of a node name, added when new.
-    int32_t AddNode(std::string_view name);
     // Occurrences of a word in a node. The scan gives the nodes in the order it meets them.
     void Add(int32_t word, int32_t node, uint32_t count);
     // Puts each word's nodes together, once each, in the order first met.
@@ -89,8 +85,7 @@ private:
     std::vector<size_t> starts_;
     std::unique_ptr<NodeCount[]> pairs_;
 
-    std::deque<std::string> names_;  // stable, for the views in nameIds_
-    std::unordered_map<std::string_view, int32_t> nameIds_;
+    int32_t nodeLimit_ = 0;
 };
 
 }  // namespace quillet

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/file_cache.h"
 #include "core/header_fields.h"
@@ -45,49 +46,58 @@ bool Discards(std::string_view t, size_t x) {
     return t[x] == '\x1f' && (LowerEquals(t, x + 1, "tag table") || LowerEquals(t, x + 1, "indirect"));
 }
 
+// The number each node counts under: the first slot of its name, so that nodes of one
+// name share their counts; and that slot for each name.
+struct NodeNumbers {
+    explicit NodeNumbers(const DocumentState& d) {
+        first.resize(static_cast<size_t>(std::max<int>(d.LastNode + 1, 1)), 0);
+        for (int k = 0; k <= d.LastNode; ++k) {
+            first[static_cast<size_t>(k)] = byName.emplace(d.NodeNames(k), k).first->second;
+        }
+    }
+    std::vector<int32_t> first;
+    std::unordered_map<std::string_view, int32_t> byName;
+};
+
 // The node each position of one text belongs to: the node of the highest rank among
 // those that start at or before it. Asked for rising positions only.
 class NodeLookup {
 public:
     // The node table's nodes (all, or those of one sub-file); a position before all of
     // them belongs to node 0.
-    NodeLookup(const DocumentState& d, const std::string* subFile) : fallback_(&d.NodeNames(0)) {
+    NodeLookup(const DocumentState& d, const NodeNumbers& numbers, const std::string* subFile) {
         std::vector<Start> starts;
         for (int k = 1; k <= d.LastNode; ++k) {
             if (subFile && d.NodeFiles(k) != *subFile) continue;
-            starts.push_back(Start{d.NodePos(k), k, &d.NodeNames(k)});
+            starts.push_back(Start{d.NodePos(k), k, numbers.first[static_cast<size_t>(k)]});
         }
         Build(starts);
     }
-    // Nodes read from a text's own headers, in the order met.
-    NodeLookup(std::vector<std::pair<int32_t, std::string>> headers, const std::string* fallback)
-        : fallback_(fallback), own_(std::move(headers)) {
+    // Nodes read from a text's own headers, ranked in the order met; a name the node
+    // table does not hold has no node (-1), and its matches are not counted.
+    NodeLookup(const std::vector<std::pair<int32_t, std::string>>& headers, const NodeNumbers& numbers) {
         std::vector<Start> starts;
-        for (size_t i = 0; i < own_.size(); ++i) {
-            starts.push_back(Start{own_[i].first, static_cast<int>(i), &own_[i].second});
+        for (size_t i = 0; i < headers.size(); ++i) {
+            auto it = numbers.byName.find(headers[i].second);
+            starts.push_back(Start{headers[i].first, static_cast<int>(i), it == numbers.byName.end() ? -1 : it->second});
         }
         Build(starts);
     }
 
-    // The node of position p and the first position past p that may belong to another.
-    int32_t At(size_t p, WordIndex& index, size_t& segmentEnd) {
+    // The node of position p (-1 for none) and the first position past p that may
+    // belong to another.
+    int32_t At(size_t p, size_t& segmentEnd) {
         const int64_t at = static_cast<int64_t>(p);
         while (cursor_ < pos_.size() && pos_[cursor_] <= at) ++cursor_;
         segmentEnd = cursor_ < pos_.size() ? static_cast<size_t>(pos_[cursor_]) : std::string_view::npos;
-        if (cursor_ == 0) {
-            if (fallbackId_ < 0) fallbackId_ = index.AddNode(*fallback_);
-            return fallbackId_;
-        }
-        int32_t& id = ids_[cursor_ - 1];
-        if (id < 0) id = index.AddNode(*names_[cursor_ - 1]);
-        return id;
+        return cursor_ == 0 ? 0 : nodes_[cursor_ - 1];
     }
 
 private:
     struct Start {
         int64_t pos;
         int rank;
-        const std::string* name;
+        int32_t node;
     };
     void Build(std::vector<Start>& starts) {
         std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.pos < b.pos; });
@@ -95,17 +105,12 @@ private:
         for (const Start& s : starts) {
             if (!best || s.rank > best->rank) best = &s;
             pos_.push_back(s.pos);
-            names_.push_back(best->name);
+            nodes_.push_back(best->node);
         }
-        ids_.assign(pos_.size(), -1);
     }
 
-    std::vector<int64_t> pos_;  // rising
-    std::vector<const std::string*> names_;  // the node from pos_[i] on
-    std::vector<int32_t> ids_;  // its number in the index, -1 until met
-    const std::string* fallback_;
-    int32_t fallbackId_ = -1;
-    std::vector<std::pair<int32_t, std::string>> own_;
+    std::vector<int64_t> pos_;     // rising
+    std::vector<int32_t> nodes_;   // the node from pos_[i] on
     size_t cursor_ = 0;
 };
 
@@ -145,14 +150,14 @@ void ScanText(std::string_view t, const TextFinder& find, NodeLookup nodes, Word
         // Count the occurrences in [h, next), node by node; h ends at the first one past.
         while (h < next) {
             size_t segmentEnd;
-            int32_t node = nodes.At(h, index, segmentEnd);
+            const int32_t node = nodes.At(h, segmentEnd);
             const size_t limit = std::min(next, segmentEnd);
             uint32_t count = 0;
             do {
                 ++count;
                 h = find.Next(t, h + 1);
             } while (h < limit);
-            index.Add(word, node, count);
+            if (node >= 0) index.Add(word, node, count);
         }
     }
 }
@@ -174,8 +179,9 @@ std::vector<std::pair<int32_t, std::string>> HeaderNodes(std::string_view text) 
 
 // A sub-file read from disk: its nodes are the node table's when its headers still name
 // the same nodes at the same places (a full table may lack the last ones), and otherwise
-// those its headers name.
-NodeLookup LookupForRead(const DocumentState& d, const std::string& subFile, std::string_view text) {
+// those its headers name, as far as the node table knows them.
+NodeLookup LookupForRead(const DocumentState& d, const NodeNumbers& numbers, const std::string& subFile,
+                         std::string_view text) {
     std::vector<std::pair<int32_t, std::string>> headers = HeaderNodes(text);
     size_t h = 0;
     bool same = true;
@@ -185,8 +191,8 @@ NodeLookup LookupForRead(const DocumentState& d, const std::string& subFile, std
         ++h;
     }
     const bool tableFull = d.LastNode + 1 >= kNodeSlots;
-    if (same && (h == headers.size() || tableFull)) return NodeLookup(d, &subFile);
-    return NodeLookup(std::move(headers), &d.NodeNames(0));
+    if (same && (h == headers.size() || tableFull)) return NodeLookup(d, numbers, &subFile);
+    return NodeLookup(headers, numbers);
 }
 
 }  // namespace
@@ -194,6 +200,7 @@ NodeLookup LookupForRead(const DocumentState& d, const std::string& subFile, std
 void FindMatches(const DocumentState& d, FileSystem& fs, const std::string& searchText, WordIndex& index) {
     index.Clear();
     const TextFinder find(LowerCase(searchText));
+    const NodeNumbers numbers(d);
     if (d.Indirect) {
         for (int32_t i = 0; i <= d.LastSubFile && i < kSubFileSlots; ++i) {
             const std::string& sub = d.SubFiles[static_cast<size_t>(i)];
@@ -203,24 +210,24 @@ void FindMatches(const DocumentState& d, FileSystem& fs, const std::string& sear
             const SharedText* held = CachedText(d, name);
             if (!held && !d.FileText.empty() && d.CurDir + d.CurFile == name) held = &d.FileText;
             if (held) {
-                ScanText(held->view(), find, NodeLookup(d, &sub), index);
+                ScanText(held->view(), find, NodeLookup(d, numbers, &sub), index);
                 continue;
             }
             std::shared_ptr<const TextBuffer> text;
             if (fs.ReadBuffer(name, text).status != ReadStatus::Ok) continue;
             // Positions are 32-bit: a larger file cannot be a sub-file.
             if (text->view().size() >= 0x7FFFFFF0u) continue;
-            ScanText(text->view(), find, LookupForRead(d, sub, text->view()), index);
+            ScanText(text->view(), find, LookupForRead(d, numbers, sub, text->view()), index);
         }
     } else {
-        ScanText(d.FileText.view(), find, NodeLookup(d, nullptr), index);
+        ScanText(d.FileText.view(), find, NodeLookup(d, numbers, nullptr), index);
     }
     index.Finish();
 }
 
 std::vector<NodeTotal> UpdateFound(const WordIndex& index, const std::vector<std::string>& selected) {
     std::vector<NodeTotal> found;
-    std::vector<int32_t> at(static_cast<size_t>(index.NodeNames()), -1);  // place of each node in found
+    std::vector<int32_t> at(static_cast<size_t>(index.NodeLimit()), -1);  // place of each node in found
     for (const std::string& w : selected) {
         int32_t word = index.FindWord(w);
         if (word < 0) continue;
@@ -249,10 +256,12 @@ std::vector<std::string> FoundWordList(const WordIndex& index) {
     return words;
 }
 
-std::vector<FoundNode> FoundNodeList(const WordIndex& index, const std::vector<std::string>& selected) {
+std::vector<FoundNode> FoundNodeList(const DocumentState& d, const WordIndex& index,
+                                     const std::vector<std::string>& selected) {
     std::vector<FoundNode> list;
     for (const NodeTotal& t : UpdateFound(index, selected)) {
-        const std::string& name = index.NodeName(t.node);
+        if (t.node >= kNodeSlots) continue;  // never outside the table
+        const std::string& name = d.NodeNames(t.node);
         list.push_back(FoundNode{name, FoundEntry(name, t.count)});
     }
     std::stable_sort(list.begin(), list.end(),

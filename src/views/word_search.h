@@ -18,16 +18,17 @@ constexpr int kMaxFoundWords = WordIndex::kMaxWords;
 // Builds the word index for a search text: every word holding it (in the order first met,
 // in the word's own case) with, per node, the count of occurrences that start in that word
 // in that node. A split document is searched in the sub-file texts it holds; a sub-file
-// missing from the cache is read from disk (skipped when that fails) and its matches go to
-// the nodes its own headers name when they differ from the node table's. Words beyond
-// 32767 are not kept.
+// missing from the cache is read from disk (skipped when that fails) and, when its headers
+// differ from the node table's, its matches go to the nodes of the table named by those
+// headers (those of a name the table lacks are not counted). Nodes are the table's slots,
+// nodes of one name counted together under the first. Words beyond 32767 are not kept.
 void FindMatches(const DocumentState& d, FileSystem& fs, const std::string& searchText,
                  WordIndex& index);
 
 // The node list for the selected words: every node holding one of them, once, with the
 // sum of their counts, in the order first met.
 struct NodeTotal {
-    int32_t node;  // number of the name in the index
+    int32_t node;  // slot in the node table
     int64_t count;
 };
 std::vector<NodeTotal> UpdateFound(const WordIndex& index, const std::vector<std::string>& selected);
@@ -41,7 +42,9 @@ struct FoundNode {
     std::string name;
     std::string entry;  // "name [count]"
 };
-std::vector<FoundNode> FoundNodeList(const WordIndex& index, const std::vector<std::string>& selected);
+// Node names are read from the node table the index was built over.
+std::vector<FoundNode> FoundNodeList(const DocumentState& d, const WordIndex& index,
+                                     const std::vector<std::string>& selected);
 
 // Starts a search once the text has stayed the same for one tick.
 class FindDebounce {

@@ -96,7 +96,7 @@ void FindPage::UpdateFound() {
     }
     std::vector<std::string> names;
     std::vector<QString> shown;
-    for (const FoundNode& n : FoundNodeList(WordIndex, selected)) {
+    for (const FoundNode& n : FoundNodeList(*host_.engine().doc, WordIndex, selected)) {
         names.push_back(n.name);
         shown.push_back(host_.Shown(n.entry));
     }

@@ -106,7 +106,7 @@ TEST(Sizes, LongNodeNameWithManyWords) {
     EXPECT_EQ(index.Count(), kMaxFoundWords);
     size_t held = HeapBytes() - before;
     EXPECT_LT(held, size_t(8) << 20) << "bytes held: " << held;
-    std::vector<FoundNode> nodes = FoundNodeList(index, FoundWordList(index));
+    std::vector<FoundNode> nodes = FoundNodeList(t.doc(), index, FoundWordList(index));
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(nodes[0].entry, name + " [32767]");
 }

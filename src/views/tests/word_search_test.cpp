@@ -19,11 +19,11 @@ using testing::TempDir;
 using testing::TestEngine;
 
 // The count of a word in a node; 0 when the index does not hold them.
-int64_t CountOf(const WordIndex& index, const std::string& word, const std::string& node) {
+int64_t CountOf(const DocumentState& d, const WordIndex& index, const std::string& word, const std::string& node) {
     int32_t w = index.FindWord(word);
     if (w < 0) return 0;
     for (const WordIndex::NodeCount& n : index.Nodes(w)) {
-        if (index.NodeName(n.node) == node) return n.count;
+        if (d.NodeNames(n.node) == node) return n.count;
     }
     return 0;
 }
@@ -34,9 +34,9 @@ std::vector<std::string> WordsOf(const WordIndex& index) {
     return w;
 }
 
-std::vector<std::pair<std::string, int64_t>> Totals(const WordIndex& index, const std::vector<std::string>& words) {
+std::vector<std::pair<std::string, int64_t>> Totals(const DocumentState& d, const WordIndex& index, const std::vector<std::string>& words) {
     std::vector<std::pair<std::string, int64_t>> out;
-    for (const NodeTotal& t : UpdateFound(index, words)) out.push_back({index.NodeName(t.node), t.count});
+    for (const NodeTotal& t : UpdateFound(index, words)) out.push_back({d.NodeNames(t.node), t.count});
     return out;
 }
 
@@ -47,7 +47,7 @@ struct Search : TestEngine {
         FindMatches(doc(), files, s, index);
     }
     std::vector<std::string> Words() const { return WordsOf(index); }
-    int64_t Count(const std::string& word, const std::string& node) const { return CountOf(index, word, node); }
+    int64_t Count(const std::string& word, const std::string& node) const { return CountOf(*e.doc, index, word, node); }
     TempDir dir;
     WordIndex index;
 };
@@ -65,10 +65,10 @@ TEST(WordSearch, WordsContainingTheTextWithCountsPerNode) {
     EXPECT_EQ(s.Count("Tree", "One"), 1);
     EXPECT_EQ(s.Count("tree", "One"), 1);
     EXPECT_EQ(s.Count("tree", "Two"), 0);  // the preamble is never searched
-    auto nodes = Totals(s.index, {"Tree", "trees", "subtree", "tree"});
+    auto nodes = Totals(s.doc(), s.index, {"Tree", "trees", "subtree", "tree"});
     EXPECT_EQ(nodes, (std::vector<std::pair<std::string, int64_t>>{{"One", 4}, {"Two", 1}}));
     // Dropping one word removes exactly its share.
-    nodes = Totals(s.index, {"Tree", "subtree", "tree"});
+    nodes = Totals(s.doc(), s.index, {"Tree", "subtree", "tree"});
     EXPECT_EQ(nodes, (std::vector<std::pair<std::string, int64_t>>{{"One", 3}}));
     EXPECT_TRUE(UpdateFound(s.index, {}).empty());
     EXPECT_EQ(FoundEntry("Getting Started", 4), "Getting Started [4]");
@@ -125,19 +125,19 @@ TEST(WordSearch, SplitDocumentAttributesWordsToSubFileNodes) {
     WordIndex index;
     FindMatches(t.doc(), t.files, "chapter", index);
     // Header (its own name and Next), title, text and cross-reference.
-    EXPECT_EQ(CountOf(index, "Chapter", "Chapter 1"), 5);
-    EXPECT_EQ(CountOf(index, "Chapter", "Top"), 13);  // Next, and two per menu entry
-    EXPECT_EQ(CountOf(index, "Chapter", "Chapter 6"), 5);
+    EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Chapter 1"), 5);
+    EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Top"), 13);  // Next, and two per menu entry
+    EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Chapter 6"), 5);
     // A sub-file that cannot be read is skipped.
     t.doc().SubFiles[0] = "missing-sub-file";
     FindMatches(t.doc(), t.files, "chapter", index);
-    EXPECT_EQ(CountOf(index, "Chapter", "Top"), 0);
-    EXPECT_EQ(CountOf(index, "Chapter", "Chapter 6"), 5);
+    EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Top"), 0);
+    EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Chapter 6"), 5);
 }
 
 // A split document whose second sub-file is rewritten on disk after the load: the search
 // counts the text the document holds, and a sub-file read afresh (the cache could not
-// keep it) has its matches counted under the nodes of the text actually read.
+// keep it) has its matches counted under the table's nodes its own headers name.
 TEST(WordSearch, SubFileChangedOnDiskAfterTheLoad) {
     TempDir dir;
     auto sub = [](const std::string& nodes) { return "p\n" + nodes; };
@@ -150,16 +150,16 @@ TEST(WordSearch, SubFileChangedOnDiskAfterTheLoad) {
     TestEngine t;
     OpenFile(t.e, dir.Write("m", main));
     ASSERT_EQ(t.Names(), (std::vector<std::string>{"One", "Two"}));
-    // Many more matches now, and a node that the node table does not know.
+    // Many more matches now, in a node that the node table does not know, and fewer in Two.
     std::string many;
     for (int i = 0; i < 32; ++i) many += "word ";
-    dir.Write("m-2", sub("\x1f\nFile: m,  Node: New\n\n" + many + "\n" + two));
+    dir.Write("m-2", sub("\x1f\nFile: m,  Node: New\n\n" + many + "\n\x1f\nFile: m,  Node: Two\n\nword word\n"));
 
     int reads = t.files.totalReads;
     WordIndex index;
     FindMatches(t.doc(), t.files, "word", index);
     EXPECT_EQ(t.files.totalReads, reads);  // nothing read from disk
-    EXPECT_EQ(Totals(index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
+    EXPECT_EQ(Totals(t.doc(), index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
 
     // The cache lost the sub-file, but it is the file in hand: its held text counts.
     for (std::string& name : t.doc().CacheNames) {
@@ -171,18 +171,18 @@ TEST(WordSearch, SubFileChangedOnDiskAfterTheLoad) {
     t.doc().CurFile = "m-2";
     FindMatches(t.doc(), t.files, "word", index);
     EXPECT_EQ(t.files.totalReads, reads);
-    EXPECT_EQ(Totals(index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
+    EXPECT_EQ(Totals(t.doc(), index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
     t.doc().FileText = mainText;
     t.doc().CurFile = mainName;
 
-    // Held nowhere: the text read from disk has its own nodes.
+    // Held nowhere: the text read from disk counts under its own headers; "New", which
+    // the table lacks and no list entry could open, counts nowhere.
     FindMatches(t.doc(), t.files, "word", index);
-    EXPECT_EQ(Totals(index, {"word"}),
-              (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"New", 32}, {"Two", 5}}));
+    EXPECT_EQ(Totals(t.doc(), index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 2}}));
     // Read afresh but unchanged, it is counted exactly as the held text.
     dir.Write("m-2", sub(two));
     FindMatches(t.doc(), t.files, "word", index);
-    EXPECT_EQ(Totals(index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
+    EXPECT_EQ(Totals(t.doc(), index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
 }
 
 TEST(WordSearch, NoStopBeyond32767Words) {
@@ -312,7 +312,7 @@ TEST(WordSearch, SameIndexAsThePlainReference) {
         for (size_t w = 0; w < want.words.size(); ++w) {
             std::vector<std::pair<std::string, int64_t>> got;
             for (const WordIndex::NodeCount& n : index.Nodes(static_cast<int32_t>(w))) {
-                got.push_back({index.NodeName(n.node), n.count});
+                got.push_back({d->NodeNames(n.node), n.count});
             }
             ASSERT_EQ(got, want.nodes[w]) << where << ", word " << want.words[w];
         }
