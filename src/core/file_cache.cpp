@@ -132,7 +132,7 @@ bool AddNode(Engine& e, std::string_view name, int32_t pos, int32_t sub, bool cl
 bool ScanSubFileNodes(Engine& e, std::string_view text, int32_t sub, bool withUps) {
     bool lastAdded = false;
     bool invalid = false;
-    ScanMarkerLines(text, 0, [&](size_t start, const std::string& line) {
+    ScanMarkerLines(text, 0, [&](size_t start, std::string_view line) {
         if (IsTrailerMarker(line)) return ScanStep::Stop;
         HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
             if (KeyIs(key, "node")) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 #include "core/file_cache.h"
@@ -24,11 +25,11 @@ std::vector<std::string> LoaderNames(const std::string& fn) {
 namespace {
 
 // "Node: NAME<DEL>OFFSET" and "Ref: NAME<DEL>OFFSET" lines of a tag table.
-bool TagEntry(const std::string& line, const char* prefix, std::string& name, int64_t& offset) {
-    size_t plen = std::strlen(prefix);
+bool TagEntry(std::string_view line, std::string_view prefix, std::string_view& name, int64_t& offset) {
+    const size_t plen = prefix.size();
     if (line.compare(0, plen, prefix) != 0) return false;
     size_t del = line.rfind('\x7f');
-    if (del == std::string::npos || del < plen) return false;
+    if (del == std::string_view::npos || del < plen) return false;
     const char* first = line.data() + del + 1;
     const char* last = line.data() + line.size();
     uint64_t value = 0;
@@ -92,17 +93,24 @@ struct FullScan {
     bool lastAdded = false;      // the latest "node" field found a slot
     // Tag table: the names of its "Node:" entries, each once, and for each anchor the
     // entry it belongs to; resolved to node slots when the scan ends.
-    std::vector<std::string> tagNodes;
+    // The names view the text, or `copies` for lines that needed their CRs removed.
+    std::vector<std::string_view> tagNodes;
+    std::deque<std::string> copies;
     std::vector<size_t> anchorTagNode;
     int64_t tagNodeOffset = 0;
+    std::string scratch;
 
-    // The next whole line from pos, its carriage returns removed; false at the end.
-    bool NextLine(std::string& line) {
+    // The next whole line from pos, its carriage returns removed; false at the end. The
+    // line views the text, or `scratch` until the next call.
+    bool NextLine(std::string_view& line) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) return false;
-        line = StripCr(text.substr(pos, end - pos));
+        line = WithoutCr(text.substr(pos, end - pos), scratch);
         pos = end + 1;
         return true;
+    }
+    bool InScratch(std::string_view v) const {
+        return !scratch.empty() && v.data() >= scratch.data() && v.data() <= scratch.data() + scratch.size();
     }
 };
 
@@ -114,20 +122,19 @@ Step NormalStep(FullScan& s) {
     s.pendingMarker = false;
     if (m == std::string_view::npos) return Step::Done;
     s.pos = m;
-    std::string line;
+    std::string_view line;
     if (!s.NextLine(line)) return Step::Done;
-    std::string low = LowerCase(line);
-    if (low == "tag table:") {
+    if (KeyIs(line, "tag table:")) {
         s.mode = Mode::TagTable;
         s.prevSeparator = false;
-    } else if (low == "indirect:") {
+    } else if (KeyIs(line, "indirect:")) {
         s.mode = Mode::Indirect;
         d.Indirect = true;
         d.MainFile = StripPath(s.fn);
         d.MainPath = s.fn;
         d.DocDir = GetPath(s.fn);
         d.MainText = d.FileText;
-    } else if (low == "local variables:") {
+    } else if (KeyIs(line, "local variables:")) {
         // The file's trailer: the scan ends here; keep its coding for display.
         if (d.Coding.empty()) d.Coding = TrailerCoding(s.text, s.pos);
         return Step::Done;
@@ -151,18 +158,19 @@ Step NormalStep(FullScan& s) {
 // Tag table: up to "End Tag Table" after a separator line; keeps the anchors.
 Step TagTableStep(FullScan& s) {
     DocumentState& d = *s.e.doc;
-    std::string line;
+    std::string_view line;
     if (!s.NextLine(line)) return Step::Done;
     if (s.prevSeparator && KeyIs(line, "end tag table")) {
         s.mode = Mode::Normal;
     } else {
-        std::string name;
+        std::string_view name;
         int64_t offset = 0;
         if (TagEntry(line, "Node: ", name, offset)) {
-            s.tagNodes.push_back(std::move(name));
+            if (s.InScratch(name)) name = s.copies.emplace_back(name);
+            s.tagNodes.push_back(name);
             s.tagNodeOffset = offset;
         } else if (!s.tagNodes.empty() && TagEntry(line, "Ref: ", name, offset)) {
-            d.Anchors.push_back(Anchor{std::move(name), -1, offset - s.tagNodeOffset});
+            d.Anchors.push_back(Anchor{std::string(name), -1, offset - s.tagNodeOffset});
             s.anchorTagNode.push_back(s.tagNodes.size() - 1);
         }
     }
@@ -173,7 +181,7 @@ Step TagTableStep(FullScan& s) {
 // Indirect table: each line names a sub-file, which is read and scanned at once.
 Step IndirectStep(FullScan& s) {
     DocumentState& d = *s.e.doc;
-    std::string line;
+    std::string_view line;
     if (!s.NextLine(line)) return Step::Done;
     if (line == "\x1f") {
         s.mode = Mode::Normal;
@@ -190,7 +198,7 @@ Step IndirectStep(FullScan& s) {
     ++d.LastSubFile;
     const size_t slot = static_cast<size_t>(d.LastSubFile);
     std::string& sub = d.SubFiles[slot];
-    sub = line.substr(0, colon);
+    sub.assign(line.data(), colon);
     // Sub-files come from the document's folder or below it; the name as written decides
     // (links placed there stay usable). Any other is reported as an unreadable sub-file.
     d.SubFilePaths[slot] = d.DocDir + sub;
