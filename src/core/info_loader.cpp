@@ -1,6 +1,14 @@
 #include "core/info_loader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstring>
 #include <deque>
 #include <unordered_map>
@@ -10,6 +18,7 @@
 #include "core/info_scan.h"
 #include "lib/string_helpers.h"
 #include "platform/dialogs.h"
+#include "platform/file_access.h"
 #include "platform/main_surface.h"
 
 namespace quillet {
@@ -77,6 +86,98 @@ bool LeavesFolder(const std::string& name) {
     return false;
 }
 
+// Sub-files read, inflated and scanned for their nodes ahead of the loader, on a few
+// threads. The loader still takes them in the indirect table's order and enters their
+// nodes itself, so the node table and every message come out as from reading them one
+// after another; only the disk work overlaps.
+class SubFilePrefetch {
+public:
+    SubFilePrefetch(FileSystem& fs, std::vector<std::string> paths)
+        : fs_(fs), paths_(std::move(paths)), results_(paths_.size()), done_(paths_.size(), 0) {
+        for (size_t k = 0; k < paths_.size(); ++k) index_.emplace(paths_[k], k);
+        // The loader's own thread works too, so one core fewer is asked for.
+        const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+        const size_t helpers = std::min({cores - 1, paths_.size() - 1, kMaxThreads - 1});
+        try {
+            for (size_t w = 0; w < helpers; ++w) threads_.emplace_back([this] { Work(false); });
+        } catch (const std::system_error&) {
+            // Fewer helpers only means less overlap: the loader's thread takes the rest.
+        }
+    }
+    ~SubFilePrefetch() {
+        stop_ = true;
+        for (std::thread& t : threads_) t.join();
+    }
+    SubFilePrefetch(const SubFilePrefetch&) = delete;
+    SubFilePrefetch& operator=(const SubFilePrefetch&) = delete;
+
+    struct Result {
+        bool ok = false;
+        SharedText text;
+        std::string actualPath;
+        SubFileNodes nodes;
+        std::exception_ptr error;  // what reading it threw, thrown again where it is used
+    };
+    // The finished result for a path, null when it is none of the paths. Jobs are taken in
+    // order, so one not yet started is taken here rather than waited for.
+    Result* Take(const std::string& path) {
+        auto it = index_.find(path);
+        if (it == index_.end()) return nullptr;
+        const size_t k = it->second;
+        while (!Done(k) && next_ <= k) Work(true);
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return done_[k] != 0; });
+        return &results_[k];
+    }
+
+private:
+    static constexpr size_t kMaxThreads = 8;  // the loader's thread included
+
+    bool Done(size_t k) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return done_[k] != 0;
+    }
+
+    // Takes jobs until none is left, or just one for the loader's thread.
+    void Work(bool once) {
+        for (;;) {
+            size_t k = next_++;
+            if (k >= paths_.size() || stop_) return;
+            Result& r = results_[k];
+            try {
+                std::shared_ptr<const TextBuffer> data;
+                ReadOutcome got = fs_.ReadBuffer(paths_[k], data);
+                // Positions are 32-bit; a larger file cannot be a document here.
+                if (got.status == ReadStatus::Ok && data->view().size() < 0x7FFFFFF0u) {
+                    r.ok = true;
+                    r.text = SharedText(std::move(data));
+                    r.actualPath = got.actualPath;
+                    CollectNodes(r.text.view(), r.nodes);
+                }
+            } catch (...) {
+                r.error = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                done_[k] = 1;
+            }
+            ready_.notify_all();
+            if (once) return;
+        }
+    }
+
+    FileSystem& fs_;
+    const std::vector<std::string> paths_;
+    std::unordered_map<std::string, size_t> index_;
+    std::vector<Result> results_;
+    std::vector<char> done_;  // guarded by mutex_
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
 // The full load reads the text line by line in one of three modes.
 enum class Mode { Normal, TagTable, Indirect };
 enum class Step { Go, Done, Failed };
@@ -99,6 +200,7 @@ struct FullScan {
     std::vector<size_t> anchorTagNode;
     int64_t tagNodeOffset = 0;
     std::string scratch;
+    std::unique_ptr<SubFilePrefetch> prefetch;  // the indirect table's sub-files, read ahead
 
     // The next whole line from pos, its carriage returns removed; false at the end. The
     // line views the text, or `scratch` until the next call.
@@ -113,6 +215,54 @@ struct FullScan {
         return !scratch.empty() && v.data() >= scratch.data() && v.data() <= scratch.data() + scratch.size();
     }
 };
+
+// The sub-files the indirect table starting at s.pos will ask for, in its order, as
+// IndirectStep reads it: up to the separator line, lines with a colon, no more than the
+// table holds, none after a name that leaves the folder. Only the real disk is read from
+// several threads at once; other file systems are read in order.
+void StartPrefetch(FullScan& s) {
+    if (&s.e.files != &Disk()) return;
+    DocumentState& d = *s.e.doc;
+    std::vector<std::string> paths;
+    std::unordered_map<std::string, bool> seen;
+    std::string scratch;
+    int32_t last = d.LastSubFile;
+    for (size_t pos = s.pos;;) {
+        size_t end = s.text.find('\n', pos);
+        if (end == std::string_view::npos) break;
+        std::string_view line = WithoutCr(s.text.substr(pos, end - pos), scratch);
+        pos = end + 1;
+        if (line == "\x1f") break;
+        size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        if (last + 1 >= kSubFileSlots) break;
+        ++last;
+        std::string name(line.substr(0, colon));
+        if (LeavesFolder(name)) break;
+        std::string path = d.DocDir + name;
+        if (!HeldInMemory(s.e, path) && seen.emplace(path, true).second) paths.push_back(std::move(path));
+    }
+    if (paths.size() > 1) s.prefetch = std::make_unique<SubFilePrefetch>(s.e.files, std::move(paths));
+}
+
+// CacheFile for a sub-file that may have been read ahead: the same outcome, messages and
+// state, without waiting for the disk when it was.
+int32_t CacheSubFile(FullScan& s, const std::string& fn, int32_t sub) {
+    SubFilePrefetch::Result* r = s.prefetch && !HeldInMemory(s.e, fn) ? s.prefetch->Take(fn) : nullptr;
+    if (!r) return CacheFile(s.e, fn, true, sub);
+    if (r->error) std::rethrow_exception(r->error);
+    if (!r->ok) {
+        s.e.dialogs.MessageBox(kErrorOpening);
+        s.e.surface.LoadingEnded();
+        return 0;
+    }
+    DocumentState& d = *s.e.doc;
+    d.ReadPaths[fn] = r->actualPath;
+    d.SubFileTexts[static_cast<size_t>(sub)] = r->text;
+    if (!AddNodes(s.e, r->nodes, sub, true)) return 0;
+    AddCache(s.e, fn, r->text);
+    return static_cast<int32_t>(r->text.size());
+}
 
 // Normal mode: the marker line after the next separator line starts a table, ends the
 // scan at the trailer, or is a node header.
@@ -134,6 +284,7 @@ Step NormalStep(FullScan& s) {
         d.MainPath = s.fn;
         d.DocDir = GetPath(s.fn);
         d.MainText = d.FileText;
+        StartPrefetch(s);
     } else if (KeyIs(line, "local variables:")) {
         // The file's trailer: the scan ends here; keep its coding for display.
         if (d.Coding.empty()) d.Coding = TrailerCoding(s.text, s.pos);
@@ -208,7 +359,7 @@ Step IndirectStep(FullScan& s) {
         s.e.surface.LoadingEnded();
         return Step::Failed;
     }
-    return CacheFile(s.e, d.SubFilePaths[slot], true, d.LastSubFile) == 0 ? Step::Failed : Step::Go;
+    return CacheSubFile(s, d.SubFilePaths[slot], d.LastSubFile) == 0 ? Step::Failed : Step::Go;
 }
 
 // Anchors name the node table slot of their node, found once the whole table is known;
