@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <deque>
+#include <vector>
 
 #include "core/engine.h"
 
@@ -51,5 +53,24 @@ bool ScanSubFileNodes(Engine& e, std::string_view text, int32_t sub, bool withUp
 // Reading the cache without an engine (the word search has the document only): the text
 // held under a name, or nullptr when the cache does not hold it.
 const SharedText* CachedText(const DocumentState& d, const std::string& fn);
+
+// The same in two steps, the first without the engine (so that it can run on another
+// thread): the node and up fields of a sub-file's headers in text order, then their entry
+// into the node table.
+struct SubFileNodes {
+    struct Field {
+        bool up = false;  // an up field, else a node field
+        std::string_view value;
+        int32_t pos = 0;  // a node's position
+    };
+    std::vector<Field> fields;
+    bool invalid = false;             // a header field without ": " ended the scan
+    std::deque<std::string> copies;   // values that could not view the text
+};
+void CollectNodes(std::string_view text, SubFileNodes& out);
+bool AddNodes(Engine& e, const SubFileNodes& nodes, int32_t sub, bool withUps);
+
+// True when ObtainText answers for fn without reading the disk.
+bool HeldInMemory(Engine& e, const std::string& fn);
 
 }  // namespace quillet

@@ -31,7 +31,8 @@ void ReadSection(Engine& e, int32_t start) {
         return;
     }
     // Starting at the third character skips the line break after the separator.
-    std::string H = StripCr(std::string_view(T).substr(2, eol - 2));
+    std::string scratch;
+    std::string_view H = WithoutCr(std::string_view(T).substr(2, eol - 2), scratch);
     HeaderResult r = ForEachHeaderField(H, [&](std::string_view key, std::string_view value) {
         if (KeyIs(key, "next")) {
             d.NextNode = std::string(value);

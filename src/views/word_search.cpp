@@ -166,7 +166,7 @@ void ScanText(std::string_view t, const TextFinder& find, NodeLookup nodes, Word
 // records it) and name, in order, up to the trailer or a header field without ": ".
 std::vector<std::pair<int32_t, std::string>> HeaderNodes(std::string_view text) {
     std::vector<std::pair<int32_t, std::string>> nodes;
-    ScanMarkerLines(text, 0, [&](size_t start, const std::string& line) {
+    ScanMarkerLines(text, 0, [&](size_t start, std::string_view line) {
         if (IsTrailerMarker(line)) return ScanStep::Stop;
         HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
             if (KeyIs(key, "node")) nodes.emplace_back(static_cast<int32_t>(start) - 2, std::string(value));
