@@ -161,9 +161,10 @@ TEST(LibraryPage, ProgressWhileIndexingAndSearchingWhatIsIndexedSoFar) {
     EXPECT_EQ(f.List()->topLevelItemCount(), 50);
 }
 
-TEST(LibraryPage, ABrokenManualIsCountedInTheStatus) {
+TEST(LibraryPage, ABrokenManualAndADamagedIndexNeedNoMessage) {
     LibraryFixture f;
     f.dir.Write("info/broken.info", "no nodes in here\n");
+    f.dir.Write("library.sqlite", std::string(10000, '\x42'));  // the index's file, damaged
     f.w->Action("mnuLibrary")->trigger();
     f.WaitForIndex();
     EXPECT_EQ(f.Status(), "2 manuals, 5 nodes indexed; 1 manual could not be read");
