@@ -131,7 +131,7 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxThreads = 8;  // the loader's thread included
+    static constexpr size_t kMaxThreads = 4;  // the loader's thread included
 
     bool Done(size_t k) {
         std::lock_guard<std::mutex> lock(mutex_);
