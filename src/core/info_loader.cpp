@@ -4,13 +4,12 @@
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <cstring>
-#include <deque>
 #include <unordered_map>
 
 #include "core/file_cache.h"
