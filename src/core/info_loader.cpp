@@ -4,13 +4,12 @@
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <cstring>
-#include <deque>
 #include <unordered_map>
 
 #include "core/file_cache.h"
@@ -131,7 +130,7 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxThreads = 8;  // the loader's thread included
+    static constexpr size_t kMaxThreads = 4;  // the loader's thread included
 
     bool Done(size_t k) {
         std::lock_guard<std::mutex> lock(mutex_);
