@@ -35,7 +35,7 @@ void MainWindow::mnuOpenPlain_Click() {
     size_t lf = text.find('\n');
     if (lf != std::string::npos && lf > 0 && text[lf - 1] == '\r') text = ReplaceStr(text, "\r", "");
     // Shown in the view's base format: no links.
-    document_->View().Show(text, PresentNode(text, "", {}));
+    document_->View().Show(text, PresentPlainText(text));
 }
 
 void MainWindow::mnuAsc_Click() {

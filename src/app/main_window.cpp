@@ -51,6 +51,7 @@ public:
         w_.details_->ShowFileDetails(DecodeText(path), DecodeText(modified));
     }
     void ShowPreamble(const std::string& text) override { w_.details_->ShowPreamble(w_.Shown(text)); }
+    void OpenAddress(const std::string& address) override { w_.desktop_->OpenAddress(address); }
 
     void SetBack(bool on) override { Enable("mnuBack", on); }
     void SetForward(bool on) override { Enable("mnuForward", on); }
@@ -79,6 +80,12 @@ MainWindow::MainWindow(MainWindowOptions options) {
     } else {
         ownCommon_ = std::make_unique<QtCommonDialog>(this);
         common_ = ownCommon_.get();
+    }
+    if (options.desktop) {
+        desktop_ = options.desktop;
+    } else {
+        ownDesktop_ = std::make_unique<QtDesktop>();
+        desktop_ = ownDesktop_.get();
     }
     settingsPath_ = options.settingsPath;
 

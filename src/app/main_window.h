@@ -34,6 +34,7 @@ struct MainWindowOptions {
     CommonDialog* common = nullptr;  // file and font dialogs; Qt's when null
     std::string settingsPath;        // the settings file; its usual place when empty
     FileSystem* files = nullptr;     // the disk when null
+    Desktop* desktop = nullptr;      // opens web and mail addresses; Qt's when null
 };
 
 class MainWindow : public QMainWindow, public PageHost {
@@ -103,6 +104,8 @@ private:
 
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<QtCommonDialog> ownCommon_;
+    std::unique_ptr<QtDesktop> ownDesktop_;
+    Desktop* desktop_ = nullptr;
     Dialogs* dialogs_ = nullptr;
     CommonDialog* common_ = nullptr;
     std::unique_ptr<EngineLink> link_;

@@ -52,8 +52,11 @@ void ReadSection(Engine& e, int32_t start) {
     e.commands.SetUp(stat(d.UpNode));
 
     d.NodeText = std::move(T);
-    d.NodeLinks = MarkLinks(d.NodeText);
-    e.view.Show(d.NodeText, PresentNode(d.NodeText, d.Coding, d.NodeLinks));
+    // The display step adds the links it finds (footnotes, addresses) to the menu entries
+    // and cross-references; the link follower works on them all.
+    ShownText shown = PresentNode(d.NodeText, d.Coding, MarkLinks(d.NodeText), d.CurDir);
+    d.NodeLinks = shown.links;
+    e.view.Show(d.NodeText, shown);
 }
 
 }  // namespace quillet

@@ -4,6 +4,7 @@
 
 #include "core/node_jump.h"
 #include "platform/document_view.h"
+#include "platform/main_surface.h"
 
 namespace quillet {
 
@@ -28,7 +29,24 @@ const LinkMark* LinkUnder(const std::vector<LinkMark>& links, const std::string&
 void FollowLinkAtCaret(Engine& e) {
     const DocumentState& d = *e.doc;
     const LinkMark* m = LinkUnder(d.NodeLinks, d.NodeText, e.view.SelStart(), e.view.SelLength());
-    if (m && m->target) GoToNode(e, *m->target, true);
+    if (!m) return;
+    switch (m->kind) {
+        case LinkKind::Menu:
+        case LinkKind::Note:
+            if (m->target) GoToNode(e, *m->target, true);
+            break;
+        case LinkKind::Footnote:
+            // To the footnote or back to its reference, in the same node: the caret goes
+            // to the start of the mark there.
+            if (m->partner >= 0) {
+                e.view.SetSelStart(m->partner);
+                e.view.ScrollToCaret();
+            }
+            break;
+        case LinkKind::Address:
+            if (m->target) e.surface.OpenAddress(*m->target);
+            break;
+    }
 }
 
 }  // namespace quillet

@@ -77,6 +77,7 @@ public:
         lastModified = modified;
     }
     void ShowPreamble(const std::string& text) override { preamble = text; }
+    void OpenAddress(const std::string& address) override { addresses.push_back(address); }
 
     bool loading = false;
     int loadingCount = 0;
@@ -85,6 +86,7 @@ public:
     std::string fileName;
     std::string lastModified;
     std::string preamble;
+    std::vector<std::string> addresses;  // opened, in order
 };
 
 }  // namespace quillet

@@ -173,7 +173,7 @@ TEST(MainWindow, OverlongLinesShowBrokenButKeepTheirBytes) {
     std::string line;
     for (int i = 0; i < 3000; ++i) line += "word ";
     line += std::string(9000, 'x');  // and a run without a blank
-    f.View()->Show(line, PresentNode(line, "", {}));
+    f.View()->Show(line, PresentPlainText(line));
     f.View()->Flush();
     QTextDocument* doc = f.View()->document();
     EXPECT_EQ(doc->characterCount() - 1, static_cast<int>(line.size()));  // one position per byte

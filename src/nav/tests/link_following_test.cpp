@@ -113,6 +113,7 @@ TEST(InstalledManuals, SameDocumentLinksReachTheirNodes) {
             GoToNode(t.e, node, true);
             const std::vector<LinkMark> marks = t.doc().NodeLinks;
             for (const LinkMark& m : marks) {
+                if (m.kind != LinkKind::Menu && m.kind != LinkKind::Note) continue;  // not node references
                 if (!m.target || (!m.target->empty() && (*m.target)[0] == '(')) continue;
                 ++total;
                 t.dialogs.messages.clear();
