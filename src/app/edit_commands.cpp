@@ -17,6 +17,12 @@ void MainWindow::mnuCopy_Click() {
     clip->setText(document_->View().SelectedCharacters());
 }
 
+void MainWindow::mnuCopyLink_Click() {
+    QClipboard* clip = QApplication::clipboard();
+    clip->clear();
+    clip->setText(QString::fromStdString(linkAddress_));
+}
+
 void MainWindow::mnuSelectAll_Click() {
     // From the second character: the first is the line break after the node separator.
     RichTextView& v = document_->View();

@@ -133,6 +133,13 @@ void MainWindow::BuildMenus() {
     mnuEdit->addSeparator();
     on(AddAction(mnuEdit, "mnuFind", "&Find in node ..."), [this] { mnuFind_Click(); });
 
+    // Not in the menu bar: shown by a right click on a web or mail link.
+    mnuLink = new QMenu(this);
+    mnuLink->setObjectName("mnuLink");
+    on(AddAction(mnuLink, "mnuCopyLink", "Copy Link Address"), [this] { mnuCopyLink_Click(); });
+    mnuLink->addSeparator();
+    mnuLink->addActions(mnuEdit->actions());
+
     QMenu* go = menuBar()->addMenu("&Go");
     go->setObjectName("mnuGo");
     on(AddAction(go, "mnuBack", "&Back"), [this] { GoBack(*engine_); });
@@ -244,7 +251,9 @@ void MainWindow::BuildPages() {
         Frame[i]->setObjectName(QString("Frame%1").arg(i));
         Frame[i]->setAutoFillBackground(true);
     }
-    document_->onEditMenu = [this](QPoint global) { mnuEdit->popup(global); };
+    document_->onEditMenu = [this](QPoint global, const std::string& address) {
+        ContextMenu(address)->popup(global);
+    };
 
     connect(TabBar, &QTabWidget::currentChanged, this, [this] { TabBar_Click(); });
     ApplyLayout();
@@ -369,6 +378,11 @@ void MainWindow::mnuFind_Click() {
     if (findDialog) return;
     findDialog = new FindDialog(this, document_->View());
     findDialog->Form_Load();
+}
+
+QMenu* MainWindow::ContextMenu(const std::string& address) {
+    linkAddress_ = address;
+    return address.empty() ? mnuEdit : mnuLink;
 }
 
 void MainWindow::mnuAbout_Click() {

@@ -87,6 +87,10 @@ public:
     void mnuAbout_Click();
     void mnuPrefs_Click();
     void mnuFind_Click();
+    void mnuCopyLink_Click();
+    // The menu a right click over the document view pops up: the Edit menu, or over a
+    // web or mail link the link's menu ("Copy Link Address", then the Edit commands).
+    QMenu* ContextMenu(const std::string& address);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -119,6 +123,8 @@ private:
     std::array<QAction*, 8> buttons_{};
     QMap<QString, QIcon> imlToolbar;
     QMenu* mnuEdit = nullptr;
+    QMenu* mnuLink = nullptr;
+    std::string linkAddress_;  // of the link the link's menu was opened on
     QToolBar* Toolbar = nullptr;
     QTabWidget* TabBar = nullptr;
     DocumentPage* document_ = nullptr;

@@ -48,6 +48,13 @@ public:
     std::vector<std::string> dirs, filters;
 };
 
+// The desktop's programs, watched instead of started.
+class RecordingDesktop : public Desktop {
+public:
+    void OpenAddress(const std::string& address) override { opened.push_back(address); }
+    std::vector<std::string> opened;
+};
+
 inline QApplication& App() {
     static int argc = 1;
     static char name[] = "app_tests";
@@ -68,6 +75,7 @@ struct AppFixture {
         MainWindowOptions o;
         o.dialogs = &dialogs;
         o.common = &common;
+        o.desktop = &desktop;
         o.settingsPath = dir.path() + "quillet.ini";
         w = std::make_unique<MainWindow>(o);
         if (load) {
@@ -112,6 +120,7 @@ struct AppFixture {
     TempDir dir;
     RecordingDialogs dialogs;
     AnsweringCommon common;
+    RecordingDesktop desktop;
     std::unique_ptr<MainWindow> w;
 };
 

@@ -156,7 +156,7 @@ TEST(MainWindow, Utf8NodeShowsItsCharactersWithByteOffsets) {
     f.doc().CurDir = DataDir();
     quillet::GoToNode(f.w->engine(), "(sample.info)Details of the Configuration", true);
     QString shown = f.View()->toPlainText();
-    shown.remove(QChar(kFiller));
+    shown.remove(QChar(RichTextView::kDrawnFiller));
     EXPECT_TRUE(shown.contains(QString::fromUtf8("café serves naïve crème brûlée")));
     // Offsets stay byte offsets: the view has one position per byte.
     const std::string& bytes = f.doc().NodeText;

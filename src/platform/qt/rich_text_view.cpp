@@ -161,18 +161,20 @@ void RichTextView::ShowPart(int index) {
     end_ = index + 1 < PartCount() ? parts_[static_cast<size_t>(index) + 1] : static_cast<int32_t>(chars.size());
 
     QString text = QString::fromUtf16(chars.data() + base_, end_ - base_);
+    // The fillers are drawn as kDrawnFiller (see there).
+    text.replace(QChar(kFiller), QChar(kDrawnFiller));
     // A drawn image takes its first slot; its fallback's slots become fillers.
     for (const ShownImage& im : shown_.images) {
         bool drawn = std::any_of(drawn_.begin(), drawn_.end(), [&](const DrawnImage& d) { return d.offset == im.offset; });
         if (!drawn || im.offset < base_ || im.offset >= end_) continue;
         int32_t from = im.offset - base_;
         text[from] = QChar::ObjectReplacementCharacter;
-        for (int32_t k = from + 1; k < std::min(from + im.fallback, end_ - base_); ++k) text[k] = QChar(kFiller);
+        for (int32_t k = from + 1; k < std::min(from + im.fallback, end_ - base_); ++k) text[k] = QChar(kDrawnFiller);
     }
     setCurrentCharFormat(QTextCharFormat());
     // Every line the same height, whatever font a character of it is drawn from.
     QTextBlockFormat lines;
-    lines.setLineHeight(QFontMetricsF(font()).lineSpacing(), QTextBlockFormat::FixedHeight);
+    lines.setLineHeight(QFontMetrics(font()).lineSpacing(), QTextBlockFormat::FixedHeight);
     document()->clear();  // which also drops the images of the node before
     for (size_t k = 0; k < drawn_.size(); ++k) {
         document()->addResource(QTextDocument::ImageResource, QUrl(ImageName(k)), drawn_[k].image);

@@ -61,6 +61,11 @@ public:
     // reaches the widget. Runs by itself when control returns to the event loop.
     void Flush();
 
+    // What the widget holds for a filler: U+FEFF draws nothing, as U+200B does, and the
+    // usual monospace fonts hold it; a filler taken from a fallback font would bring that
+    // font's leading and move its line off the others.
+    static constexpr char16_t kDrawnFiller = u'\uFEFF';
+
     // Nodes with more characters than this are shown in parts of about kPartSize.
     static constexpr int32_t kLargestWhole = 8 << 20;
     static constexpr int32_t kPartSize = 4 << 20;
