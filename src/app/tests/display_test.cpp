@@ -255,3 +255,38 @@ TEST(DisplayWindow, HugeNodeShownInParts) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// Pictures of today's manuals as the window shows them, when QUILLET_SCREENSHOTS names a
+// folder: an index node, an image, a footnote with web links, tables made with tabs.
+TEST(Screenshots, TodaysManuals) {
+    const char* dir = getenv("QUILLET_SCREENSHOTS");
+    if (!dir) GTEST_SKIP() << "set QUILLET_SCREENSHOTS to a folder to get pictures";
+    struct Shot {
+        std::string folder, ref, name;
+        std::string scrollTo;  // a text to bring into view, "" for the top
+    } const shots[] = {
+        {"/usr/share/info/", "(coreutils)Concept index", "concept-index", ""},
+        {"/usr/share/info/", "(gnupg)Component interaction", "gnupg-image", ""},
+        {"/usr/share/info/", "(gnucobol)Appendix B", "gnucobol-tabs", ""},
+        {DataDir(), "(display.info)Pictures", "fixture-pictures", ""},
+        {DataDir(), "(display.info)Notes", "fixture-footnote", ""},
+        {DataDir(), "(display.info)Table", "fixture-tabs", ""},
+    };
+    for (const Shot& s : shots) {
+        AppFixture f;
+        f.w->resize(ToPixelsX(9600), ToPixelsY(7200));
+        QApplication::processEvents();
+        f.doc().CurDir = s.folder;
+        GoToNode(f.w->engine(), s.ref, true);
+        if (!f.dialogs.messages.empty()) continue;  // a manual not installed here
+        f.View()->Flush();
+        QApplication::processEvents();
+        f.w->grab().save(QString("%1/%2.png").arg(dir, QString::fromStdString(s.name)));
+    }
+}
+
+}  // namespace
+}  // namespace quillet

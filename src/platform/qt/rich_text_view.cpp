@@ -121,18 +121,28 @@ void RichTextView::LoadImages() {
 }
 
 int RichTextView::WrapWidth() const {
-    int width = viewport()->width();
-    if (lineWrapMode() == QTextEdit::FixedPixelWidth) width = std::min(width, lineWrapColumnOrWidth());
-    return std::max(16, width - 2 * static_cast<int>(document()->documentMargin()) - 4);
+    int margins = 2 * static_cast<int>(document()->documentMargin());
+    int width = viewport()->width() - margins;
+    if (lineWrapMode() == QTextEdit::FixedPixelWidth) width = std::min(width, lineWrapColumnOrWidth() - margins);
+    return std::max(16, width - 2);
 }
 
 void RichTextView::FitImages() {
     if (drawn_.empty()) return;
-    int width = WrapWidth();
+    int wrap = WrapWidth();
+    double column = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
+    const std::u16string& chars = shown_.characters;
     QTextCursor c(document());
     for (size_t k = 0; k < drawn_.size(); ++k) {
         const DrawnImage& im = drawn_[k];
         if (im.offset < base_ || im.offset >= end_) continue;
+        // The room left on the image's line after the characters before it.
+        int before = 0;
+        for (int32_t i = im.offset - 1; i >= base_ && chars[static_cast<size_t>(i)] != u'\n'; --i) {
+            if (chars[static_cast<size_t>(i)] != kFiller) ++before;
+            if (before > 200) break;
+        }
+        int width = std::max(16, wrap - static_cast<int>(before * column) - 1);
         QTextImageFormat f;
         f.setName(ImageName(k));
         double scale = im.image.width() > width ? static_cast<double>(width) / im.image.width() : 1.0;
