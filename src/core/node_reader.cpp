@@ -1,5 +1,7 @@
 #include "core/node_reader.h"
 
+#include <utility>
+
 #include "core/header_fields.h"
 #include "core/link_targets.h"
 #include "core/presentation.h"
@@ -56,7 +58,7 @@ void ReadSection(Engine& e, int32_t start) {
     // and cross-references; the link follower works on them all.
     ShownText shown = PresentNode(d.NodeText, d.Coding, MarkLinks(d.NodeText), d.CurDir);
     d.NodeLinks = shown.links;
-    e.view.Show(d.NodeText, shown);
+    e.view.Show(d.NodeText, std::move(shown));
 }
 
 }  // namespace quillet

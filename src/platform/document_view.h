@@ -68,8 +68,9 @@ size_t FindInText(std::string_view text, std::string_view needle, size_t from, b
 class DocumentView {
 public:
     virtual ~DocumentView() = default;
-    // Shows a node's bytes as `shown` says; earlier marks are gone, the caret at the top.
-    virtual void Show(const std::string& bytes, const ShownText& shown) = 0;
+    // Shows a node's bytes as `shown` says (taken, as it may be large); earlier marks are
+    // gone, the caret at the top.
+    virtual void Show(const std::string& bytes, ShownText shown) = 0;
     virtual const std::string& Text() const = 0;
 
     virtual int32_t SelStart() const = 0;

@@ -1,12 +1,13 @@
 #include "platform/headless.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillet {
 
-void MemoryDocumentView::Show(const std::string& bytes, const ShownText& shown) {
+void MemoryDocumentView::Show(const std::string& bytes, ShownText shown) {
     text_ = bytes;
-    shown_ = shown;
+    shown_ = std::move(shown);
     selStart_ = 0;
     selLength_ = 0;
 }

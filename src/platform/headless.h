@@ -17,7 +17,7 @@ namespace quillet {
 // A document view that keeps the bytes, the characters and the links it was given.
 class MemoryDocumentView : public DocumentView {
 public:
-    void Show(const std::string& bytes, const ShownText& shown) override;
+    void Show(const std::string& bytes, ShownText shown) override;
     const std::string& Text() const override { return text_; }
     int32_t SelStart() const override { return selStart_; }
     void SetSelStart(int32_t offset) override;

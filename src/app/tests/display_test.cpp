@@ -228,7 +228,7 @@ TEST(DisplayWindow, HugeNodeShownInParts) {
     RichTextView* v = f.View();
     v->Flush();
     QApplication::processEvents();
-    ASSERT_EQ(v->PartCount(), 3);
+    ASSERT_EQ(v->PartCount(), 4);  // of about kPartSize each, the last one longer
     EXPECT_EQ(v->PartStart(), 0);
     EXPECT_LE(v->PartEnd(), RichTextView::kPartSize);
     EXPECT_EQ(f.doc().NodeText[static_cast<size_t>(v->PartEnd()) - 1], '\n');  // parts end at a line end

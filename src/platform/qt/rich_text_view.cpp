@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "lib/characters.h"
 #include "platform/qt/twips.h"
@@ -154,10 +155,10 @@ void RichTextView::FitImages() {
     }
 }
 
-void RichTextView::Show(const std::string& bytes, const ShownText& shown) {
+void RichTextView::Show(const std::string& bytes, ShownText shown) {
     Flush();
     bytes_ = bytes;
-    shown_ = shown;
+    shown_ = std::move(shown);
     LoadImages();
     SplitIntoParts();
     ShowPart(0);
@@ -189,18 +190,14 @@ void RichTextView::ShowPart(int index) {
     for (size_t k = 0; k < drawn_.size(); ++k) {
         document()->addResource(QTextDocument::ImageResource, QUrl(ImageName(k)), drawn_[k].image);
     }
-    {
-        QTextCursor c(document());
-        c.beginEditBlock();
-        c.setBlockFormat(lines);
-        c.insertText(text);
-        c.endEditBlock();
-    }
-    // The links are formatted in one edit block, so that the document is laid out once
-    // for all of them rather than once per link.
+    // The text, its line height and its links in one edit block, so that the document
+    // is laid out once for all of them rather than once per change.
     batch_ = QTextCursor(document());
     batch_.beginEditBlock();
     batching_ = true;
+    document()->setPlainText(text);
+    batch_.select(QTextCursor::Document);
+    batch_.setBlockFormat(lines);
     for (const LinkMark& m : shown_.links) {
         if (m.length <= 0 || m.offset + m.length <= base_ || m.offset >= end_) continue;
         QTextCharFormat f;

@@ -18,7 +18,7 @@ class RichTextView : public QTextEdit, public DocumentView {
 public:
     explicit RichTextView(QWidget* parent = nullptr);
 
-    void Show(const std::string& bytes, const ShownText& shown) override;
+    void Show(const std::string& bytes, ShownText shown) override;
     const std::string& Text() const override { return bytes_; }
     int32_t SelStart() const override;
     void SetSelStart(int32_t offset) override;
@@ -67,8 +67,8 @@ public:
     static constexpr char16_t kDrawnFiller = u'\uFEFF';
 
     // Nodes with more characters than this are shown in parts of about kPartSize.
-    static constexpr int32_t kLargestWhole = 8 << 20;
-    static constexpr int32_t kPartSize = 4 << 20;
+    static constexpr int32_t kLargestWhole = 4 << 20;
+    static constexpr int32_t kPartSize = 2 << 20;
 
 protected:
     // Copying from the view gives the characters a reader sees, without the fillers.
