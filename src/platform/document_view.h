@@ -85,6 +85,9 @@ public:
     virtual void SetFocus() = 0;
     // Scrolls so that the caret is in view.
     virtual void ScrollToCaret() = 0;
+    // Brings a line into view: the line before it at the top, the caret at the line's
+    // start (offset `start`), the bytes [start, end) highlighted until the next click or key.
+    virtual void ShowLine(int32_t start, int32_t end) = 0;
 };
 
 }  // namespace quillet

@@ -8,6 +8,7 @@ namespace quillet {
 void MemoryDocumentView::Show(const std::string& bytes, ShownText shown) {
     text_ = bytes;
     shown_ = std::move(shown);
+    highlighted_ = ByteRange{};
     selStart_ = 0;
     selLength_ = 0;
 }
@@ -16,6 +17,12 @@ void MemoryDocumentView::SetSelStart(int32_t offset) {
     int32_t len = static_cast<int32_t>(text_.size());
     selStart_ = std::clamp(offset, 0, len);
     selLength_ = 0;
+}
+
+void MemoryDocumentView::ShowLine(int32_t start, int32_t end) {
+    SetSelStart(start);
+    scrolledTo_ = selStart_;
+    highlighted_ = ByteRange{selStart_, std::clamp(end, selStart_, static_cast<int32_t>(text_.size())) - selStart_};
 }
 
 void MemoryDocumentView::SetSelLength(int32_t length) {

@@ -27,11 +27,13 @@ public:
     int32_t Find(const std::string& text, int32_t start, bool matchCase) override;
     void SetFocus() override { ++focusCount_; }
     void ScrollToCaret() override { scrolledTo_ = selStart_; }
+    void ShowLine(int32_t start, int32_t end) override;
 
     // What the tests look at.
     const ShownText& Shown() const { return shown_; }
     int focusCount_ = 0;
     int32_t scrolledTo_ = -1;
+    ByteRange highlighted_;  // the line ShowLine was last given
 
 private:
     std::string text_;

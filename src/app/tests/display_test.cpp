@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <filesystem>
 
 #include "app/pages/details_page.h"
 #include "app_fixture.h"
@@ -198,6 +199,36 @@ TEST(DisplayWindow, EveryLineTheSameHeight) {
     for (size_t k = 1; k < tops.size(); ++k) EXPECT_DOUBLE_EQ(tops[k] - tops[k - 1], spacing) << k;
 }
 
+TEST(DisplayWindow, IndexEntryOpensAtItsLine) {
+    if (!std::filesystem::exists("/usr/share/info/coreutils.info.gz")) GTEST_SKIP() << "coreutils not installed";
+    AppFixture f;
+    f.doc().CurDir = "/usr/share/info/";
+    GoToNode(f.w->engine(), "(coreutils)Concept index", true);
+    f.View()->Flush();
+    f.Click(f.OffsetOf("* --apparent-size:") + 4);
+    ASSERT_EQ(f.Title(), "Quillet - du invocation");
+    QApplication::processEvents();
+    RichTextView* v = f.View();
+    const std::string& t = f.doc().NodeText;
+    // Line 36 (the header line is 1) is the description under "--apparent-size".
+    size_t line36 = 0;
+    for (int k = 0; k < 36; ++k) line36 = t.find('\n', line36) + 1;
+    ASSERT_EQ(t.compare(line36, 26, "     Print apparent sizes,"), 0);
+    EXPECT_EQ(v->SelStart(), static_cast<int32_t>(line36));
+    EXPECT_EQ(v->Highlighted().offset, static_cast<int32_t>(line36));
+    // The line before it is the first one in view.
+    QTextCursor top = v->cursorForPosition(QPoint(4, 2));
+    size_t line35 = t.rfind('\n', line36 - 2) + 1;
+    EXPECT_EQ(top.block().position(), static_cast<int>(line35));
+    EXPECT_EQ(v->extraSelections().size(), 1);
+    // The next click ends the highlight; Back returns to the index.
+    f.Click(static_cast<int>(line36) + 10);
+    EXPECT_EQ(v->Highlighted().length, 0);
+    EXPECT_TRUE(v->extraSelections().isEmpty());
+    f.w->Action("mnuBack")->trigger();
+    EXPECT_EQ(f.Title(), "Quillet - Concept index");
+}
+
 TEST(DisplayWindow, DetailsDateDoesNotOverprintItsCaption) {
     DisplayWindow f;
     f.Tabs()->setCurrentIndex(1);
@@ -285,6 +316,11 @@ TEST(Screenshots, TodaysManuals) {
         f.View()->Flush();
         QApplication::processEvents();
         f.w->grab().save(QString("%1/%2.png").arg(dir, QString::fromStdString(s.name)));
+        if (s.name != "concept-index") continue;
+        // An index entry followed: its node at the line the entry names.
+        f.Click(f.OffsetOf("* --apparent-size:") + 4);
+        QApplication::processEvents();
+        f.w->grab().save(QString("%1/index-line.png").arg(dir));
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -159,6 +161,7 @@ void RichTextView::Show(const std::string& bytes, ShownText shown) {
     Flush();
     bytes_ = bytes;
     shown_ = std::move(shown);
+    ClearHighlight();
     LoadImages();
     SplitIntoParts();
     ShowPart(0);
@@ -268,6 +271,35 @@ void RichTextView::ScrollToCaret() {
     ensureCursorVisible();
 }
 
+void RichTextView::ShowLine(int32_t start, int32_t end) {
+    Reveal(start);
+    Flush();
+    QTextCursor c(document());
+    c.setPosition(ToPosition(start));
+    setTextCursor(c);
+    // The line before it at the top, so that the reader sees where it begins.
+    QTextBlock block = c.block();
+    QTextBlock above = block.previous().isValid() ? block.previous() : block;
+    QTextLayout* layout = above.layout();
+    int lineInBlock = layout && layout->lineCount() > 0 ? layout->lineCount() - 1 : 0;
+    double top = document()->documentLayout()->blockBoundingRect(above).top();
+    if (layout && layout->lineCount() > 0 && above != block) top += layout->lineAt(lineInBlock).y();
+    verticalScrollBar()->setValue(static_cast<int>(top));
+    QTextEdit::ExtraSelection line;
+    line.cursor = c;
+    line.cursor.setPosition(ToPosition(std::max(start, end)), QTextCursor::KeepAnchor);
+    line.format.setBackground(QColor(255, 240, 160));
+    setExtraSelections({line});
+    highlighted_ = ByteRange{base_ + line.cursor.selectionStart(),
+                             line.cursor.selectionEnd() - line.cursor.selectionStart()};
+}
+
+void RichTextView::ClearHighlight() {
+    if (highlighted_.length == 0 && extraSelections().isEmpty()) return;
+    highlighted_ = ByteRange{};
+    setExtraSelections({});
+}
+
 void RichTextView::SetBaseFont(const QString& family, int points) {
     QFont f = font();
     f.setFamily(family);
@@ -314,6 +346,7 @@ const LinkMark* RichTextView::LinkAtPoint(QPoint point) const {
 
 void RichTextView::mousePressEvent(QMouseEvent* event) {
     Flush();
+    ClearHighlight();
     QTextEdit::mousePressEvent(event);
 }
 
@@ -326,6 +359,7 @@ void RichTextView::mouseMoveEvent(QMouseEvent* event) {
 
 void RichTextView::keyPressEvent(QKeyEvent* event) {
     Flush();
+    ClearHighlight();
     QTextEdit::keyPressEvent(event);
 }
 

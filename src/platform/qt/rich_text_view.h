@@ -28,6 +28,9 @@ public:
     int32_t Find(const std::string& text, int32_t start, bool matchCase) override;
     void SetFocus() override;
     void ScrollToCaret() override;
+    void ShowLine(int32_t start, int32_t end) override;
+    // The bytes ShowLine highlighted, while they are (length 0 otherwise).
+    ByteRange Highlighted() const { return highlighted_; }
 
     // The base font of every text shown from now on, and of the one shown.
     void SetBaseFont(const QString& family, int points);
@@ -107,6 +110,8 @@ private:
     ShownText shown_;
     std::vector<DrawnImage> drawn_;
     std::vector<int32_t> parts_;  // the first byte of each part, when there are several
+    void ClearHighlight();
+    ByteRange highlighted_;
     int32_t base_ = 0;
     int32_t end_ = 0;
     QWidget* partBar_ = nullptr;
