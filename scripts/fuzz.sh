@@ -27,7 +27,7 @@ cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 mkdir -p build-fuzz/findings
 status=0
-for target in loader reader search ini; do
+for target in loader reader search ini display; do
     corpus="build-fuzz/corpus/$target"
     mkdir -p "$corpus"
     seeds="tests/data/fuzz/loader"
