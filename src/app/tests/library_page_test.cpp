@@ -119,6 +119,25 @@ TEST(LibraryPage, EnterOpensTheNodeAtTheHitsLineAndBackReturns) {
     EXPECT_EQ(f.doc().CurFile, "fish.info");
 }
 
+TEST(LibraryPage, CtrlKAndCtrl6FromTheDocumentView) {
+    LibraryFixture f;
+    for (int key : {Qt::Key_K, Qt::Key_6}) {
+        f.Tabs()->setCurrentIndex(0);
+        f.View()->setFocus();
+        f.w->activateWindow();
+        QApplication::processEvents();
+        QTest::keyClick(f.View(), static_cast<Qt::Key>(key), Qt::ControlModifier);
+        EXPECT_EQ(f.Tabs()->currentIndex(), 5) << key;
+        EXPECT_TRUE(f.Box()->hasFocus()) << key;
+        f.WaitForIndex();
+    }
+    // Pressed again on the page, the box keeps the focus with its text selected to type over.
+    f.Type("avocet");
+    QTest::keyClick(f.List(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(f.Box()->hasFocus());
+    EXPECT_EQ(f.Box()->selectedText(), "avocet");
+}
+
 TEST(LibraryPage, DoubleClickAndTheListsEnterOpenAResult) {
     LibraryFixture f;
     f.w->Action("mnuLibrary")->trigger();
