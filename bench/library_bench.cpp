@@ -78,7 +78,10 @@ void Build(benchmark::State& state, Shelf& shelf) {
         state.ResumeTiming();
         Library lib(db, shelf.folders);
         UpdateReport r = lib.Update();
-        if (!r.error.empty() || r.indexed == 0) state.SkipWithError("build failed");
+        if (!r.error.empty() || r.indexed == 0) {
+            state.SkipWithError("build failed");
+            break;
+        }
         state.PauseTiming();
         dbBytes = DatabaseBytes(db);
         state.ResumeTiming();
@@ -93,13 +96,16 @@ void UpdateUnchanged(benchmark::State& state, Shelf& shelf) {
     for (auto _ : state) {
         Library lib(shelf.db, shelf.folders);
         UpdateReport r = lib.Update();
-        if (r.indexed != 0) state.SkipWithError("something was indexed");
+        if (r.indexed != 0) {
+            state.SkipWithError("something was indexed");
+            break;
+        }
     }
 }
 
 // One manual rewritten (generated) or touched (installed) before each update.
 void UpdateOneChanged(benchmark::State& state, Shelf& shelf, bool generated) {
-    unsigned variant = 0;
+    static unsigned variant = 0;  // across the runs the framework makes
     std::string touched = shelf.folders[0] + "sed.info.gz";
     for (auto _ : state) {
         state.PauseTiming();
@@ -112,7 +118,10 @@ void UpdateOneChanged(benchmark::State& state, Shelf& shelf, bool generated) {
         state.ResumeTiming();
         Library lib(shelf.db, shelf.folders);
         UpdateReport r = lib.Update();
-        if (r.indexed != 1) state.SkipWithError("not one manual indexed");
+        if (r.indexed != 1) {
+            state.SkipWithError(("not one manual indexed: " + std::to_string(r.indexed) + " " + r.error).c_str());
+            break;
+        }
     }
 }
 

@@ -38,18 +38,47 @@ bench_rows search_bench \
     $'BM_SearchTexinfoManual_OneLetter\tword search "e", texinfo manual' \
     $'BM_SearchCoreutilsManual_OneLetter\tword search "e", coreutils manual' \
     $'BM_UpdateFound20MbSplit_OneLetter\tnode list for all words of "e", 20 MB split'
+bench_rows link_bench \
+    $'BM_MarkLinks_MenuEntries/4\tmark links, 4 MB of menu entries' \
+    $'BM_MarkLinks_MenuLinesWithoutColon/4\tmark links, 4 MB of menu lines without colon' \
+    $'BM_MarkLinks_NotesWithoutColon/4\tmark links, 4 MB of "*note" without colon' \
+    $'BM_MarkLinks_TargetsToTheEnd/4\tmark links, 4 MB of entries whose targets run on' \
+    $'BM_Reference_CountStars/4\treference: count the stars of 4 MB'
 bench_rows view_bench \
     $'BM_GenIndex3000Nodes\tGenIndex, 3000 nodes (real list)' \
     $'BM_GenTree3000Nodes\tGenTree, 3000 nodes (real tree)' \
     $'BM_ShowNodeWith5000Links\tshow a node with 5000 links (real view)' \
     $'BM_ShowLargestInstalledIndex\tshow coreutils Concept index (2723 entries)' \
+    $'BM_BareShowLargestInstalledIndex\tthe same text and marks in a bare QTextEdit' \
     $'BM_ShowLongLine/10485760/iterations:1\tshow a 10 MB node of one line (real view)'
+bench_rows library_bench \
+    $'BM_LibraryBuild_Installed\tlibrary: first index of /usr/share/info' \
+    $'BM_LibraryUpdateUnchanged_Installed\tlibrary: update, /usr/share/info unchanged' \
+    $'BM_LibraryUpdateOneChanged_Installed\tlibrary: update, one installed manual changed' \
+    $'BM_LibraryQueryWord_Installed\tlibrary: query "size", installed manuals' \
+    $'BM_LibraryQueryTwoWords_Installed\tlibrary: query "apparent size", installed' \
+    $'BM_LibraryQueryPhrase_Installed\tlibrary: query "\"regular expression\"", installed' \
+    $'BM_LibraryQueryPrefix_Installed\tlibrary: query "regex*", installed' \
+    $'BM_LibraryBuild_Generated\tlibrary: first index, 50 manuals of 20 MB' \
+    $'BM_LibraryUpdateUnchanged_Generated\tlibrary: update, 50 manuals unchanged' \
+    $'BM_LibraryUpdateOneChanged_Generated\tlibrary: update, one of 50 manuals changed' \
+    $'BM_LibraryQueryWord_Generated\tlibrary: query one word, 20 MB' \
+    $'BM_LibraryQueryTwoWords_Generated\tlibrary: query two words, 20 MB' \
+    $'BM_LibraryQueryPhrase_Generated\tlibrary: query a phrase, 20 MB' \
+    $'BM_LibraryQueryPrefix_Generated\tlibrary: query a prefix, 20 MB'
 
 # Whole processes: quillet-print FILE NODE against info -f FILE -n NODE -o -.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$B/make_document" "$work" big.info 20 3000 1 >/dev/null
 mkdir -p "$work/gz" && cp "$work"/big.info* "$work/gz/" && gzip -q "$work"/gz/big.info*
+links_node() {  # file, awk line for entry i: one node of 4 MB of such lines
+    printf 'x\n\037\nFile: links,  Node: Top,  Up: (dir)\n\n* Menu:\n\n' >"$1"
+    awk -v limit=$((4 << 20)) "BEGIN { for (i = 0; n < limit; i++) { l = $2; n += length(l) + 1; print l } }" >>"$1"
+}
+links_node "$work/menu.info" '"* Entry " i ": Target " i ".  About it."'
+links_node "$work/colonless.info" '"* entry " i " without a colon"'
+links_node "$work/notes.info" '"See *note entry " i " and more"'
 mean_ms() {  # runs a command RUNS times; prints the mean wall time in ms
     local start end
     start=$(date +%s%N)
@@ -73,3 +102,115 @@ compare "20 MB split, first node" "$work/big.info" "Node 0"
 compare "20 MB split, last node" "$work/big.info" "Node 2999"
 compare "20 MB split gzipped, first node" "$work/gz/big.info.gz" "Node 0"
 compare "20 MB split gzipped, last node" "$work/gz/big.info.gz" "Node 2999"
+
+# Whole processes: quillet-print --find WORD against grep -c -i WORD on the same
+# decompressed bytes (every file of the document), for a word that is rare in all of
+# them. grep runs in the C locale, whose case folding (ASCII letters) is the search's own.
+# Paired runs, alternating the two, medians.
+RARE="${RARE:-obsolescent}"
+QP="${QUILLET_PRINT:-build/src/cli/quillet-print}"
+median_pair_ms() {  # command A, "--", command B: prints "A B" medians in ms
+    local a=() b=() ta=() tb=() s e
+    while [ "$1" != "--" ]; do a+=("$1"); shift; done
+    shift; b=("$@")
+    for ((i = 0; i < RUNS; i++)); do
+        s=$(date +%s%N); "${a[@]}" >/dev/null 2>&1 || true; e=$(date +%s%N); ta+=($((e - s)))
+        s=$(date +%s%N); LC_ALL=C "${b[@]}" >/dev/null 2>&1 || true; e=$(date +%s%N); tb+=($((e - s)))
+    done
+    local ma mb
+    ma=$(printf '%s\n' "${ta[@]}" | sort -n | awk '{v[NR] = $1} END { printf "%.2f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1e6 }')
+    mb=$(printf '%s\n' "${tb[@]}" | sort -n | awk '{v[NR] = $1} END { printf "%.2f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1e6 }')
+    echo "$ma $mb"
+}
+compare_grep() {  # label, document to open, then the files grep reads
+    local label=$1 doc=$2 q g; shift 2
+    read -r q g < <(median_pair_ms "$QP" --find "$RARE" "$doc" -- grep -c -i "$RARE" "$@")
+    printf '| %-46s | %10s | %8s | %6s |\n' "$label" "$q" "$g" "$(awk -v a="$q" -v b="$g" 'BEGIN { printf "%.2f", a / b }')"
+}
+mkdir -p "$work/one" && "$B/make_document" "$work/one" big.info 20 3000 >/dev/null
+# The largest installed manuals by inflated size, each inflated into plain files.
+mkdir -p "$work/plain"
+largest=$(for f in /usr/share/info/*.info.gz /usr/share/info/*.info; do
+              [ -f "$f" ] || continue
+              base=$(basename "$f" .gz)
+              echo "$(zcat -f "/usr/share/info/$base"* | wc -c) $base"
+          done | sort -rn | head -3 | cut -d' ' -f2)
+echo
+printf '| %-46s | quillet ms |  grep ms |  ratio |\n' "process: --find vs grep -c -i, \"$RARE\""
+echo "|------------------------------------------------|------------|----------|--------|"
+compare_grep "20 MB split (22 files)" "$work/big.info" "$work"/big.info "$work"/big.info-*
+compare_grep "20 MB in one file" "$work/one/big.info" "$work/one/big.info"
+for base in $largest; do
+    parts=()
+    for p in /usr/share/info/"$base" /usr/share/info/"$base".gz /usr/share/info/"$base"-[0-9]*; do
+        [ -f "$p" ] || continue
+        out="$work/plain/$(basename "$p" .gz)"
+        zcat -f "$p" >"$out"
+        parts+=("$out")
+    done
+    compare_grep "$base (inflated, ${#parts[@]} files)" "$work/plain/$base" "${parts[@]}"
+done
+
+# The window: a whole start to the first painted node against a bare QTextEdit window
+# showing the same text.
+if [ -x "$B/gui_start" ] && [ -f /usr/share/info/coreutils.info.gz ]; then
+    build/src/cli/quillet-print /usr/share/info/coreutils.info.gz Top >"$work/top.txt"
+    echo
+    echo "| window start to the first painted node         | quillet ms |  bare ms |  ratio |"
+    echo "|------------------------------------------------|------------|----------|--------|"
+    q=$(mean_ms "$B/gui_start" /usr/share/info/coreutils.info.gz Top)
+    b=$(mean_ms "$B/bare_start" "$work/top.txt")
+    printf '| %-46s | %10s | %8s | %6s |\n' "coreutils.info.gz, Top" "$q" "$b" "$(awk -v a="$q" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
+fi
+# Link marking as a whole process: quillet-print --links against info showing the node.
+compare_links() {
+    local label=$1 file=$2 q i
+    q=$(mean_ms build/src/cli/quillet-print --links "$file" Top)
+    i=$(mean_ms info -f "$file" -n Top -o -)
+    printf '| %-46s | %10s | %8s | %6s |\n' "$label" "$q" "$i" "$(awk -v a="$q" -v b="$i" 'BEGIN { printf "%.2f", a / b }')"
+}
+compare_links "--links, 4 MB node of menu entries" "$work/menu.info"
+compare_links "--links, 4 MB node of menu lines, no colon" "$work/colonless.info"
+compare_links "--links, 4 MB node of \"*note\", no colon" "$work/notes.info"
+
+# The library search as whole processes: quillet-print --search (index up to date, and a
+# first build) against GNU info's --apropos (index entries only, every manual read each
+# time) and grep over the manuals' text (uncompressed, grep's best case).
+mkdir -p "$work/plain" "$work/lib"
+for f in /usr/share/info/*.info*; do
+    case "$f" in *.gz) gzip -dc "$f" >"$work/plain/$(basename "${f%.gz}")" ;; *) cp "$f" "$work/plain/" ;; esac
+done
+"$B/make_library" "$work/lib" 50 20 >/dev/null
+db="$work/library.sqlite"
+first_build_ms() {  # INFOPATH folder: a first index, RUNS times over
+    local start end
+    start=$(date +%s%N)
+    for ((i = 0; i < RUNS; i++)); do
+        rm -f "$db" "$db-wal" "$db-shm"
+        INFOPATH="$1" build/src/cli/quillet-print --search x --db "$db" >/dev/null 2>&1
+    done
+    end=$(date +%s%N)
+    awk -v t=$((end - start)) -v n="$RUNS" 'BEGIN { printf "%.2f", t / n / 1e6 }'
+}
+echo
+echo "| library search, whole processes                | quillet ms |  ref. ms |  ratio | reference"
+echo "|------------------------------------------------|------------|----------|--------|----------"
+library_row() {  # label, quillet ms, reference ms, reference name
+    printf '| %-46s | %10s | %8s | %6s | %s\n' "$1" "$2" "$3" "$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", a / b }')" "$4"
+}
+q=$(first_build_ms /usr/share/info)
+library_row "first index of /usr/share/info" "$q" "$(mean_ms info --apropos=size)" "info --apropos=size"
+q=$(first_build_ms "$work/lib")
+library_row "first index, 50 manuals of 20 MB" "$q" "$(mean_ms grep -r -i -c option "$work/lib")" "grep -r -i -c option"
+INFOPATH=/usr/share/info build/src/cli/quillet-print --search x --db "$db" >/dev/null 2>&1
+for query in size "apparent size" regex; do
+    q=$(INFOPATH=/usr/share/info mean_ms build/src/cli/quillet-print --search "$query" --db "$db")
+    library_row "search \"$query\", installed manuals" "$q" "$(mean_ms info --apropos="$query")" "info --apropos"
+    library_row "search \"$query\", installed manuals" "$q" "$(mean_ms grep -r -i -c "$query" "$work/plain")" "grep -r -i -c"
+done
+rm -f "$db" "$db-wal" "$db-shm"
+INFOPATH="$work/lib" build/src/cli/quillet-print --search x --db "$db" >/dev/null 2>&1
+for query in option "regex option" config; do
+    q=$(INFOPATH="$work/lib" mean_ms build/src/cli/quillet-print --search "$query" --db "$db")
+    library_row "search \"$query\", 50 manuals of 20 MB" "$q" "$(mean_ms grep -r -i -c "$query" "$work/lib")" "grep -r -i -c"
+done

@@ -16,7 +16,7 @@ void Search(benchmark::State& state, const std::string& fn, const std::string& t
         state.SkipWithError("load failed");
         return;
     }
-    IniFile index;
+    WordIndex index;
     for (auto _ : state) {
         FindMatches(*b.e.doc, Disk(), text, index);
         benchmark::DoNotOptimize(index.Count());
@@ -46,10 +46,9 @@ void BM_SearchCoreutilsManual_OneLetter(benchmark::State& s) {
 void BM_UpdateFound20MbSplit_OneLetter(benchmark::State& state) {
     BenchEngine b;
     OpenFile(b.e, Big().fn);
-    IniFile index;
+    WordIndex index;
     FindMatches(*b.e.doc, Disk(), "e", index);
-    std::vector<std::string> words;
-    for (const IniSection& s : index.Sections()) words.push_back(s.Name);
+    std::vector<std::string> words = FoundWordList(index);
     for (auto _ : state) benchmark::DoNotOptimize(UpdateFound(index, words).size());
 }
 BENCHMARK(BM_UpdateFound20MbSplit_OneLetter)->Unit(benchmark::kMillisecond);

@@ -9,7 +9,14 @@
 #include "app/pages/contents_page.h"
 #include "app/pages/index_page.h"
 #include "bench_documents.h"
+#include "core/headless_engine.h"
 #include "core/node_jump.h"
+#include "core/presentation.h"
+#include "app/pages/document_page.h"
+#include "platform/qt/rich_text_view.h"
+
+#include <QTextCursor>
+#include <QTextEdit>
 
 namespace quillet::bench {
 namespace {
@@ -58,6 +65,46 @@ void BM_ShowLargestInstalledIndex(benchmark::State& state) {
     ShowNode(state, "/usr/share/info/", "coreutils", "Concept index");
 }
 
+// The floor for the line above: the same text and link marks in a bare QTextEdit of the
+// document view's size and font, each mark set by a cursor in one edit block.
+void BM_BareShowLargestInstalledIndex(benchmark::State& state) {
+    if (!std::filesystem::exists("/usr/share/info/coreutils.info.gz")) {
+        state.SkipWithError("coreutils manual not installed");
+        return;
+    }
+    DiskFileSystem disk;
+    HeadlessEngine h(disk);
+    h.e.doc->CurDir = "/usr/share/info/";
+    GoToNode(h.e, "(coreutils)Top", true);
+    QString top = QString::fromStdU16String(h.view.Shown().characters);
+    GoToNode(h.e, "Concept index", true);
+    ShownText shown = h.view.Shown();
+    QString index = QString::fromStdU16String(shown.characters);
+
+    Gui g;  // only for the view's size and font
+    QTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setFont(g.w->Document().View().font());
+    edit.resize(g.w->Document().View().size());
+    edit.show();
+    QTextCharFormat link;
+    link.setForeground(Qt::blue);
+    link.setFontUnderline(true);
+    for (auto _ : state) {
+        edit.setPlainText(top);
+        edit.setPlainText(index);
+        QTextCursor c(edit.document());
+        c.beginEditBlock();
+        for (const LinkMark& m : shown.links) {
+            c.setPosition(m.offset);
+            c.setPosition(m.offset + m.length, QTextCursor::KeepAnchor);
+            c.mergeCharFormat(link);
+        }
+        c.endEditBlock();
+        QApplication::processEvents();
+    }
+}
+
 void BM_ShowNodeWith5000Links(benchmark::State& state) {
     std::string dir = TempDirectory();
     std::string text = "x\n\x1f\nFile: links,  Node: Top\n\nTop\n\x1f\nFile: links,  Node: Links\n\n* Menu:\n\n";
@@ -103,9 +150,48 @@ void BM_ShowLongLine(benchmark::State& state) {
     ShowNode(state, dir, "long", "Long");
     std::filesystem::remove_all(dir);
 }
+// A node of state.range(0) bytes in lines of 80, as a generated reference manual might
+// be; the kind of byte is state.range(1): 0 ASCII letters, 1 bytes 0xFF (no coding).
+void BM_ShowLargeNode(benchmark::State& state) {
+    std::string dir = TempDirectory();
+    std::string text = "x\n\x1f\nFile: large,  Node: Top\n\nTop\n\x1f\nFile: large,  Node: Large\n\n";
+    std::string line(79, state.range(1) ? '\xff' : 'a');
+    line += '\n';
+    while (text.size() < static_cast<size_t>(state.range(0))) text += line;
+    FILE* f = fopen((dir + "large").c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    text.clear();
+    text.shrink_to_fit();
+    ShowNode(state, dir, "large", "Large");
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ShowLargeNode)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Args({5 << 20, 0})
+    ->Args({20 << 20, 0})
+    ->Args({100 << 20, 0})
+    ->Args({5 << 20, 1})
+    ->Args({20 << 20, 1});
+
 BENCHMARK(BM_ShowLongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100000)->Arg(400000)->Arg(10 << 20);
 
+// The same with bytes 0xFF, which are no UTF-8 and show as ISO-8859-1 letters.
+void BM_ShowLongLineOfFF(benchmark::State& state) {
+    std::string dir = TempDirectory();
+    std::string text = "x\n\x1f\nFile: long,  Node: Top\n\nTop\n\x1f\nFile: long,  Node: Long\n\n";
+    text += std::string(static_cast<size_t>(state.range(0)), '\xff');
+    FILE* f = fopen((dir + "long").c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    ShowNode(state, dir, "long", "Long");
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ShowLongLineOfFF)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(256 << 10)->Arg(1 << 20);
+
 BENCHMARK(BM_ShowLargestInstalledIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareShowLargestInstalledIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowNodeWith5000Links)->Unit(benchmark::kMillisecond);
 
 }  // namespace

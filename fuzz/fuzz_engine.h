@@ -10,6 +10,9 @@
 namespace quillet::fuzz {
 
 struct InMemoryFiles {
+    // An input is at most 64 KB; a low limit on what one file inflates to reaches the
+    // refusal of a bomb at once instead of a gigabyte later, and keeps inputs cheap.
+    InMemoryFiles() { files.inflateLimit = size_t{256} << 10; }
     MemoryFileSystem files;
 };
 

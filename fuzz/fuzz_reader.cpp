@@ -18,11 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i <= last; ++i) {
         GoToNode(f.e, d.NodeNames(i), true);
         const std::string text = d.NodeText;
-        // Every offset with both link colours, as a click or a drag would give them.
-        size_t n = std::min<size_t>(text.size(), 2000);
-        for (size_t off = 0; off <= n; off += 3) {
-            LinkTarget(text, static_cast<int32_t>(off), LinkKind::Menu);
-            LinkTarget(text, static_cast<int32_t>(off), LinkKind::Note);
+        // Both link colours where a click lands: on and around every marked link (the
+        // first 40), and at offsets spread over the rest of the node.
+        std::vector<int32_t> offsets;
+        for (size_t k = 0; k < d.NodeLinks.size() && k < 40; ++k) {
+            const LinkMark& m = d.NodeLinks[k];
+            for (int32_t off : {m.offset - 1, m.offset, m.offset + m.length / 2, m.offset + m.length}) {
+                offsets.push_back(off);
+            }
+        }
+        for (size_t k = 0; k <= 32; ++k) offsets.push_back(static_cast<int32_t>(text.size() * k / 32));
+        for (int32_t off : offsets) {
+            if (off < 0 || static_cast<size_t>(off) > text.size()) continue;
+            LinkTarget(text, off, LinkKind::Menu);
+            LinkTarget(text, off, LinkKind::Note);
         }
         for (int32_t off : {0, 1, 2, static_cast<int32_t>(text.size())}) {
             f.view.SetSelStart(off);

@@ -12,10 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FuzzEngine f;
     fuzz::AddPieces(f.files, data + 1 + len, size - 1 - len);
     OpenFile(f.e, "/f/doc");
-    IniFile index;
+    WordIndex index;
     FindMatches(*f.e.doc, f.files, text, index);
-    std::vector<std::string> words;
-    for (const IniSection& s : index.Sections()) words.push_back(s.Name);
-    UpdateFound(index, words);
+    FoundNodeList(*f.e.doc, index, FoundWordList(index));
     return 0;
 }

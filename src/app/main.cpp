@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "core/info_path.h"
+#include "app/pages/library_page.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     quillet::MainWindow w;
     w.Form_Load();
     w.show();
+    w.LibraryTab().StartIndexing();  // manuals installed or removed since the last run
     w.OpenRequest(request);
     return app.exec();
 }

@@ -22,6 +22,7 @@
 #include "app/pages/document_page.h"
 #include "app/pages/find_page.h"
 #include "app/pages/index_page.h"
+#include "app/pages/library_page.h"
 #include "app/place.h"
 #include "app/reader_keys.h"
 #include "core/info_path.h"
@@ -71,6 +72,7 @@ public:
         w_.details_->ShowFileDetails(DecodeText(path), DecodeText(modified));
     }
     void ShowPreamble(const std::string& text) override { w_.details_->ShowPreamble(w_.Shown(text)); }
+    void OpenAddress(const std::string& address) override { w_.desktop_->OpenAddress(address); }
 
     void SetBack(bool on) override { Enable("mnuBack", on); }
     void SetForward(bool on) override { Enable("mnuForward", on); }
@@ -100,8 +102,15 @@ MainWindow::MainWindow(MainWindowOptions options) {
         ownCommon_ = std::make_unique<QtCommonDialog>(this);
         common_ = ownCommon_.get();
     }
+    if (options.desktop) {
+        desktop_ = options.desktop;
+    } else {
+        ownDesktop_ = std::make_unique<QtDesktop>();
+        desktop_ = ownDesktop_.get();
+    }
     settingsPath_ = options.settingsPath;
     ask_ = options.ask;
+    libraryFile_ = options.libraryFile;
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -155,6 +164,13 @@ void MainWindow::BuildMenus() {
     mnuEdit->addSeparator();
     on(AddAction(mnuEdit, "mnuFind", "&Find in node ..."), [this] { mnuFind_Click(); });
 
+    // Not in the menu bar: shown by a right click on a web or mail link.
+    mnuLink = new QMenu(this);
+    mnuLink->setObjectName("mnuLink");
+    on(AddAction(mnuLink, "mnuCopyLink", "Copy Link Address"), [this] { mnuCopyLink_Click(); });
+    mnuLink->addSeparator();
+    mnuLink->addActions(mnuEdit->actions());
+
     QMenu* go = menuBar()->addMenu("&Go");
     go->setObjectName("mnuGo");
     on(AddAction(go, "mnuBack", "&Back"), [this] { GoBack(*engine_); });
@@ -166,6 +182,8 @@ void MainWindow::BuildMenus() {
     on(AddAction(go, "mnuUp", "&Up"), [this] { GoUp(*engine_); });
     go->addSeparator();
     on(AddAction(go, "mnuJump", "&Jump to node ..."), [this] { mnuJump_Click(); });
+    on(AddAction(go, "mnuLibrary", "Search the &Library ..."), [this] { mnuLibrary_Click(); });
+    actions_["mnuLibrary"]->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::CTRL | Qt::Key_6)});
     for (const char* n : {"mnuBack", "mnuForward", "mnuPrevious", "mnuNext", "mnuUp"}) {
         actions_[n]->setEnabled(false);
     }
@@ -198,7 +216,8 @@ void MainWindow::BuildMenus() {
     command("mnuIndexLookup", "Look up in the index ...", [this] { mnuIndexLookup_Click(); });
     command("mnuNextIndexMatch", "Next index match", [this] { mnuNextIndexMatch_Click(); });
     command("mnuSearch", "Search ...", [this] { mnuSearch_Click(); });
-    // The pages: Ctrl+1 to Ctrl+5, and the next and previous one.
+    // The pages: Ctrl+1 to Ctrl+5 (Ctrl+6 is the library's search), and the next and
+    // previous one.
     for (int i = 0; i < 5; ++i) {
         QAction* a = command(qPrintable(QString("cmdTab%1").arg(i + 1)), "", [this, i] { SelectTab(i); });
         a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
@@ -284,6 +303,7 @@ void MainWindow::BuildPages() {
         {"&Contents", "contents", "View node hierarchy"},
         {"&Index", "index", "View list of nodes"},
         {"&Find", "find", "Search for words in file"},
+        {"&Library", "library", "Search every installed manual"},
     };
     for (const Tab& t : tabs) {
         auto* tab = new QWidget(TabBar);
@@ -296,12 +316,15 @@ void MainWindow::BuildPages() {
     contents_ = new ContentsPage(central, *this);
     index_ = new IndexPage(central, *this);
     find_ = new FindPage(central, *this);
-    Frame = {document_, details_, contents_, index_, find_};
+    library_ = new LibraryPage(central, *this, document_->View(), libraryFile_);
+    Frame = {document_, details_, contents_, index_, find_, library_};
     for (size_t i = 0; i < Frame.size(); ++i) {
         Frame[i]->setObjectName(QString("Frame%1").arg(i));
         Frame[i]->setAutoFillBackground(true);
     }
-    document_->onEditMenu = [this](QPoint global) { mnuEdit->popup(global); };
+    document_->onEditMenu = [this](QPoint global, const std::string& address) {
+        ContextMenu(address)->popup(global);
+    };
 
     connect(TabBar, &QTabWidget::currentChanged, this, [this] { TabBar_Click(); });
     ApplyLayout();
@@ -345,6 +368,7 @@ void MainWindow::FocusPage(int frame) {
         case 2: target = contents_->findChild<QTreeWidget*>("TreeView"); break;
         case 3: target = index_->findChild<QLineEdit*>("txtSearchIndex"); break;
         case 4: target = find_->findChild<QLineEdit*>("txtFind"); break;
+        case 5: library_->FocusSearch(); return;
         default: break;
     }
     if (!target) return;
@@ -469,6 +493,7 @@ void MainWindow::ShowTab() {
     if (n == 4 && !engine_->doc->IndexBuilt) index_->GenIndex();
     find_->SetShowing(n == 5);
     BringToFront(n - 1);
+    library_->SetShowing(n == 6);
     FocusPage(n - 1);
 }
 
@@ -653,7 +678,7 @@ void MainWindow::mnuSearch_Click() {
     if (text.empty()) return;
     searchText_ = text;
     RichTextView& v = document_->View();
-    SearchHit hit = SearchFrom(*engine_, text, v.SelStart() + std::max(1, v.SelLength()));
+    TextHit hit = SearchFrom(*engine_, text, v.SelStart() + std::max(1, v.SelLength()));
     if (hit.slot < 0) {
         StatusMessage("Search failed: '" + Shown(text) + "'.");
         return;
@@ -687,6 +712,19 @@ void MainWindow::mnuFind_Click() {
     if (findDialog) return;
     findDialog = new FindDialog(this, document_->View());
     findDialog->Form_Load();
+}
+
+void MainWindow::mnuLibrary_Click() {
+    if (TabBar->currentIndex() != 5) {
+        TabBar->setCurrentIndex(5);  // the page takes the focus as it comes to the front
+    } else {
+        library_->FocusSearch();
+    }
+}
+
+QMenu* MainWindow::ContextMenu(const std::string& address) {
+    linkAddress_ = address;
+    return address.empty() ? mnuEdit : mnuLink;
 }
 
 void MainWindow::mnuAbout_Click() {

@@ -1,4 +1,4 @@
-// frmMain: the menus, the toolbar and the tab strip over the five pages; start-up and
+// frmMain: the menus, the toolbar and the tab strip over the six pages; start-up and
 // shutdown; the engine behind them.
 #pragma once
 
@@ -32,6 +32,7 @@ class DetailsPage;
 class ContentsPage;
 class IndexPage;
 class FindPage;
+class LibraryPage;
 class FileSystem;
 
 struct MainWindowOptions {
@@ -44,6 +45,8 @@ struct MainWindowOptions {
     AskHand ask;
     // The Info path; the one INFOPATH and the usual folders give when not set.
     std::optional<std::vector<std::string>> infoPath;
+    std::string libraryFile;         // the library's index; the user's cache when empty
+    Desktop* desktop = nullptr;      // opens web and mail addresses; Qt's when null
 };
 
 class ReaderKeys;
@@ -74,6 +77,7 @@ public:
     ContentsPage& Contents() { return *contents_; }
     IndexPage& Index() { return *index_; }
     FindPage& Find() { return *find_; }
+    LibraryPage& LibraryTab() { return *library_; }
     // The secondary windows while they are open, else null.
     PrefsDialog* Prefs() const { return prefsDialog; }
     FindDialog* FindInNode() const { return findDialog; }
@@ -88,7 +92,7 @@ public:
     void OpenRequest(const StartRequest& request);
 
     // Tabs and pages.
-    int SelectedTab() const;  // 1 to 5
+    int SelectedTab() const;  // 1 to 6
     void TabBar_Click();  // the page of the selected tab, built when first shown
     void ShowDoc() override;
     void SetBusy(bool busy) override;
@@ -114,6 +118,11 @@ public:
     void mnuSearch_Click();
     void mnuKeys_Click();
     KeysDialog* Keys() const { return keysDialog; }
+    void mnuLibrary_Click();
+    void mnuCopyLink_Click();
+    // The menu a right click over the document view pops up: the Edit menu, or over a
+    // web or mail link the link's menu ("Copy Link Address", then the Edit commands).
+    QMenu* ContextMenu(const std::string& address);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -144,6 +153,8 @@ private:
 
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<QtCommonDialog> ownCommon_;
+    std::unique_ptr<QtDesktop> ownDesktop_;
+    Desktop* desktop_ = nullptr;
     Dialogs* dialogs_ = nullptr;
     CommonDialog* common_ = nullptr;
     std::unique_ptr<EngineLink> link_;
@@ -157,6 +168,8 @@ private:
     std::array<QAction*, 8> buttons_{};
     QMap<QString, QIcon> imlToolbar;
     QMenu* mnuEdit = nullptr;
+    QMenu* mnuLink = nullptr;
+    std::string linkAddress_;  // of the link the link's menu was opened on
     QToolBar* Toolbar = nullptr;
     QTabWidget* TabBar = nullptr;
     DocumentPage* document_ = nullptr;
@@ -164,7 +177,9 @@ private:
     ContentsPage* contents_ = nullptr;
     IndexPage* index_ = nullptr;
     FindPage* find_ = nullptr;
-    std::array<QWidget*, 5> Frame{};  // the pages, in tab order
+    LibraryPage* library_ = nullptr;
+    std::string libraryFile_;
+    std::array<QWidget*, 6> Frame{};  // the pages, in tab order
 
     // The secondary windows, while open; QPointer forgets each when it closes.
     QPointer<FindDialog> findDialog;

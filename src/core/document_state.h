@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct NodeSlot {
     std::string name;  // as written in the header's node field
     int32_t pos = 0;   // 1-based position of the header line minus 3, in the text holding it
     std::string up;    // the header's up field, "" when none
-    std::string file;  // the sub-file holding the node, as the indirect table names it
+    int16_t sub = -1;  // the slot of SubFiles holding the node; -1 for the main file
 };
 
 // Where the reader was in a node: the caret and the first byte shown at the top.
@@ -35,7 +36,8 @@ struct ViewPlace {
 // A point inside a node that references may name, kept from the tag table.
 struct Anchor {
     std::string name;
-    std::string node;      // the node whose "Node:" line comes last before it
+    int32_t node = -1;     // the node table slot of the node whose "Node:" line comes last
+                           // before it (the first node of that name); -1 when none
     int64_t distance = 0;  // bytes from that node's offset to the anchor's
 };
 
@@ -71,15 +73,19 @@ struct DocumentState {
     int32_t NodePos(int i) const { return Nodes[static_cast<size_t>(i)].pos; }
     std::string& NodeUps(int i) { return Nodes[static_cast<size_t>(i)].up; }
     const std::string& NodeUps(int i) const { return Nodes[static_cast<size_t>(i)].up; }
-    std::string& NodeFiles(int i) { return Nodes[static_cast<size_t>(i)].file; }
-    const std::string& NodeFiles(int i) const { return Nodes[static_cast<size_t>(i)].file; }
+    // The sub-file holding node i, as the indirect table names it; "" for the main file.
+    const std::string& NodeFiles(int i) const {
+        int16_t s = Nodes[static_cast<size_t>(i)].sub;
+        return s >= 0 && s < kSubFileSlots ? SubFiles[static_cast<size_t>(s)] : NoFile;
+    }
     // The name the document is known by: the main file of a split document, else the file.
     const std::string& DocumentFile() const { return Indirect ? MainFile : CurFile; }
 
     // Beyond the classic record: anchors of the tag table, and the coding that the
     // file's trailer declares ("" when none), for display.
     std::vector<Anchor> Anchors;
-    std::unordered_map<std::string, size_t> AnchorIndex;  // first anchor of each name
+    // The first anchor of each name; the keys view the names held in Anchors.
+    std::unordered_map<std::string_view, size_t> AnchorIndex;
     std::string Coding;
     // The path actually read for each name asked for (name + ".gz" when only that exists).
     std::unordered_map<std::string, std::string> ReadPaths;
@@ -90,10 +96,29 @@ struct DocumentState {
     std::array<ViewPlace, kHistorySlots> Places;
     // The dir file whose cached text is the merged Directory ("" before it is made).
     std::string MergedDir;
+    // Where the document's files are read from, fixed when the document loads: the main
+    // file's full name and folder, and each sub-file's full name (that folder followed by
+    // the name as the indirect table writes it).
+    std::string MainPath;
+    std::string DocDir;
+    std::array<std::string, kSubFileSlots> SubFilePaths;
+    // The texts the node table was scanned from, kept while the document is in hand, so
+    // that every later read of a node (view, word search) sees exactly those bytes, also
+    // when the cache had no room for them.
+    SharedText MainText;
+    std::array<SharedText, kSubFileSlots> SubFileTexts;
     // Capacity limits met during the load in progress, so that each is reported once.
     bool NodesFull = false;
     bool SubFilesFull = false;
+
+    static const std::string NoFile;
 };
+
+// The text the nodes of sub-file slot i were scanned from, the one the view shows for them
+// (the word search reads it too); empty for a slot that holds no sub-file of the document.
+const SharedText& SubFileText(const DocumentState& doc, int32_t i);
+// The slot of SubFiles whose full name is `path`; -1 when the document has none such.
+int32_t SubFileOfPath(const DocumentState& doc, const std::string& path);
 
 void SetCurDir(DocumentState& doc, const std::string& st);
 bool CheckInd(const DocumentState& doc, const std::string& fn);

@@ -32,9 +32,21 @@ void AddCache(Engine& e, const std::string& fn, const SharedText& dat) {
     d.CacheData[static_cast<size_t>(d.CacheCount)] = dat;
 }
 
+namespace {
+
+// The text the document in hand keeps for one of its files, empty when fn is none of them.
+SharedText KeptText(const DocumentState& d, const std::string& fn) {
+    if (!d.MainPath.empty() && fn == d.MainPath) return d.MainText;
+    int32_t sub = SubFileOfPath(d, fn);
+    return sub < 0 ? SharedText() : d.SubFileTexts[static_cast<size_t>(sub)];
+}
+
+}  // namespace
+
 Obtained ObtainText(Engine& e, const std::string& fn) {
     Obtained o;
     o.text = GetCache(e, fn);
+    if (o.text.empty()) o.text = KeptText(*e.doc, fn);
     if (!o.text.empty()) {
         o.ok = true;
         o.fromCache = true;
@@ -68,11 +80,14 @@ std::string PreambleText(std::string_view text, size_t firstSeparator) {
 
 }  // namespace
 
-bool MakeCurrent(Engine& e, const std::string& fn, const Obtained& o) {
+namespace {
+
+bool MakeCurrentAs(Engine& e, const std::string& fn, const std::string& dir, const std::string& name,
+                   const Obtained& o) {
     DocumentState& d = *e.doc;
     d.FileText = o.text;
-    d.CurFile = StripPath(fn);
-    d.CurDir = GetPath(fn);
+    d.CurFile = name;
+    d.CurDir = dir;
     auto when = e.files.ModifiedText(o.actualPath);
     e.surface.ShowFileDetails(o.actualPath, when ? *when : "-");
     std::string_view text = o.text.view();
@@ -86,7 +101,20 @@ bool MakeCurrent(Engine& e, const std::string& fn, const Obtained& o) {
     return true;
 }
 
-bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string& file, bool clearUp) {
+}  // namespace
+
+bool MakeCurrent(Engine& e, const std::string& fn, const Obtained& o) {
+    return MakeCurrentAs(e, fn, GetPath(fn), StripPath(fn), o);
+}
+
+bool MakeDocumentFileCurrent(Engine& e, int32_t sub, const Obtained& o) {
+    DocumentState& d = *e.doc;
+    if (sub < 0 || sub >= kSubFileSlots) return MakeCurrentAs(e, d.MainPath, d.DocDir, d.MainFile, o);
+    const size_t k = static_cast<size_t>(sub);
+    return MakeCurrentAs(e, d.SubFilePaths[k], d.DocDir, d.SubFiles[k], o);
+}
+
+bool AddNode(Engine& e, std::string_view name, int32_t pos, int32_t sub, bool clearUp) {
     DocumentState& d = *e.doc;
     if (d.LastNode + 1 >= kNodeSlots) {
         d.NodesFull = true;
@@ -94,44 +122,70 @@ bool AddNode(Engine& e, const std::string& name, int32_t pos, const std::string&
     }
     ++d.LastNode;
     NodeSlot& slot = d.Nodes[static_cast<size_t>(d.LastNode)];
-    slot.name = name;
+    slot.name.assign(name.data(), name.size());
     slot.pos = pos;
     if (clearUp) slot.up.clear();
-    slot.file = file;
+    slot.sub = static_cast<int16_t>(sub);
     return true;
 }
 
-bool ScanSubFileNodes(Engine& e, std::string_view text, const std::string& name, bool withUps) {
-    bool lastAdded = false;
-    bool invalid = false;
-    ScanMarkerLines(text, 0, [&](size_t start, const std::string& line) {
+void CollectNodes(std::string_view text, SubFileNodes& out) {
+    // Values view the text; a header line that lost CRs inside it lives elsewhere for the
+    // moment only, so its values are copied.
+    auto keep = [&](std::string_view v) -> std::string_view {
+        if (v.data() >= text.data() && v.data() + v.size() <= text.data() + text.size()) return v;
+        return out.copies.emplace_back(v);
+    };
+    ScanMarkerLines(text, 0, [&](size_t start, std::string_view line) {
         if (IsTrailerMarker(line)) return ScanStep::Stop;
         HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
             if (KeyIs(key, "node")) {
-                lastAdded = AddNode(e, std::string(value), static_cast<int32_t>(start) - 2, name, withUps);
-            } else if (withUps && KeyIs(key, "up") && lastAdded) {
-                e.doc->NodeUps(e.doc->LastNode) = std::string(value);
+                out.fields.push_back({false, keep(value), static_cast<int32_t>(start) - 2});
+            } else if (KeyIs(key, "up")) {
+                out.fields.push_back({true, keep(value), 0});
             }
             return true;
         });
         if (r == HeaderResult::Invalid) {
-            invalid = true;
+            out.invalid = true;
             return ScanStep::Stop;
         }
         return ScanStep::Continue;
     });
-    if (invalid) e.dialogs.MessageBox(kInvalidFormat);
-    return !invalid;
 }
 
-int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes) {
+bool AddNodes(Engine& e, const SubFileNodes& nodes, int32_t sub, bool withUps) {
+    bool lastAdded = false;
+    for (const SubFileNodes::Field& f : nodes.fields) {
+        if (!f.up) {
+            lastAdded = AddNode(e, f.value, f.pos, sub, withUps);
+        } else if (withUps && lastAdded) {
+            e.doc->NodeUps(e.doc->LastNode).assign(f.value.data(), f.value.size());
+        }
+    }
+    if (nodes.invalid) e.dialogs.MessageBox(kInvalidFormat);
+    return !nodes.invalid;
+}
+
+bool ScanSubFileNodes(Engine& e, std::string_view text, int32_t sub, bool withUps) {
+    SubFileNodes nodes;
+    CollectNodes(text, nodes);
+    return AddNodes(e, nodes, sub, withUps);
+}
+
+bool HeldInMemory(Engine& e, const std::string& fn) {
+    return !GetCache(e, fn).empty() || !KeptText(*e.doc, fn).empty();
+}
+
+int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes, int32_t sub) {
     Obtained o = ObtainText(e, fn);
     if (!o.ok) {
         e.dialogs.MessageBox(kErrorOpening);
         e.surface.LoadingEnded();
         return 0;
     }
-    if (GetNodes && !ScanSubFileNodes(e, o.text.view(), StripPath(fn), true)) return 0;
+    if (sub >= 0 && sub < kSubFileSlots) e.doc->SubFileTexts[static_cast<size_t>(sub)] = o.text;
+    if (GetNodes && !ScanSubFileNodes(e, o.text.view(), sub, true)) return 0;
     if (!o.fromCache) AddCache(e, fn, o.text);
     return static_cast<int32_t>(o.text.size());
 }
@@ -144,6 +198,27 @@ bool OpenFileLite(Engine& e, const std::string& fn) {
         return false;
     }
     MakeCurrent(e, fn, o);
+    return true;
+}
+
+const SharedText* CachedText(const DocumentState& d, const std::string& fn) {
+    for (int i = 0; i <= d.CacheCount && i < kCacheSlots; ++i) {
+        if (d.CacheNames[static_cast<size_t>(i)] == fn) return &d.CacheData[static_cast<size_t>(i)];
+    }
+    return nullptr;
+}
+
+bool OpenDocumentFile(Engine& e, int32_t sub) {
+    DocumentState& d = *e.doc;
+    const bool main = sub < 0 || sub >= kSubFileSlots;
+    const std::string& fn = main ? d.MainPath : d.SubFilePaths[static_cast<size_t>(sub)];
+    Obtained o = ObtainText(e, fn);
+    if (!o.ok) {
+        e.dialogs.MessageBox(kErrorOpening);
+        e.surface.LoadingEnded();
+        return false;
+    }
+    MakeDocumentFileCurrent(e, main ? -1 : sub, o);
     return true;
 }
 

@@ -140,4 +140,16 @@ std::vector<IndexEntry> IndexEntries(std::string_view text) {
     return out;
 }
 
+int32_t LineOffset(std::string_view text, int32_t line) {
+    if (line < 1) return 0;
+    size_t pos = 0;
+    // The header is line 1: it follows the text's first line feed.
+    for (int32_t k = 0; k < line; ++k) {
+        size_t lf = text.find('\n', pos);
+        if (lf == std::string_view::npos) return static_cast<int32_t>(text.size());
+        pos = lf + 1;
+    }
+    return static_cast<int32_t>(pos);
+}
+
 }  // namespace quillet

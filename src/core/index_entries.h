@@ -29,4 +29,9 @@ struct IndexEntry {
 // characters keeps its colons. "* Menu:" and lines without a target give nothing.
 std::vector<IndexEntry> IndexEntries(std::string_view nodeText);
 
+// Where line N of a node's text starts, the header line being line 1 (the text as the
+// node reader cuts it begins with the line feed after the separator); the text's end
+// when the node has fewer lines, 0 for N < 1.
+int32_t LineOffset(std::string_view nodeText, int32_t line);
+
 }  // namespace quillet

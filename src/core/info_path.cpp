@@ -177,7 +177,7 @@ std::vector<InstalledManual> ManualsInFolder(const std::string& folderIn, const 
         } else {
             continue;
         }
-        if (!taken.insert(manual).second) continue;
+        if (manual == "dir" || !taken.insert(manual).second) continue;  // dir.info is the directory too
         byBase[base] = out.size();
         out.push_back(InstalledManual{manual, folder + n, {}});
     }

@@ -50,8 +50,8 @@ bool LooksLikeInfoFile(const std::string& path);
 
 // The manuals of one folder, by file name: every *.info and *.info.gz, and the names
 // without an ".info" extension and without any other extension for which `isInfo`
-// answers true; never `dir` nor a sub-file. When two files give one name, the first in
-// byte order wins (foo.info before foo.info.gz).
+// answers true; never `dir` (nor dir.info) nor a sub-file. When two files give one
+// name, the first in byte order wins (foo.info before foo.info.gz).
 std::vector<InstalledManual> ManualsInFolder(const std::string& folder, const PathTest& isInfo = LooksLikeInfoFile);
 
 // The manuals of every folder in order; a name found in an earlier folder hides the same

@@ -44,6 +44,27 @@ int64_t FindFrom(const std::string& T, char ch, int64_t from) {
     return p == std::string::npos ? 0 : static_cast<int64_t>(p) + 1;
 }
 
+bool IsBlankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// When the star at 0-based s opens a cross-reference ("*note", any case, then a blank, a
+// TAB, LF or CR LF): where its label starts, at the first byte after that which is no
+// blank, TAB or line break (the text's size when none follows). npos otherwise.
+size_t NoteLabelStart(const std::string& T, size_t s) {
+    const size_t n = T.size();
+    if (s + 5 >= n || T[s] != '*' || LowerChar(T[s + 1]) != 'n' || LowerChar(T[s + 2]) != 'o' ||
+        LowerChar(T[s + 3]) != 't' || LowerChar(T[s + 4]) != 'e') {
+        return std::string::npos;
+    }
+    size_t p = s + 5;
+    if (T[p] == '\r') {
+        if (p + 1 >= n || T[p + 1] != '\n') return std::string::npos;
+    } else if (T[p] != ' ' && T[p] != '\t' && T[p] != '\n') {
+        return std::string::npos;
+    }
+    while (p < n && IsBlankOrBreak(T[p])) ++p;
+    return p;
+}
+
 }  // namespace
 
 std::string NormalizeTarget(const std::string& raw) {
@@ -84,20 +105,17 @@ LinkResult LinkTarget(const std::string& T, int32_t selStart, LinkKind kind) {
     int64_t c = FindFrom(T, ':', selStart);
     if (c == 0) return r;
     if (At(T, c + 1) == ':') {
-        int64_t n = selStart;
-        bool found = false;
-        static const char kNote[] = "*note ";
-        while (n - 4 >= 1) {
-            bool same = true;
-            for (int64_t k = 0; k < 6 && same; ++k) same = LowerChar(At(T, n - 4 + k)) == kNote[k];
-            if (same) {
-                found = true;
-                break;
-            }
-            --n;
+        // The nearest star before the caret that opens a reference; its label runs to the
+        // colon.
+        size_t label = std::string::npos;
+        for (int64_t n = std::min<int64_t>(selStart, static_cast<int64_t>(T.size())) - 1; n >= 0; --n) {
+            if (T[static_cast<size_t>(n)] != '*') continue;
+            label = NoteLabelStart(T, static_cast<size_t>(n));
+            if (label != std::string::npos) break;
         }
-        if (!found || c < n + 2) return r;
-        r.target = NormalizeTarget(T.substr(static_cast<size_t>(n + 1), static_cast<size_t>(c - n - 2)));
+        const size_t colon = static_cast<size_t>(c - 1);
+        if (label == std::string::npos || label > colon) return r;
+        r.target = NormalizeTarget(T.substr(label, colon - label));
         return r;
     }
     std::optional<std::string> raw = TargetScan(T, c);
@@ -105,41 +123,162 @@ LinkResult LinkTarget(const std::string& T, int32_t selStart, LinkKind kind) {
     return r;
 }
 
+namespace {
+
+// The first `ch` at or after `from`. While `from` never moves back, each search starts
+// past the last hit, so a whole scan searches every byte at most once.
+class ForwardFind {
+public:
+    ForwardFind(const std::string& text, char ch) : t_(text), ch_(ch) {}
+    size_t From(size_t from) {
+        if (!searched_ || from < from_ || (hit_ != std::string::npos && from > hit_)) {
+            hit_ = t_.find(ch_, from);
+            searched_ = true;
+        }
+        from_ = from;
+        return hit_;
+    }
+
+private:
+    const std::string& t_;
+    char ch_;
+    bool searched_ = false;
+    size_t from_ = 0;
+    size_t hit_ = std::string::npos;
+};
+
+// Whether a "." at i ends a target: a blank, TAB, line end, ")" or the text's end follows.
+bool PeriodEnds(const std::string& T, size_t i) {
+    if (i + 1 >= T.size()) return true;
+    char next = T[i + 1];
+    return next == ' ' || next == '\t' || next == '\n' || next == '\r' || next == ')';
+}
+
+// The ends of many target scans at once, in one pass over the text. Scans that stand at the
+// same place in the same state (inside parentheses or not) go on alike, so the pending ones
+// are kept in two lists that are joined, never walked, until a "," or "." ends them.
+// starts: the 0-based first byte of each scan, rising. The result: each scan's end
+// (exclusive), npos when the text ends first.
+std::vector<size_t> TargetEnds(const std::string& T, const std::vector<size_t>& starts) {
+    constexpr size_t kNone = std::string::npos;
+    std::vector<size_t> ends(starts.size(), kNone);
+    std::vector<size_t> next(starts.size(), kNone);  // the lists' links
+    struct List {
+        size_t head = kNone, tail = kNone;
+        bool empty() const { return head == kNone; }
+    };
+    auto join = [&](List& into, List& from) {  // appends `from` to `into` and empties it
+        if (from.empty()) return;
+        if (into.empty()) {
+            into = from;
+        } else {
+            next[into.tail] = from.head;
+            into.tail = from.tail;
+        }
+        from = List();
+    };
+    List open, inParen;  // outside and inside parentheses
+    size_t k = 0;
+    const size_t n = T.size();
+    for (size_t i = k < starts.size() ? starts[0] : n; i < n;) {
+        for (; k < starts.size() && starts[k] <= i; ++k) {
+            List one{k, k};
+            join(open, one);
+        }
+        const char ch = T[i];
+        if (!open.empty() && (ch == ',' || (ch == '.' && PeriodEnds(T, i)))) {
+            for (size_t m = open.head; m != kNone; m = next[m]) ends[m] = i;
+            open = List();
+        } else if (ch == '(') {
+            join(inParen, open);
+        } else if (ch == ')') {
+            join(open, inParen);
+        }
+        ++i;
+        // With nothing pending the scan goes straight to the next start.
+        if (open.empty() && inParen.empty()) {
+            if (k == starts.size()) break;
+            if (starts[k] > i) i = starts[k];
+        }
+    }
+    return ends;
+}
+
+}  // namespace
+
 std::vector<LinkMark> MarkLinks(const std::string& T) {
+    struct Found {
+        size_t star;   // the star that opens the link
+        size_t colon;  // the colon that ends its name or label
+    };
     std::vector<LinkMark> marks;
-    auto mark = [&](size_t from, size_t length, LinkKind kind) {
-        LinkMark m{static_cast<int32_t>(from), static_cast<int32_t>(length), kind, std::nullopt};
-        m.target = LinkTarget(T, m.offset, kind).target;
-        marks.push_back(std::move(m));
+    std::vector<Found> found;
+    auto mark = [&](size_t star, size_t from, size_t colon, LinkKind kind) {
+        marks.push_back(LinkMark{static_cast<int32_t>(from), static_cast<int32_t>(colon - from), kind, std::nullopt});
+        found.push_back(Found{star, colon});
     };
     const size_t n = T.size();
+    ForwardFind colons(T, ':');
+    ForwardFind lineEnds(T, '\n');
     size_t s = T.find('*');
     while (s != std::string::npos) {
         // A star as the node's very first character is never a link.
         if (s > 0) {
             if (T[s - 1] == '\n' && s + 1 < n && T[s + 1] == ' ') {
-                // The end of the node's text ends its last line too.
-                size_t eol = T.find('\n', s + 1);
-                if (eol == std::string::npos) eol = n;
+                // The end of the text ends the node's last line.
+                size_t eol = std::min(lineEnds.From(s + 1), n);
                 {
-                    size_t colon = T.find(':', s);
+                    size_t colon = colons.From(s);
                     if (colon < eol && colon + 1 < eol && (T[colon + 1] == ':' || T[colon + 1] == ' ')) {
-                        mark(s + 2, colon - s - 2, LinkKind::Menu);
+                        mark(s, s + 2, colon, LinkKind::Menu);
                         s = eol;
                     }
                 }
                 // A star that opens a line and is followed by a blank is never a reference.
-            } else if (s + 5 < n && LowerChar(T[s + 1]) == 'n' && LowerChar(T[s + 2]) == 'o' &&
-                       LowerChar(T[s + 3]) == 't' && LowerChar(T[s + 4]) == 'e' && T[s + 5] == ' ') {
-                size_t colon = T.find(':', s + 6);
+            } else if (size_t label = NoteLabelStart(T, s); label != std::string::npos) {
+                size_t colon = colons.From(label);
                 // Without a colon after it the star marks nothing; the scan moves on.
                 if (colon != std::string::npos) {
-                    mark(s + 6, colon - s - 6, LinkKind::Note);
+                    mark(s, label, colon, LinkKind::Note);
                     s = colon;
                 }
             }
         }
         s = T.find('*', s + 1);
+    }
+
+    // The targets. Each is the text from the second byte after its colon to the end its
+    // scan finds; hostile text could make the targets overlap without bound, so together
+    // they hold no more than twice the node's bytes (and 64 KB): one past that is none.
+    std::vector<size_t> starts;
+    for (size_t k = 0; k < marks.size(); ++k) {
+        if (found[k].colon + 1 < n && T[found[k].colon + 1] == ':') continue;
+        starts.push_back(found[k].colon + 2);
+    }
+    std::vector<size_t> ends = TargetEnds(T, starts);
+    size_t budget = 2 * n + (64u << 10);
+    auto take = [&](size_t from, size_t length) -> std::optional<std::string> {
+        if (length > budget) return std::nullopt;
+        budget -= length;
+        return T.substr(from, length);
+    };
+    for (size_t k = 0, scan = 0; k < marks.size(); ++k) {
+        LinkMark& m = marks[k];
+        const size_t colon = found[k].colon;
+        if (colon + 1 < n && T[colon + 1] == ':') {
+            const size_t from = static_cast<size_t>(m.offset);
+            std::optional<std::string> name = take(from, colon - from);
+            if (name) m.target = NormalizeTarget(*name);
+            continue;
+        }
+        const size_t end = ends[scan];
+        const size_t from = starts[scan++];
+        if (end == std::string::npos) continue;
+        std::optional<std::string> raw = take(from, end - from);
+        if (!raw) continue;
+        // A menu target of blanks only is no target; an empty one means the Top node.
+        if (m.kind == LinkKind::Menu && !raw->empty() && raw->find_first_not_of(" \r\n") == std::string::npos) continue;
+        m.target = NormalizeTarget(*raw);
     }
     return marks;
 }

@@ -64,17 +64,17 @@ int FindNode(const DocumentState& d, const std::string& name) {
 
 }  // namespace
 
-void GoToNode(Engine& e, const std::string& n, bool update) {
+bool GoToNode(Engine& e, const std::string& n, bool update) {
     std::optional<NodeRef> ref = ParseNodeRef(n);
     if (!ref) {
         Loading loading(e);
         NotFound(e, n);  // "(" without ")" names no file: refused like a missing node
-        return;
+        return false;
     }
-    GoToNode(e, *ref, update);
+    return GoToNode(e, *ref, update);
 }
 
-void GoToNode(Engine& e, const NodeRef& ref, bool update) {
+bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
     DocumentState& d = *e.doc;
     KeepPlace(e);
     Loading loading(e);
@@ -86,7 +86,7 @@ void GoToNode(Engine& e, const NodeRef& ref, bool update) {
             // "(dir)" is the Directory of every Info path folder; another manual that the
             // current directory does not hold is looked for along the Info path.
             std::string folder = file == "dir" ? PrepareDirectory(e) : FolderFor(e, file);
-            if (!OpenFile(e, folder + file)) return;
+            if (!OpenFile(e, folder + file)) return false;
         }
         // From here the file is the document's recorded name, whichever name found it.
         if (NamesCurrentDocument(file, d.DocumentFile())) file = d.DocumentFile();
@@ -102,19 +102,25 @@ void GoToNode(Engine& e, const NodeRef& ref, bool update) {
         auto it = d.AnchorIndex.find(node);
         if (it != d.AnchorIndex.end()) {
             const Anchor& a = d.Anchors[it->second];
-            i = FindNode(d, a.node);
-            if (i >= 0) anchorOffset = static_cast<int32_t>(std::clamp<int64_t>(a.distance - 1, 0, INT32_MAX));
+            if (a.node >= 0 && a.node <= d.LastNode) {
+                i = a.node;
+                anchorOffset = static_cast<int32_t>(std::clamp<int64_t>(a.distance - 1, 0, INT32_MAX));
+            }
         }
     }
     if (i < 0) {
         NotFound(e, node);
-        return;
+        return false;
     }
     if (d.Indirect && file == d.MainFile) {
         d.CurNode = FormatNodeRef(NodeRef::InFile(file, node));
-        // Nodes of the main file itself (no sub-file) are read from the main file.
-        const std::string& holder = d.NodeFiles(i).empty() ? d.MainFile : d.NodeFiles(i);
-        if (holder != d.CurFile && !OpenFileLite(e, d.CurDir + holder)) return;
+        // The node's positions belong to the text it was scanned from: that text is made
+        // current unless it already is (nodes without a sub-file are the main file's).
+        const int32_t sub = d.Nodes[static_cast<size_t>(i)].sub;
+        const SharedText& kept = sub < 0 ? d.MainText : d.SubFileTexts[static_cast<size_t>(sub)];
+        const bool shown = !kept.empty() && kept.view().data() == d.FileText.view().data() &&
+                           kept.size() == d.FileText.size();
+        if (!shown && !OpenDocumentFile(e, sub)) return false;
     }
     ReadSection(e, d.NodePos(i));
     if (anchorOffset >= 0) {
@@ -135,6 +141,7 @@ void GoToNode(Engine& e, const NodeRef& ref, bool update) {
     d.ShownEntry = d.HistPos;
     e.surface.NodeShown(d.NodeNames(i));
     e.commands.SetBack(true);
+    return true;
 }
 
 }  // namespace quillet

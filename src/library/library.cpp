@@ -5,6 +5,7 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,8 +26,10 @@ namespace {
 // Bumped whenever the tables or what goes into them change: an older file is rebuilt.
 constexpr int kSchemaVersion = 1;
 
-// Text written between two commits of an update.
+// Text written between two commits of an update, at most, and the longest time a batch
+// stays open.
 constexpr size_t kBatchBytes = 4u << 20;
+constexpr std::chrono::milliseconds kBatchTime(300);
 
 const char* const kSchema = R"sql(
 CREATE TABLE manuals(
@@ -529,9 +532,11 @@ private:
         if (q_.plain.empty()) return;
         // With a "*" the entry equal to the query counts as starting with it.
         Statement st = db_.Prepare(
-            starts ? "SELECT e.target, e.node, e.line, e.text FROM entries e JOIN manuals m ON m.id = e.manual "
+            starts ? "SELECT e.target, e.node, e.line, e.text, coalesce(t.path, '') FROM entries e "
+                     "JOIN manuals m ON m.id = e.manual LEFT JOIN manuals t ON t.name = e.target "
                      "WHERE e.fold >= ?1 AND e.fold < ?2 AND (?3 OR e.fold <> ?1) ORDER BY m.position, e.seq"
-                   : "SELECT e.target, e.node, e.line, e.text FROM entries e JOIN manuals m ON m.id = e.manual "
+                   : "SELECT e.target, e.node, e.line, e.text, coalesce(t.path, '') FROM entries e "
+                     "JOIN manuals m ON m.id = e.manual LEFT JOIN manuals t ON t.name = e.target "
                      "WHERE e.fold = ?1 ORDER BY m.position, e.seq");
         std::string high = q_.plain + "\xFF";  // above every text that starts with the query
         st.Bind(1, q_.plain);
@@ -543,6 +548,7 @@ private:
             h.line = static_cast<int32_t>(st.Int(2));
             h.kind = HitKind::Index;
             h.snippet = std::string(st.Text(3));
+            h.file = std::string(st.Text(4));
             h.ranges.emplace_back(0, static_cast<uint32_t>(std::min(q_.plain.size(), h.snippet.size())));
             if (!Add(std::move(h))) break;
         }
@@ -550,7 +556,7 @@ private:
 
     void NameEquals() {
         Statement st = db_.Prepare(
-            "SELECT m.name, n.name, n.title FROM nodes n JOIN manuals m ON m.id = n.manual "
+            "SELECT m.name, n.name, n.title, m.path FROM nodes n JOIN manuals m ON m.id = n.manual "
             "WHERE n.fold = ?1 ORDER BY m.position, n.seq");
         st.Bind(1, q_.plain);
         while (st.Step()) {
@@ -559,25 +565,59 @@ private:
             h.node = std::string(st.Text(1));
             h.kind = HitKind::Node;
             h.snippet = std::string(st.Text(2));
+            h.file = std::string(st.Text(3));
             h.ranges.emplace_back(0, static_cast<uint32_t>(h.snippet.size()));
             if (!Add(std::move(h))) break;
         }
     }
 
     void FullText(const std::string& match, const std::string& rank) {
-        Statement st = db_.Prepare("SELECT f.rowid, m.name, n.name FROM fts f JOIN nodes n ON n.id = f.rowid "
-                                   "JOIN manuals m ON m.id = n.manual WHERE fts MATCH ?1 ORDER BY " +
-                                   rank + ", m.position, n.seq");
-        st.Bind(1, match);
+        // The best rows by score from the full-text index alone (joining first would
+        // score and sort every match with its node and manual). Equal scores are then
+        // put in manual order here, so every row as good as the last one needed is read.
+        struct Row {
+            int64_t id;
+            double score;
+            int64_t position = 0, seq = 0;
+        };
+        std::vector<Row> rows;
+        size_t need = limit_ - results_.size() + seen_.size();  // what is seen already is left out
+        Statement st = db_.Prepare("SELECT rowid, " + rank + " AS s FROM fts WHERE fts MATCH ?1 ORDER BY s LIMIT ?2");
+        for (size_t take = need + 16;; take *= 2) {
+            rows.clear();
+            st.Bind(1, match).Bind(2, static_cast<int64_t>(take));
+            while (st.Step()) rows.push_back(Row{st.Int(0), st.Real(1)});
+            st.Reset();
+            if (rows.size() < take || rows.size() <= need || rows.back().score > rows[need - 1].score) break;
+        }
+        Statement where = db_.Prepare(
+            "SELECT m.position, n.seq, m.name, n.name, m.path FROM nodes n JOIN manuals m ON m.id = n.manual "
+            "WHERE n.id = ?1");
+        std::vector<std::pair<Row, SearchHit>> ranked;
+        for (Row& r : rows) {
+            where.Bind(1, r.id);
+            if (where.Step()) {
+                r.position = where.Int(0);
+                r.seq = where.Int(1);
+                SearchHit h;
+                h.manual = std::string(where.Text(2));
+                h.node = std::string(where.Text(3));
+                h.file = std::string(where.Text(4));
+                ranked.emplace_back(r, std::move(h));
+            }
+            where.Reset();
+        }
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+            if (a.first.score != b.first.score) return a.first.score < b.first.score;
+            if (a.first.position != b.first.position) return a.first.position < b.first.position;
+            return a.first.seq < b.first.seq;
+        });
         std::vector<std::pair<int64_t, SearchHit>> picked;
-        while (st.Step() && results_.size() + picked.size() < limit_) {
-            std::pair<std::string, std::string> key{std::string(st.Text(1)), std::string(st.Text(2))};
-            if (seen_.count(key)) continue;
-            SearchHit h;
-            h.manual = key.first;
-            h.node = key.second;
-            seen_.insert(std::move(key));
-            picked.emplace_back(st.Int(0), std::move(h));
+        for (auto& [r, h] : ranked) {
+            if (results_.size() + picked.size() >= limit_) break;
+            std::pair<std::string, std::string> key{h.manual, h.node};
+            if (!seen_.insert(std::move(key)).second) continue;
+            picked.emplace_back(r.id, std::move(h));
         }
         st = Statement();
         // Where each hit lies, for the few results kept.
@@ -644,6 +684,7 @@ struct Library::Impl {
     std::mutex dbMutex;  // the search connection; making the file anew
     Database searchDb;
     uint64_t generation = 0;  // bumped whenever the file is made anew
+    bool madeAnew = false;    // since the last update's report
     uint64_t searchGeneration = 0;
 
     // Opens the checked file for writing; under dbMutex, so that a file made anew is not
@@ -652,7 +693,8 @@ struct Library::Impl {
         std::lock_guard<std::mutex> lock(dbMutex);
         bool made = false;
         Database db = OpenChecked(path, made);
-        if (made) {
+        if (made || madeAnew) {
+            madeAnew = false;
             rebuilt = true;
             searchDb.Close();
             ++generation;
@@ -684,8 +726,9 @@ Library::Library(std::string dbPath, std::vector<std::string> folders)
     std::filesystem::path parent = std::filesystem::path(dbPath_).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     try {
-        bool rebuilt = false;
-        impl_->OpenForWriting(dbPath_, rebuilt);
+        bool made = false;
+        impl_->OpenForWriting(dbPath_, made);
+        impl_->madeAnew = made;
     } catch (const DbError&) {
         // Reported by the first update.
     }
@@ -721,6 +764,8 @@ void Library::StartUpdate(ProgressFn progress, std::function<void(const UpdateRe
 UpdateReport Library::Update(const ProgressFn& progress) {
     std::lock_guard<std::mutex> lock(updateMutex_);
     UpdateReport report;
+    // A search found the file damaged where an update does not look.
+    if (damaged_.exchange(false)) impl_->Discard(dbPath_);
     for (int attempt = 0;; ++attempt) {
         report = UpdateReport();
         try {
@@ -785,20 +830,36 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                 "INSERT INTO manuals(name, path, signature, position, readable) VALUES(?1, ?2, ?3, ?4, ?5)");
             Statement change = db.Prepare(
                 "UPDATE manuals SET path=?2, signature=?3, position=?4, readable=?5 WHERE id=?1");
+            Statement current = db.Prepare("SELECT id, signature FROM manuals WHERE name=?1");
             // Manuals are committed together a few megabytes at a time: each commit makes
             // a segment of the full-text index that later merges rewrite, so fewer are cheaper.
+            // A batch also ends after a fraction of a second, so that searches made during a
+            // long first build see the manuals done so far.
             std::unique_ptr<Transaction> batch;
             size_t batchBytes = 0;
+            auto batchStart = std::chrono::steady_clock::now();
             for (size_t i : todo) {
                 if (Cancelled()) break;
                 const InstalledManual& m = manuals[i];
                 BuiltManual b = BuildManual(m, [this] { return Cancelled(); });
                 if (Cancelled()) break;
-                if (!batch) batch = std::make_unique<Transaction>(db);
-                auto it = known.find(m.name);
-                int64_t id = 0;
-                if (it != known.end()) {
-                    id = it->second.id;
+                if (!batch) {
+                    batch = std::make_unique<Transaction>(db);
+                    batchStart = std::chrono::steady_clock::now();
+                }
+                // Looked up again inside the transaction: another Quillet (the window and
+                // quillet-print share the file) may have indexed the manual meanwhile.
+                current.Bind(1, m.name);
+                bool present = current.Step();
+                int64_t id = present ? current.Int(0) : 0;
+                bool same = present && current.Text(1) == signatures[i];
+                current.Reset();
+                if (same) {
+                    ++at.done;
+                    if (progress) progress(at);
+                    continue;
+                }
+                if (present) {
                     writer.Drop(id);
                     change.Bind(1, id).Bind(2, m.path).Bind(3, signatures[i]).Bind(4, static_cast<int64_t>(i));
                     change.Bind(5, static_cast<int64_t>(b.readable));
@@ -810,7 +871,7 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                     id = sqlite3_last_insert_rowid(db.handle());
                 }
                 batchBytes += writer.Write(id, b);
-                if (batchBytes >= kBatchBytes) {
+                if (batchBytes >= kBatchBytes || std::chrono::steady_clock::now() - batchStart > kBatchTime) {
                     batch->Commit();
                     batch.reset();
                     batchBytes = 0;
@@ -838,7 +899,28 @@ UpdateReport Library::Update(const ProgressFn& progress) {
     }
 }
 
+LibraryCounts Library::Counts() {
+    std::lock_guard<std::mutex> lock(impl_->dbMutex);
+    LibraryCounts c;
+    try {
+        Database& db = impl_->Searching(dbPath_);
+        Statement st = db.Prepare(
+            "SELECT (SELECT count(*) FROM manuals WHERE readable = 1), (SELECT count(*) FROM nodes), "
+            "(SELECT count(*) FROM manuals WHERE readable = 0)");
+        if (st.Step()) {
+            c.manuals = static_cast<int>(st.Int(0));
+            c.nodes = static_cast<int>(st.Int(1));
+            c.skipped = static_cast<int>(st.Int(2));
+        }
+    } catch (const DbError& e) {
+        impl_->searchDb.Close();
+        if (e.Damaged()) damaged_ = true;
+    }
+    return c;
+}
+
 bool Library::Stale() {
+    if (damaged_) return true;
     std::lock_guard<std::mutex> lock(impl_->dbMutex);
     try {
         Database& db = impl_->Searching(dbPath_);
@@ -860,22 +942,28 @@ bool Library::Stale() {
             }
         }
         return false;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         impl_->searchDb.Close();
+        if (e.Damaged()) damaged_ = true;
         return true;
     }
 }
 
 std::vector<SearchHit> Library::Search(const std::string& text, size_t limit, bool refresh) {
-    if (refresh && !running_ && Stale()) StartUpdate();
+    if (refresh && !running_ && (damaged_ || Stale())) StartUpdate();
     SearchQuery q = ParseQuery(text);
     if (q.empty() || limit == 0) return {};
     std::lock_guard<std::mutex> lock(impl_->dbMutex);
     try {
         Searcher s(impl_->Searching(dbPath_), q, limit);
         return s.Run();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         impl_->searchDb.Close();
+        if (e.Damaged()) {
+            // The next update makes the file anew; it is only a cache.
+            damaged_ = true;
+            if (refresh && !running_) StartUpdate();
+        }
         return {};
     }
 }

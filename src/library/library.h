@@ -20,6 +20,7 @@ namespace quillet {
 struct SearchHit {
     std::string manual;  // the manual's name, as in "(manual)node"
     std::string node;    // the node's name as written, for the node jump
+    std::string file;    // the manual's main file, folder included ("" when not indexed)
     // 1-based, the node's header line being 1: the entry's line for an index hit, the
     // first matching line for a text hit, 0 for a hit on the node as a whole.
     int32_t line = 0;
@@ -43,6 +44,13 @@ struct UpdateReport {
     bool cancelled = false;
     bool rebuilt = false;  // the database was missing, old or damaged and was made anew
     std::string error;     // a database failure that stopped the update ("" when none)
+};
+
+// What the index holds.
+struct LibraryCounts {
+    int manuals = 0;  // indexed
+    int nodes = 0;
+    int skipped = 0;  // manuals that could not be read
 };
 
 // The cache file of the library: $XDG_CACHE_HOME/Quillet/library.sqlite, else
@@ -76,6 +84,8 @@ public:
 
     // True when some manual of the Info path differs from the index (reads no manual).
     bool Stale();
+    // What is indexed so far (zeros when the file cannot be read).
+    LibraryCounts Counts();
 
     const std::string& path() const { return dbPath_; }
 
@@ -90,6 +100,7 @@ private:
     std::atomic<bool> cancel_{false};
     std::atomic<bool> stopping_{false};  // the library is going away
     std::atomic<bool> running_{false};
+    std::atomic<bool> damaged_{false};  // a search met a damaged file
     std::mutex updateMutex_;  // one update at a time
     std::mutex workerMutex_;  // guards worker_
 };

@@ -4,6 +4,7 @@
 
 #include "core/index_entries.h"
 #include "core/node_jump.h"
+#include "nav/link_following.h"
 #include "nav/reading_order.h"
 #include "platform/document_view.h"
 
@@ -48,32 +49,10 @@ std::vector<size_t> MatchIndexEntries(const std::vector<IndexItem>& entries, con
     return exact;
 }
 
-int32_t LineStart(const std::string& T, int line) {
-    if (line < 1) return -1;
-    // T begins with the line break after the separator; line 1 (the header) follows it.
-    size_t at = 0;
-    for (int n = 0; n < line; ++n) {
-        size_t lf = T.find('\n', at);
-        if (lf == std::string::npos) return -1;
-        at = lf + 1;
-    }
-    return static_cast<int32_t>(at);
-}
-
 void GoToIndexEntry(Engine& e, const IndexItem& entry) {
-    DocumentState& d = *e.doc;
-    NodeRef before = d.ShownNode;
-    int16_t pos = d.HistPos;
-    GoToNode(e, entry.target, true);
-    if (d.HistPos == pos && d.ShownNode == before) return;  // not shown
-    int32_t start = LineStart(d.NodeText, entry.line);
-    if (start < 0) return;
-    int32_t above = LineStart(d.NodeText, entry.line - 1);
-    size_t end = d.NodeText.find('\n', static_cast<size_t>(start));
-    int32_t len = static_cast<int32_t>((end == std::string::npos ? d.NodeText.size() : end) - static_cast<size_t>(start));
-    e.view.ScrollToTop(above >= 0 ? above : start);
-    e.view.SetSelStart(start);
-    e.view.SetSelLength(len);
+    // As a click on the entry in its index node: the node, at the entry's line.
+    if (!GoToNode(e, entry.target, true) || entry.line < 1) return;
+    if (std::optional<ByteRange> r = NodeLine(e.doc->NodeText, entry.line)) e.view.ShowLine(r->offset, r->end());
 }
 
 }  // namespace quillet

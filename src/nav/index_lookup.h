@@ -22,10 +22,7 @@ std::vector<IndexItem> ReadIndexEntries(Engine& e);
 // The entries matching a text, best first: exact, then beginning with it, then holding it.
 std::vector<size_t> MatchIndexEntries(const std::vector<IndexItem>& entries, const std::string& text);
 
-// Shows the node of an entry, recorded, and in it the entry's line as index entries show
-// it: the line before at the top, the caret at the start of the line, the line selected.
+// Shows the node of an entry, recorded, at the entry's line as a click on the entry does.
 void GoToIndexEntry(Engine& e, const IndexItem& entry);
-// The offset in a node text where line N begins (the header line is line 1); -1 if none.
-int32_t LineStart(const std::string& nodeText, int line);
 
 }  // namespace quillet

@@ -149,20 +149,20 @@ int ShownSlot(const DocumentState& d) {
     return -1;
 }
 
-SearchHit SearchFrom(Engine& e, const std::string& text, int32_t from) {
+TextHit SearchFrom(Engine& e, const std::string& text, int32_t from) {
     DocumentState& d = *e.doc;
-    SearchHit hit;
+    TextHit hit;
     int at = ShownSlot(d);
     if (text.empty() || at < 0) return hit;
     bool matchCase = false;
     for (char c : text) matchCase = matchCase || (c >= 'A' && c <= 'Z');
     size_t f = FindInText(d.NodeText, text, static_cast<size_t>(std::max(0, from)), matchCase);
-    if (f != std::string::npos) return SearchHit{at, static_cast<int32_t>(f)};
+    if (f != std::string::npos) return TextHit{at, static_cast<int32_t>(f)};
     for (int i = at + 1; i <= d.LastNode; ++i) {
         std::optional<std::string> T = NodeTextOf(e, i);
         if (!T) continue;
         f = FindInText(*T, text, 0, matchCase);
-        if (f != std::string::npos) return SearchHit{i, static_cast<int32_t>(f)};
+        if (f != std::string::npos) return TextHit{i, static_cast<int32_t>(f)};
     }
     return hit;
 }

@@ -45,11 +45,11 @@ int ShownSlot(const DocumentState& d);
 // A text searched for from a byte of the node shown on, then through the nodes after
 // it in the document's order; letters compared without regard to case unless the text
 // holds a capital. slot -1 when it is found nowhere.
-struct SearchHit {
+struct TextHit {
     int slot = -1;
     int32_t offset = 0;  // in that node's text
 };
-SearchHit SearchFrom(Engine& e, const std::string& text, int32_t from);
+TextHit SearchFrom(Engine& e, const std::string& text, int32_t from);
 
 // The commands: each ends in the node jump, recorded in the history.
 void GoTop(Engine& e);

@@ -1,241 +1,243 @@
 #include "views/word_search.h"
 
 #include <algorithm>
-#include <cstring>
-#include <deque>
 #include <string_view>
 #include <unordered_map>
 
+#include "core/file_cache.h"
+#include "core/header_fields.h"
+#include "core/info_scan.h"
 #include "lib/string_helpers.h"
-#include "views/node_index.h"
+#include "lib/text_finder.h"
 #include "platform/file_access.h"
+#include "views/node_index.h"
 
 namespace quillet {
 
 namespace {
 
-// What a character can end: bit 1 a backward scan, bit 2 a forward scan; DEL discards
-// the match, and a separator may (when "tag table" or "indirect" follows it).
-enum : unsigned char { kBack = 1, kForward = 2, kDel = 4, kSeparator = 8 };
+// What a character stops: bit 1 the backward scan from a match, bit 2 the forward scan.
+// DEL and the separator stop both (and may discard the match).
+enum : unsigned char { kBack = 1, kForward = 2 };
 
 struct Classes {
     unsigned char of[256] = {};
     Classes() {
-        for (unsigned char c : {' ', '\r', '\n', '.', ',', ':', '\'', '`'}) of[c] = kBack | kForward;
+        for (unsigned char c : {' ', '\r', '\n', '.', ',', ':', '\'', '`', '\x1f', '\x7f'}) of[c] = kBack | kForward;
         of[static_cast<unsigned char>(';')] = kForward;
-        of[0x7f] = kDel;
-        of[0x1f] = kBack | kForward | kSeparator;
     }
 };
 const Classes kClasses;
 
 inline unsigned char ClassOf(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
 
-bool SeparatorDiscards(const std::string& L, size_t x) {
-    return L.compare(x + 1, 9, "tag table") == 0 || L.compare(x + 1, 8, "indirect") == 0;
+bool LowerEquals(std::string_view t, size_t at, std::string_view lower) {
+    if (t.size() - at < lower.size()) return false;
+    for (size_t i = 0; i < lower.size(); ++i) {
+        if (LowerChar(t[at + i]) != lower[i]) return false;
+    }
+    return true;
 }
 
-// A stop of a scan: nothing (0), a delimiter (1) or a discard (2).
-inline int Stop(const std::string& L, size_t x, unsigned char direction) {
-    unsigned char k = ClassOf(L[x]);
-    if (k == 0) return 0;
-    if (k & kDel) return 2;
-    if ((k & kSeparator) && SeparatorDiscards(L, x)) return 2;
-    return (k & direction) ? 1 : 0;
+// A stop that discards the match: DEL, or a separator followed by "tag table" or
+// "indirect" (the main file's tables).
+bool Discards(std::string_view t, size_t x) {
+    if (t[x] == '\x7f') return true;
+    return t[x] == '\x1f' && (LowerEquals(t, x + 1, "tag table") || LowerEquals(t, x + 1, "indirect"));
 }
 
-// The node a match belongs to: the highest index k among the candidates whose position
-// lies before the match (k = 0 when none does).
+// The number each node counts under: the first slot of its name, so that nodes of one
+// name share their counts; and that slot for each name.
+struct NodeNumbers {
+    explicit NodeNumbers(const DocumentState& d) {
+        first.resize(static_cast<size_t>(std::max<int>(d.LastNode + 1, 1)), 0);
+        for (int k = 0; k <= d.LastNode; ++k) {
+            first[static_cast<size_t>(k)] = byName.emplace(d.NodeNames(k), k).first->second;
+        }
+    }
+    std::vector<int32_t> first;
+    std::unordered_map<std::string_view, int32_t> byName;
+};
+
+// The node each position of one text belongs to: the node of the highest rank among
+// those that start at or before it. Asked for rising positions only.
 class NodeLookup {
 public:
-    NodeLookup(const DocumentState& d, const std::string* subFile) {
+    // The node table's nodes (all, or those of one sub-file); a position before all of
+    // them belongs to node 0.
+    NodeLookup(const DocumentState& d, const NodeNumbers& numbers, const std::string* subFile) {
+        std::vector<Start> starts;
         for (int k = 1; k <= d.LastNode; ++k) {
             if (subFile && d.NodeFiles(k) != *subFile) continue;
-            byPos_.push_back({d.NodePos(k), k});
+            starts.push_back(Start{d.NodePos(k), k, numbers.first[static_cast<size_t>(k)]});
         }
-        std::stable_sort(byPos_.begin(), byPos_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        int best = 0;
-        for (auto& p : byPos_) {
-            best = std::max(best, p.second);
-            p.second = best;  // the highest index among positions up to here
-        }
+        Build(starts);
     }
-    int Find(int64_t j) const {  // j: 1-based position of the match
-        auto it = std::lower_bound(byPos_.begin(), byPos_.end(), j,
-                                   [](const auto& p, int64_t v) { return p.first < v; });
-        return it == byPos_.begin() ? 0 : std::prev(it)->second;
-    }
-
-private:
-    std::vector<std::pair<int64_t, int>> byPos_;
-};
-
-struct WordCounts {
-    std::string word;
-    std::vector<std::pair<int, int64_t>> nodes;  // canonical node index, count; first met first
-};
-
-class Collector {
-public:
-    explicit Collector(const DocumentState& d) : d_(d) {
-        // Nodes of the same name share one key: each name counts under its first index.
-        std::unordered_map<std::string, int> first;
-        canonical_.resize(static_cast<size_t>(std::max(d.LastNode + 1, 1)));
-        for (int k = 0; k <= d.LastNode; ++k) {
-            canonical_[static_cast<size_t>(k)] =
-                first.emplace(d.NodeNames(k), k).first->second;
+    // Nodes read from a text's own headers, ranked in the order met; a name the node
+    // table does not hold has no node (-1), and its matches are not counted.
+    NodeLookup(const std::vector<std::pair<int32_t, std::string>>& headers, const NodeNumbers& numbers) {
+        std::vector<Start> starts;
+        for (size_t i = 0; i < headers.size(); ++i) {
+            auto it = numbers.byName.find(headers[i].second);
+            starts.push_back(Start{headers[i].first, static_cast<int>(i), it == numbers.byName.end() ? -1 : it->second});
         }
+        Build(starts);
     }
 
-    static constexpr size_t kNone = static_cast<size_t>(-1);
-
-    // The word's number; kNone once the list is full and the word is new.
-    size_t Id(std::string_view word) {
-        auto it = ids_.find(word);
-        if (it != ids_.end()) return it->second;
-        if (words_.size() >= static_cast<size_t>(kMaxFoundWords)) return kNone;
-        words_.push_back(WordCounts{std::string(word), {}});
-        ids_.emplace(std::string_view(words_.back().word), words_.size() - 1);
-        return words_.size() - 1;
-    }
-
-    void Count(size_t id, int node) {
-        if (id == kNone) return;
-        int c = canonical_[static_cast<size_t>(node)];
-        // While the scan meets nodes in rising order, a word met in the current node is
-        // the last of its list, and any other node is new to it.
-        if (c < maxNode_) ordered_ = false;
-        maxNode_ = std::max(maxNode_, c);
-        auto& nodes = words_[id].nodes;
-        if (!nodes.empty() && nodes.back().first == c) {
-            ++nodes.back().second;
-            return;
-        }
-        if (ordered_) {
-            nodes.push_back({c, 1});
-            return;
-        }
-        for (auto& n : nodes) {
-            if (n.first == c) {
-                ++n.second;
-                return;
-            }
-        }
-        nodes.push_back({c, 1});
-    }
-
-    void Write(IniFile& ini) const {
-        ClearIni(ini);
-        for (const WordCounts& w : words_) {
-            ini.AppendSection(w.word);
-            for (const auto& [node, count] : w.nodes) {
-                ini.AppendKey(d_.NodeNames(node), NumStr(count));
-            }
-        }
+    // The node of position p (-1 for none) and the first position past p that may
+    // belong to another.
+    int32_t At(size_t p, size_t& segmentEnd) {
+        const int64_t at = static_cast<int64_t>(p);
+        while (cursor_ < pos_.size() && pos_[cursor_] <= at) ++cursor_;
+        segmentEnd = cursor_ < pos_.size() ? static_cast<size_t>(pos_[cursor_]) : std::string_view::npos;
+        return cursor_ == 0 ? 0 : nodes_[cursor_ - 1];
     }
 
 private:
-    const DocumentState& d_;
-    std::vector<int> canonical_;
-    std::deque<WordCounts> words_;  // stable addresses for the views in ids_
-    std::unordered_map<std::string_view, size_t> ids_;
-    int maxNode_ = -1;
-    bool ordered_ = true;
+    struct Start {
+        int64_t pos;
+        int rank;
+        int32_t node;
+    };
+    void Build(std::vector<Start>& starts) {
+        std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.pos < b.pos; });
+        const Start* best = nullptr;
+        for (const Start& s : starts) {
+            if (!best || s.rank > best->rank) best = &s;
+            pos_.push_back(s.pos);
+            nodes_.push_back(best->node);
+        }
+    }
+
+    std::vector<int64_t> pos_;     // rising
+    std::vector<int32_t> nodes_;   // the node from pos_[i] on
+    size_t cursor_ = 0;
 };
 
-void ScanText(std::string_view T, const std::string& s, const NodeLookup& nodes, Collector& out) {
-    std::string L(T);  // T in lower case, same length, same positions
-    for (char& c : L) c = LowerChar(c);
-    const size_t n = L.size();
-    size_t j = L.find('\x1f');
-    if (j == std::string::npos || s.empty()) return;  // the preamble is never searched
-
-    // Nearest stop at or before the match (backward) and at or after it (forward),
-    // kept as the matches move forward so that each character is looked at about once.
-    size_t classified = j;   // characters before this were classified for the backward scan
-    size_t backStop = j;
-    bool backDiscard = false;
-    size_t fwdStop = 0;
-    bool fwdDiscard = false;
-    bool fwdKnown = false;
-    size_t lastWord = Collector::kNone;
-
-    for (;;) {
-        size_t hit = s.size() == 1 ? L.find(s[0], j) : L.find(s, j);
-        if (hit == std::string::npos) break;
-        j = hit;
-        bool moved = false;
-        for (; classified <= j; ++classified) {
-            int st = Stop(L, classified, kBack);
-            if (st != 0) {
-                backStop = classified;
-                backDiscard = st == 2;
-                moved = true;
-            }
+// Searches one text: each occurrence found, then the word around it, classified by
+// looking back to the nearest backward stop and forward to the nearest forward stop.
+// Every further occurrence that starts inside the same word belongs to that word, so a
+// word is classified and looked up once however often it holds the text.
+void ScanText(std::string_view t, const TextFinder& find, NodeLookup nodes, WordIndex& index) {
+    const size_t n = t.size();
+    const size_t first = t.find('\x1f');
+    if (first == std::string_view::npos) return;  // the preamble is never searched
+    // The nearest backward stop at or before `known`; the text's first separator is one.
+    size_t back = first;
+    bool backDiscards = Discards(t, first);
+    size_t known = first;
+    size_t h = find.Next(t, first);
+    while (h != std::string_view::npos) {
+        size_t x = h;
+        while (x > known && !(ClassOf(t[x]) & kBack)) --x;
+        if (x > known) {
+            back = x;
+            backDiscards = Discards(t, x);
         }
-        bool newForward = false;
-        if (!fwdKnown || j > fwdStop) {
-            size_t x = j;
-            int st = 0;
-            for (; x < n; ++x) {
-                st = Stop(L, x, kForward);
-                if (st != 0) break;
-            }
-            fwdDiscard = st == 2;
-            fwdStop = x;  // n: the text ended without a delimiter
-            fwdKnown = true;
-            newForward = true;
+        size_t end = h;
+        while (end < n && !(ClassOf(t[end]) & kForward)) ++end;
+        const bool discarded = backDiscards || (end < n && Discards(t, end));
+        // Nothing in (h, end) stops either scan: the occurrences starting there share
+        // this word and its verdict.
+        known = end > h ? end - 1 : h;
+        const size_t next = std::max(h + 1, end);
+        int32_t word = -1;
+        if (!discarded && end > back + 1) word = index.AddWord(t.substr(back + 1, end - back - 1));
+        if (word < 0) {
+            h = find.Next(t, next);
+            continue;
         }
-        if (!backDiscard && !fwdDiscard && fwdStop > backStop + 1) {
-            // Another match in the same word needs no new lookup of the word.
-            bool sameWord = !moved && !newForward && lastWord != Collector::kNone;
-            if (!sameWord) {
-                lastWord = out.Id(std::string_view(T.data() + backStop + 1, fwdStop - backStop - 1));
-            }
-            out.Count(lastWord, nodes.Find(static_cast<int64_t>(j) + 1));
-        } else {
-            lastWord = Collector::kNone;
+        // Count the occurrences in [h, next), node by node; h ends at the first one past.
+        while (h < next) {
+            size_t segmentEnd;
+            const int32_t node = nodes.At(h, segmentEnd);
+            const size_t limit = std::min(next, segmentEnd);
+            uint32_t count = 0;
+            do {
+                ++count;
+                h = find.Next(t, h + 1);
+            } while (h < limit);
+            if (node >= 0) index.Add(word, node, count);
         }
-        ++j;
     }
+}
+
+// The node headers of a text as a sub-file scan reads them: position (as the node table
+// records it) and name, in order, up to the trailer or a header field without ": ".
+std::vector<std::pair<int32_t, std::string>> HeaderNodes(std::string_view text) {
+    std::vector<std::pair<int32_t, std::string>> nodes;
+    ScanMarkerLines(text, 0, [&](size_t start, std::string_view line) {
+        if (IsTrailerMarker(line)) return ScanStep::Stop;
+        HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
+            if (KeyIs(key, "node")) nodes.emplace_back(static_cast<int32_t>(start) - 2, std::string(value));
+            return true;
+        });
+        return r == HeaderResult::Invalid ? ScanStep::Stop : ScanStep::Continue;
+    });
+    return nodes;
+}
+
+// A sub-file read from disk: its nodes are the node table's when its headers still name
+// the same nodes at the same places (a full table may lack the last ones), and otherwise
+// those its headers name, as far as the node table knows them.
+NodeLookup LookupForRead(const DocumentState& d, const NodeNumbers& numbers, const std::string& subFile,
+                         std::string_view text) {
+    std::vector<std::pair<int32_t, std::string>> headers = HeaderNodes(text);
+    size_t h = 0;
+    bool same = true;
+    for (int k = 0; k <= d.LastNode && same; ++k) {
+        if (d.NodeFiles(k) != subFile) continue;
+        same = h < headers.size() && headers[h].first == d.NodePos(k) && headers[h].second == d.NodeNames(k);
+        ++h;
+    }
+    const bool tableFull = d.LastNode + 1 >= kNodeSlots;
+    if (same && (h == headers.size() || tableFull)) return NodeLookup(d, numbers, &subFile);
+    return NodeLookup(headers, numbers);
 }
 
 }  // namespace
 
-void FindMatches(const DocumentState& d, FileSystem& fs, const std::string& searchText,
-                 IniFile& WordIndex) {
-    const std::string s = LowerCase(searchText);
-    Collector out(d);
+void FindMatches(const DocumentState& d, FileSystem& fs, const std::string& searchText, WordIndex& index) {
+    index.Clear();
+    const TextFinder find(LowerCase(searchText));
+    const NodeNumbers numbers(d);
     if (d.Indirect) {
         for (int32_t i = 0; i <= d.LastSubFile && i < kSubFileSlots; ++i) {
             const std::string& sub = d.SubFiles[static_cast<size_t>(i)];
+            const std::string name = d.CurDir + sub;
+            // The text the document holds, which the node table was read from: the cached
+            // one, or the file in hand when the cache could not keep it.
+            const SharedText* held = CachedText(d, name);
+            if (!held && !d.FileText.empty() && d.CurDir + d.CurFile == name) held = &d.FileText;
+            if (held) {
+                ScanText(held->view(), find, NodeLookup(d, numbers, &sub), index);
+                continue;
+            }
             std::shared_ptr<const TextBuffer> text;
-            if (fs.ReadBuffer(d.CurDir + sub, text).status != ReadStatus::Ok) continue;
-            ScanText(text->view(), s, NodeLookup(d, &sub), out);
+            if (fs.ReadBuffer(name, text).status != ReadStatus::Ok) continue;
+            // Positions are 32-bit: a larger file cannot be a sub-file.
+            if (text->view().size() >= 0x7FFFFFF0u) continue;
+            ScanText(text->view(), find, LookupForRead(d, numbers, sub, text->view()), index);
         }
     } else {
-        ScanText(d.FileText.view(), s, NodeLookup(d, nullptr), out);
+        ScanText(d.FileText.view(), find, NodeLookup(d, numbers, nullptr), index);
     }
-    out.Write(WordIndex);
+    index.Finish();
 }
 
-std::vector<std::pair<std::string, int64_t>> UpdateFound(const IniFile& WordIndex,
-                                                         const std::vector<std::string>& selected) {
-    std::vector<std::pair<std::string, int64_t>> found;
-    std::unordered_map<std::string, size_t> at;
+std::vector<NodeTotal> UpdateFound(const WordIndex& index, const std::vector<std::string>& selected) {
+    std::vector<NodeTotal> found;
+    std::vector<int32_t> at(static_cast<size_t>(index.NodeLimit()), -1);  // place of each node in found
     for (const std::string& w : selected) {
-        int16_t sec = FindSection(WordIndex, w);
-        if (sec == 0) continue;
-        for (const IniKey& k : WordIndex.Section(sec).Keys) {
-            double number = ReadNumber(k.Value);
-            int64_t v = number > 0 && number < 9e15 ? static_cast<int64_t>(number) : 0;
-            auto it = at.find(k.Key);
-            if (it == at.end()) {
-                at.emplace(k.Key, found.size());
-                found.push_back({k.Key, v});
+        int32_t word = index.FindWord(w);
+        if (word < 0) continue;
+        for (const WordIndex::NodeCount& n : index.Nodes(word)) {
+            int32_t& place = at[static_cast<size_t>(n.node)];
+            if (place < 0) {
+                place = static_cast<int32_t>(found.size());
+                found.push_back(NodeTotal{n.node, n.count});
             } else {
-                found[it->second].second += v;
+                found[static_cast<size_t>(place)].count += n.count;
             }
         }
     }
@@ -246,19 +248,21 @@ std::string FoundEntry(const std::string& node, int64_t count) {
     return node + " [" + NumStr(count) + "]";
 }
 
-std::vector<std::string> FoundWordList(const IniFile& WordIndex) {
+std::vector<std::string> FoundWordList(const WordIndex& index) {
     std::vector<std::string> words;
-    words.reserve(static_cast<size_t>(WordIndex.Count()));
-    for (const IniSection& s : WordIndex.Sections()) words.push_back(s.Name);
+    words.reserve(static_cast<size_t>(index.Count()));
+    for (int32_t w = 0; w < index.Count(); ++w) words.emplace_back(index.Word(w));
     std::stable_sort(words.begin(), words.end(), IndexLess);
     return words;
 }
 
-std::vector<FoundNode> FoundNodeList(const IniFile& WordIndex, const std::vector<std::string>& selected) {
+std::vector<FoundNode> FoundNodeList(const DocumentState& d, const WordIndex& index,
+                                     const std::vector<std::string>& selected) {
     std::vector<FoundNode> list;
-    for (auto& [name, count] : UpdateFound(WordIndex, selected)) {
-        std::string entry = FoundEntry(name, count);
-        list.push_back(FoundNode{std::move(name), std::move(entry)});
+    for (const NodeTotal& t : UpdateFound(index, selected)) {
+        if (t.node >= kNodeSlots) continue;  // never outside the table
+        const std::string& name = d.NodeNames(t.node);
+        list.push_back(FoundNode{name, FoundEntry(name, t.count)});
     }
     std::stable_sort(list.begin(), list.end(),
                      [](const FoundNode& a, const FoundNode& b) { return IndexLess(a.entry, b.entry); });

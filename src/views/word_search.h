@@ -4,40 +4,47 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/document_state.h"
-#include "lib/ini_file.h"
+#include "views/word_index.h"
 
 namespace quillet {
 
 class FileSystem;
 
-constexpr int kMaxFoundWords = 32767;
+constexpr int kMaxFoundWords = WordIndex::kMaxWords;
 
-// Builds WordIndex for a search text: a section per word (in the order first met, in the
-// word's own case), a key per node name holding the count of occurrences that start in
-// that word in that node. Split documents are read afresh from disk, sub-file by
-// sub-file; one that cannot be read is skipped. Words beyond 32767 are not kept.
+// Builds the word index for a search text: every word holding it (in the order first met,
+// in the word's own case) with, per node, the count of occurrences that start in that word
+// in that node. A split document is searched in the sub-file texts it holds; a sub-file
+// missing from the cache is read from disk (skipped when that fails) and, when its headers
+// differ from the node table's, its matches go to the nodes of the table named by those
+// headers (those of a name the table lacks are not counted). Nodes are the table's slots,
+// nodes of one name counted together under the first. Words beyond 32767 are not kept.
 void FindMatches(const DocumentState& d, FileSystem& fs, const std::string& searchText,
-                 IniFile& WordIndex);
+                 WordIndex& index);
 
 // The node list for the selected words: every node holding one of them, once, with the
 // sum of their counts, in the order first met.
-std::vector<std::pair<std::string, int64_t>> UpdateFound(const IniFile& WordIndex,
-                                                         const std::vector<std::string>& selected);
+struct NodeTotal {
+    int32_t node;  // slot in the node table
+    int64_t count;
+};
+std::vector<NodeTotal> UpdateFound(const WordIndex& index, const std::vector<std::string>& selected);
 // "name [count]".
 std::string FoundEntry(const std::string& node, int64_t count);
 
 // The two lists of the Find page in their (sorted) order: the words found, and the
 // node entries for the selected words.
-std::vector<std::string> FoundWordList(const IniFile& WordIndex);
+std::vector<std::string> FoundWordList(const WordIndex& index);
 struct FoundNode {
     std::string name;
     std::string entry;  // "name [count]"
 };
-std::vector<FoundNode> FoundNodeList(const IniFile& WordIndex, const std::vector<std::string>& selected);
+// Node names are read from the node table the index was built over.
+std::vector<FoundNode> FoundNodeList(const DocumentState& d, const WordIndex& index,
+                                     const std::vector<std::string>& selected);
 
 // Starts a search once the text has stayed the same for one tick.
 class FindDebounce {

@@ -96,7 +96,7 @@ void FindPage::UpdateFound() {
     }
     std::vector<std::string> names;
     std::vector<QString> shown;
-    for (const FoundNode& n : FoundNodeList(WordIndex, selected)) {
+    for (const FoundNode& n : FoundNodeList(*host_.engine().doc, WordIndex, selected)) {
         names.push_back(n.name);
         shown.push_back(host_.Shown(n.entry));
     }
@@ -140,7 +140,7 @@ void FindPage::lstFoundNodes_DblClick() {
 }
 
 void FindPage::ClearFind(bool showing) {
-    ClearIni(WordIndex);  // the old document's words, which no list shows any more
+    WordIndex.Clear();  // the old document's words, which no list shows any more
     txtFind->clear();
     findText.Clear();
     lstFoundWords->clear();

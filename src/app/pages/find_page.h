@@ -6,7 +6,6 @@
 
 #include "app/layout.h"
 #include "app/pages/page_host.h"
-#include "lib/ini_file.h"
 #include "views/word_search.h"
 
 class QLabel;
@@ -57,7 +56,7 @@ private:
     QListWidget* lstFoundNodes = nullptr;
     QTimer* tmrFind = nullptr;
 
-    IniFile WordIndex;
+    quillet::WordIndex WordIndex;
     FindDebounce findText;  // TickFindText and LastFindText
     bool ListBusy_ = false;
 };

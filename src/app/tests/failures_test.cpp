@@ -74,6 +74,10 @@ TEST(OutOfMemory, TheCommandEndsWithOneMessageAndTheDocumentIsLetGo) {
         {"word search over the sub-files",
          [&](AppFixture& f, ShortOfMemory& fs) {
              open(f, "/m/split.info");
+             // The search reads the texts the cache holds; one it could not keep is read again.
+             for (std::string& name : f.doc().CacheNames) {
+                 if (name == "/m/split.info-6") name.clear();
+             }
              f.Tabs()->setCurrentIndex(4);
              f.Widget<QLineEdit>("txtFind")->setText("the");
              fs.failing = "/m/split.info-6";

@@ -128,8 +128,8 @@ TEST(IndexLookup, CoreutilsApparentSizeAtItsLine) {
     size_t from = T.rfind('\n', top == 0 ? 0 : top - 1);
     std::string line = T.substr(from + 1, T.find('\n', top) - from - 1);
     EXPECT_NE(line.find("--apparent-size"), std::string::npos) << line;
-    EXPECT_EQ(s.View()->SelText().rfind("     Print apparent sizes", 0), 0u) << s.View()->SelText();
-    EXPECT_FALSE(s.View()->SelText().empty());
+    ByteRange lit = s.View()->Highlighted();
+    EXPECT_EQ(T.compare(static_cast<size_t>(lit.offset), 25, "     Print apparent sizes"), 0);
 }
 
 TEST(FirstStart, InfoPathFromTheEnvironmentWithATrailingColon) {
@@ -228,7 +228,7 @@ TEST(FirstStart, TheFirstWindowHoldsEightyColumnsWithinTheScreen) {
     bool bounded = outer.height() >= avail.height() * 9 / 10 - 1;
     std::string text = "\n" + std::string(80, 'm');
     for (int i = 0; i < 39; ++i) text += "\nline";
-    f.View()->Show(text, PresentNode(text, "", {}));
+    f.View()->Show(text, PresentPlainText(text));
     f.View()->Flush();
     QApplication::processEvents();
     QTextBlock wide = f.View()->document()->findBlockByNumber(1);

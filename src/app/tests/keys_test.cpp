@@ -89,7 +89,7 @@ TEST(AccessKeys, PagesByControlKeysEachFocusingItsWork) {
         int tab;
         const char* focus;
     } steps[] = {{Qt::Key_4, 3, "txtSearchIndex"}, {Qt::Key_5, 4, "txtFind"},   {Qt::Key_3, 2, "TreeView"},
-                 {Qt::Key_2, 1, "txtDesc"},        {Qt::Key_1, 0, "RichText"},  {Qt::Key_PageUp, 4, "txtFind"},
+                 {Qt::Key_2, 1, "txtDesc"},        {Qt::Key_1, 0, "RichText"},  {Qt::Key_PageUp, 5, "txtLibrary"},
                  {Qt::Key_PageDown, 0, "RichText"}, {Qt::Key_PageDown, 1, "txtDesc"}};
     for (const Step& s : steps) {
         r.Key(s.key, Qt::ControlModifier);
@@ -326,8 +326,9 @@ TEST(IndexLookup, BestEntryAtItsLineThenTheNext) {
     r.Keys("i");
     EXPECT_EQ(r.Node(), "Long");
     EXPECT_EQ(r.w->StatusText(), "Found 'deep line' in Index (1 of 1)");
-    std::string selected = r.View()->SelText();
-    EXPECT_NE(selected.find("The deep line is here"), std::string::npos) << selected;
+    ByteRange lit = r.View()->Highlighted();
+    std::string line = r.doc().NodeText.substr(static_cast<size_t>(lit.offset), static_cast<size_t>(lit.length));
+    EXPECT_NE(line.find("The deep line is here"), std::string::npos) << line;
     EXPECT_GT(r.View()->verticalScrollBar()->value(), 0);
     // "alpha": exact none, by its beginning "alpha chapter" and "alpha two".
     typing->typed = "alpha";

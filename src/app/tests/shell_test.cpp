@@ -66,8 +66,9 @@ TEST(MainWindowShell, MenusAndTabsAsDesigned) {
         tabs << f.Tabs()->tabText(i);
         tips << f.Tabs()->tabToolTip(i);
     }
-    EXPECT_EQ(tabs, (QStringList{"&Document", "D&etails", "&Contents", "&Index", "&Find"}));
+    EXPECT_EQ(tabs, (QStringList{"&Document", "D&etails", "&Contents", "&Index", "&Find", "&Library"}));
     EXPECT_EQ(tips[4], "Search for words in file");
+    EXPECT_EQ(tips[5], "Search every installed manual");
     EXPECT_EQ(f.Widget<QLabel>("lblFileName")->text(), "No file loaded");
     EXPECT_EQ(f.Widget<QLabel>("lblLast")->text(), "-");
     EXPECT_EQ(f.w->FrontFrame(), 0);

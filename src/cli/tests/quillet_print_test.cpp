@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,62 @@ TEST(QuilletPrint, EveryInstalledManualLoadsWithoutMessage) {
         ++count;
     }
     EXPECT_GT(count, 0);
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// --search over an Info path made for the test.
+class PrintSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string text = "This is hawk.info.\n";
+        for (int i = 0; i < 60; ++i) {
+            text += "\x1f\nFile: hawk.info,  Node: Node " + std::to_string(i) + ",  Up: Top\n\nA hawk " +
+                    std::to_string(i) + " here.\n";
+        }
+        text += "\x1f\nFile: hawk.info,  Node: Paths,  Up: Top\n\nThe falcon sits in C:\\birds\\nest.\n\x1f\n";
+        std::filesystem::create_directories(dir_.path() + "info");
+        dir_.Write("info/hawk.info", text);
+        setenv("INFOPATH", (dir_.path() + "info").c_str(), 1);
+        db_ = dir_.path() + "cache/lib.sqlite";
+    }
+    void TearDown() override { unsetenv("INFOPATH"); }
+    testing::TempDir dir_;
+    std::string db_;
+};
+
+TEST_F(PrintSearch, ResultsAreTabSeparatedAndEscaped) {
+    Result r = RunPrint("--search falcon --db " + db_);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "hawk\tPaths\t3\ttext\tThe falcon sits in C:\\\\birds\\\\nest.\n");
+    EXPECT_NE(r.err.find("Indexing manuals: 1 of 1"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(db_));
+    // The index is up to date: no progress the second time.
+    r = RunPrint("--search 'node 7' --db " + db_);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "hawk\tNode 7\t0\tnode\tNode 7\n");
+}
+
+TEST_F(PrintSearch, AtMostFiftyResults) {
+    Result r = RunPrint("--search hawk --db " + db_);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 50);
+    r = RunPrint("--search nothingatall --db " + db_);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(PrintSearch, UsageAndAnUnusableDatabase) {
+    EXPECT_EQ(RunPrint("--search").status, 2);
+    EXPECT_EQ(RunPrint("--search a --db").status, 2);
+    dir_.Write("file", "x");
+    Result r = RunPrint("--search hawk --db " + dir_.path() + "file/lib.sqlite");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Library " + dir_.path() + "file/lib.sqlite: "), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -64,5 +64,14 @@ TEST(IndexEntries, IndexNodes) {
     EXPECT_FALSE(IsIndexNode(std::string("\0\b[index", 8), "Top"));
 }
 
+TEST(IndexEntries, LineOffsets) {
+    // As the node reader cuts a node: the separator's line feed, then the header.
+    const std::string text = "\nFile: x,  Node: N\n\nthird\nfourth";
+    const std::pair<int32_t, int32_t> cases[] = {{1, 1}, {2, 19}, {3, 20}, {4, 26}, {5, 32}, {0, 0}, {-3, 0}};
+    for (const auto& [line, offset] : cases) EXPECT_EQ(LineOffset(text, line), offset) << line;
+    EXPECT_EQ(text.substr(static_cast<size_t>(LineOffset(text, 4))), "fourth");
+    EXPECT_EQ(LineOffset("", 3), 0);
+}
+
 }  // namespace
 }  // namespace quillet

@@ -82,7 +82,7 @@ const std::string kInfo = "\x1f\nFile: x,  Node: Top\n\nText\n";
 
 TEST(InfoPath, ManualsOfAFolder) {
     TempDir d;
-    for (const char* name : {"a.info", "a.info-1", "a.info-2.gz", "a.info-10", "b.info", "b.info.gz", "dir", "dir.gz",
+    for (const char* name : {"a.info", "a.info-1", "a.info-2.gz", "a.info-10", "b.info", "b.info.gz", "dir", "dir.gz", "dir.info",
                              "notes.txt", ".hidden.info", "orphan.info-1", "c-1", "x.info.bz2"}) {
         d.Write(name, kInfo);
     }

@@ -4,6 +4,7 @@
 
 #include "core/file_cache.h"
 #include "core/info_loader.h"
+#include "core/node_jump.h"
 #include "support/hostile_files.h"
 #include "support/test_engine.h"
 
@@ -125,8 +126,25 @@ TEST(Loader, MarkerLinesInAnyCaseAndTheirTables) {
     EXPECT_EQ(t.Names(), (std::vector<std::string>{"Top", "One"}));
     ASSERT_EQ(t.doc().Anchors.size(), 1u);
     EXPECT_EQ(t.doc().Anchors[0].name, "Spot");
-    EXPECT_EQ(t.doc().Anchors[0].node, "Top");
+    EXPECT_EQ(t.doc().Anchors[0].node, 0);  // the slot of "Top"
     EXPECT_EQ(t.doc().Anchors[0].distance, 26);
+}
+
+TEST(Loader, TagTableLinesWithCarriageReturnsAnywhere) {
+    // CR LF line ends, and CRs inside entries, which are removed as everywhere.
+    const std::string entries[] = {"Node: One\x7f" "60\r", "Node: O\rne\x7f" "60", "Node: One\r\x7f" "6\r0\r"};
+    for (const std::string& entry : entries) {
+        TempDir dir;
+        TestEngine t;
+        std::string text = kPlain + "\x1f\r\nTag Table:\r\nNode: Top\x7f" "14\r\n" + entry +
+                           "\nRef: Later\x7f" "70\r\nRef: Last\x7f" "75\r\n\x1f\r\nEnd Tag Table\r\n";
+        OpenFile(t.e, dir.Write("cr.info", text));
+        EXPECT_TRUE(t.dialogs.messages.empty());
+        ASSERT_EQ(t.doc().Anchors.size(), 2u) << entry;
+        EXPECT_EQ(t.doc().Anchors[1].name, "Last");
+        EXPECT_EQ(t.doc().Anchors[1].node, 1) << entry;  // the slot of "One"
+        EXPECT_EQ(t.doc().Anchors[1].distance, 15) << entry;
+    }
 }
 
 TEST(Loader, TagTableOffsetsOutOfRangeAreNoEntries) {
@@ -459,6 +477,65 @@ TEST(Loader, CacheCapacityKeepsLoadingWithoutCaching) {
     EXPECT_EQ(t.files.totalReads, reads + 1);
     OpenFile(t.e, dir.path() + "f0");  // cached
     EXPECT_EQ(t.files.totalReads, reads + 1);
+}
+
+// Bytes held by the anchors and their index beyond the records themselves.
+size_t AnchorBytes(const DocumentState& d) {
+    size_t bytes = d.Anchors.capacity() * sizeof(Anchor);
+    for (const Anchor& a : d.Anchors) bytes += a.name.capacity();
+    return bytes + d.AnchorIndex.size() * (sizeof(std::string_view) + sizeof(size_t) + 2 * sizeof(void*));
+}
+
+TEST(Loader, ALongNodeNameIsHeldOnceWhateverRefersToIt) {
+    const std::string longName(64 * 1024, 'N');
+    std::string text = "x\n\x1f\nFile: l,  Node: Top\ntop\n\x1f\nFile: l,  Node: " + longName + ",  Up: Top\nbody\n";
+    text += "\x1f\nTag Table:\nNode: Top\x7f" "2\nNode: " + longName + "\x7f" "30\n";
+    const int refs = 20000;
+    for (int i = 0; i < refs; ++i) text += "Ref: a" + std::to_string(i) + "\x7f" "40\n";
+    text += "\x1f\nEnd Tag Table\n";
+    TempDir dir;
+    TestEngine t;
+    t.doc().CurDir = dir.path();
+    dir.Write("l", text);
+    GoToNode(t.e, "(l)a19999", true);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(t.surface.shownNode, longName);
+    ASSERT_EQ(t.doc().Anchors.size(), static_cast<size_t>(refs));
+    EXPECT_EQ(t.doc().Anchors[0].node, 1);
+    // Each anchor holds its own short name and the node's slot, never the node's name.
+    EXPECT_LT(AnchorBytes(t.doc()), static_cast<size_t>(refs) * 256);  // a copy would be 64 KB each
+}
+
+TEST(Loader, NodesOfOneSubFileShareItsName) {
+    TestEngine t;
+    OpenFile(t.e, DataDir() + "split.info");
+    const DocumentState& d = t.doc();
+    ASSERT_EQ(d.NodeFiles(1), d.NodeFiles(2));
+    EXPECT_EQ(&d.NodeFiles(1), &d.NodeFiles(2));
+    EXPECT_EQ(&d.NodeFiles(0), &d.SubFiles[0]);
+}
+
+TEST(Loader, AnchorsFollowTheirNodeThroughASubFileReload) {
+    TempDir dir;
+    TestEngine t;
+    t.doc().CurDir = dir.path();
+    dir.Write("s-1", "x\n\x1f\nFile: s,  Node: Top\ntop\n\x1f\nFile: s,  Node: A\na text\n\n");
+    dir.Write("s-2", "x\n\x1f\nFile: s,  Node: Pad\np\n\x1f\nFile: s,  Node: B\nb text\n\n");
+    std::string main = "main\n\x1f\nIndirect:\ns-1: 100\ns-2: 200\n\x1f\nTag Table:\n(Indirect)\n"
+                       "Node: Top\x7f" "102\nNode: A\x7f" "130\nRef: InA\x7f" "131\n"
+                       "Node: Pad\x7f" "202\nNode: B\x7f" "230\nRef: InB\x7f" "231\n\x1f\nEnd Tag Table\n";
+    dir.Write("s", main);
+    GoToNode(t.e, "(s)InB", true);
+    EXPECT_EQ(t.surface.shownNode, "B");
+    EXPECT_EQ(t.doc().Anchors[1].node, 3);
+    GoToNode(t.e, "(s-2)Pad", true);  // the sub-file as a document of its own: slots 0 and 1
+    EXPECT_EQ(t.Names(), (std::vector<std::string>{"Pad", "B"}));
+    t.dialogs.messages.clear();
+    GoToNode(t.e, "InB", true);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(t.surface.shownNode, "B");
+    GoToNode(t.e, "InA", true);  // its node is no longer in the table
+    EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Node \"InA\" not found."});
 }
 
 TEST(Loader, RealDirFileLoadsWithoutMessage) {

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
+
 #include "core/info_loader.h"
+#include "lib/string_helpers.h"
+#include "platform/headless.h"
 #include "support/test_engine.h"
 
 namespace quillet {
@@ -12,22 +18,38 @@ using testing::DataDir;
 using testing::TempDir;
 using testing::TestEngine;
 
+// The count of a word in a node; 0 when the index does not hold them.
+int64_t CountOf(const DocumentState& d, const WordIndex& index, const std::string& word, const std::string& node) {
+    int32_t w = index.FindWord(word);
+    if (w < 0) return 0;
+    for (const WordIndex::NodeCount& n : index.Nodes(w)) {
+        if (d.NodeNames(n.node) == node) return n.count;
+    }
+    return 0;
+}
+
+std::vector<std::string> WordsOf(const WordIndex& index) {
+    std::vector<std::string> w;
+    for (int32_t i = 0; i < index.Count(); ++i) w.emplace_back(index.Word(i));
+    return w;
+}
+
+std::vector<std::pair<std::string, int64_t>> Totals(const DocumentState& d, const WordIndex& index, const std::vector<std::string>& words) {
+    std::vector<std::pair<std::string, int64_t>> out;
+    for (const NodeTotal& t : UpdateFound(index, words)) out.push_back({d.NodeNames(t.node), t.count});
+    return out;
+}
+
 // A plain document loaded from a text, searched for s.
 struct Search : TestEngine {
     Search(const std::string& text, const std::string& s) {
         OpenFile(e, dir.Write("doc", text));
         FindMatches(doc(), files, s, index);
     }
-    std::vector<std::string> Words() const {
-        std::vector<std::string> w;
-        for (const IniSection& s : index.Sections()) w.push_back(s.Name);
-        return w;
-    }
-    std::string Count(const std::string& word, const std::string& node) const {
-        return GetValue(index, word, node);
-    }
+    std::vector<std::string> Words() const { return WordsOf(index); }
+    int64_t Count(const std::string& word, const std::string& node) const { return CountOf(*e.doc, index, word, node); }
     TempDir dir;
-    IniFile index;
+    WordIndex index;
 };
 
 const std::string kTwoNodes =
@@ -38,15 +60,15 @@ const std::string kTwoNodes =
 TEST(WordSearch, WordsContainingTheTextWithCountsPerNode) {
     Search s(kTwoNodes, "tree");
     EXPECT_EQ(s.Words(), (std::vector<std::string>{"Tree", "trees", "subtree", "tree"}));
-    EXPECT_EQ(s.Count("trees", "One"), "1");
-    EXPECT_EQ(s.Count("trees", "Two"), "1");
-    EXPECT_EQ(s.Count("Tree", "One"), "1");
-    EXPECT_EQ(s.Count("tree", "One"), "1");
-    EXPECT_EQ(s.Count("tree", "Two"), "");  // the preamble is never searched
-    auto nodes = UpdateFound(s.index, {"Tree", "trees", "subtree", "tree"});
+    EXPECT_EQ(s.Count("trees", "One"), 1);
+    EXPECT_EQ(s.Count("trees", "Two"), 1);
+    EXPECT_EQ(s.Count("Tree", "One"), 1);
+    EXPECT_EQ(s.Count("tree", "One"), 1);
+    EXPECT_EQ(s.Count("tree", "Two"), 0);  // the preamble is never searched
+    auto nodes = Totals(s.doc(), s.index, {"Tree", "trees", "subtree", "tree"});
     EXPECT_EQ(nodes, (std::vector<std::pair<std::string, int64_t>>{{"One", 4}, {"Two", 1}}));
     // Dropping one word removes exactly its share.
-    nodes = UpdateFound(s.index, {"Tree", "subtree", "tree"});
+    nodes = Totals(s.doc(), s.index, {"Tree", "subtree", "tree"});
     EXPECT_EQ(nodes, (std::vector<std::pair<std::string, int64_t>>{{"One", 3}}));
     EXPECT_TRUE(UpdateFound(s.index, {}).empty());
     EXPECT_EQ(FoundEntry("Getting Started", 4), "Getting Started [4]");
@@ -55,16 +77,16 @@ TEST(WordSearch, WordsContainingTheTextWithCountsPerNode) {
 TEST(WordSearch, DelimitersCountsAndEdges) {
     struct Case {
         std::string body, search;
-        std::vector<std::pair<std::string, std::string>> expected;  // word, count
+        std::vector<std::pair<std::string, int64_t>> expected;  // word, count
     } cases[] = {
-        {"x a;b y", "b", {{"a;b", "1"}}},           // ";" delimits only forward
-        {"x a;b y", "a", {{"a", "1"}}},
-        {"aaa", "aa", {{"aaa", "2"}}},              // overlapping occurrences
-        {"the beekeeper", "ee", {{"beekeeper", "2"}}},
-        {"ends with word", "wor", {{"word", "1"}}},  // the last word keeps its last letter
-        {"a .b", ".", {}},                          // an empty word is skipped
-        {"it's `quoted'", "quot", {{"quoted", "1"}}},
-        {"MiXeD", "mixed", {{"MiXeD", "1"}}},
+        {"x a;b y", "b", {{"a;b", 1}}},           // ";" delimits only forward
+        {"x a;b y", "a", {{"a", 1}}},
+        {"aaa", "aa", {{"aaa", 2}}},              // overlapping occurrences
+        {"the beekeeper", "ee", {{"beekeeper", 2}}},
+        {"ends with word", "wor", {{"word", 1}}},  // the last word keeps its last letter
+        {"a .b", ".", {}},                        // an empty word is skipped
+        {"it's `quoted'", "quot", {{"quoted", 1}}},
+        {"MiXeD", "mixed", {{"MiXeD", 1}}},
     };
     for (const Case& c : cases) {
         Search s("p\n\x1f\nFile: doc,  Node: N\n\n" + c.body, c.search);
@@ -89,28 +111,78 @@ TEST(WordSearch, HeaderWordsCountAndTagTableEntriesAreDiscarded) {
     std::string text = "p\n\x1f\nFile: doc,  Node: Foo,  Next: Bar\n\nbody\n"
                        "\x1f\nTag Table:\nNode: Foo\x7f" "2\n\x1f\nEnd Tag Table\n";
     Search s(text, "node");
-    EXPECT_EQ(s.Count("Node", "Foo"), "2");  // the header's and the tag table's prefix
+    EXPECT_EQ(s.Count("Node", "Foo"), 2);  // the header's and the tag table's prefix
     Search f(text, "foo");
     EXPECT_EQ(f.Words(), std::vector<std::string>{"Foo"});
-    EXPECT_EQ(f.Count("Foo", "Foo"), "1");  // the tag-table entry met DEL: discarded
+    EXPECT_EQ(f.Count("Foo", "Foo"), 1);  // the tag-table entry met DEL: discarded
     Search t(text, "table");
-    EXPECT_EQ(t.Count("Table", "Foo"), "2");  // "Tag Table" and "End Tag Table"
+    EXPECT_EQ(t.Count("Table", "Foo"), 2);  // "Tag Table" and "End Tag Table"
 }
 
 TEST(WordSearch, SplitDocumentAttributesWordsToSubFileNodes) {
     TestEngine t;
     OpenFile(t.e, DataDir() + "split.info");
-    IniFile index;
+    WordIndex index;
     FindMatches(t.doc(), t.files, "chapter", index);
     // Header (its own name and Next), title, text and cross-reference.
-    EXPECT_EQ(GetValue(index, "Chapter", "Chapter 1"), "5");
-    EXPECT_EQ(GetValue(index, "Chapter", "Top"), "13");  // Next, and two per menu entry
-    EXPECT_EQ(GetValue(index, "Chapter", "Chapter 6"), "5");
+    EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Chapter 1"), 5);
+    EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Top"), 13);  // Next, and two per menu entry
+    EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Chapter 6"), 5);
     // A sub-file that cannot be read is skipped.
     t.doc().SubFiles[0] = "missing-sub-file";
     FindMatches(t.doc(), t.files, "chapter", index);
-    EXPECT_EQ(GetValue(index, "Chapter", "Top"), "");
-    EXPECT_EQ(GetValue(index, "Chapter", "Chapter 6"), "5");
+    EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Top"), 0);
+    EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Chapter 6"), 5);
+}
+
+// A split document whose second sub-file is rewritten on disk after the load: the search
+// counts the text the document holds, and a sub-file read afresh (the cache could not
+// keep it) has its matches counted under the table's nodes its own headers name.
+TEST(WordSearch, SubFileChangedOnDiskAfterTheLoad) {
+    TempDir dir;
+    auto sub = [](const std::string& nodes) { return "p\n" + nodes; };
+    const std::string one = "\x1f\nFile: m,  Node: One\n\nword\n";
+    const std::string two = "\x1f\nFile: m,  Node: Two\n\nword word word word word\n";
+    dir.Write("m-1", sub(one));
+    dir.Write("m-2", sub(two));
+    const std::string main = "p\n\x1f\nIndirect:\nm-1: 2\nm-2: 40\n\x1f\nTag Table:\n(Indirect)\n"
+                             "Node: One\x7f" "2\nNode: Two\x7f" "40\n\x1f\nEnd Tag Table\n";
+    TestEngine t;
+    OpenFile(t.e, dir.Write("m", main));
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"One", "Two"}));
+    // Many more matches now, in a node that the node table does not know, and fewer in Two.
+    std::string many;
+    for (int i = 0; i < 32; ++i) many += "word ";
+    dir.Write("m-2", sub("\x1f\nFile: m,  Node: New\n\n" + many + "\n\x1f\nFile: m,  Node: Two\n\nword word\n"));
+
+    int reads = t.files.totalReads;
+    WordIndex index;
+    FindMatches(t.doc(), t.files, "word", index);
+    EXPECT_EQ(t.files.totalReads, reads);  // nothing read from disk
+    EXPECT_EQ(Totals(t.doc(), index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
+
+    // The cache lost the sub-file, but it is the file in hand: its held text counts.
+    for (std::string& name : t.doc().CacheNames) {
+        if (name == dir.path() + "m-2") name.clear();
+    }
+    const SharedText mainText = t.doc().FileText;
+    const std::string mainName = t.doc().CurFile;
+    t.doc().FileText = SharedText(sub(two));
+    t.doc().CurFile = "m-2";
+    FindMatches(t.doc(), t.files, "word", index);
+    EXPECT_EQ(t.files.totalReads, reads);
+    EXPECT_EQ(Totals(t.doc(), index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
+    t.doc().FileText = mainText;
+    t.doc().CurFile = mainName;
+
+    // Held nowhere: the text read from disk counts under its own headers; "New", which
+    // the table lacks and no list entry could open, counts nowhere.
+    FindMatches(t.doc(), t.files, "word", index);
+    EXPECT_EQ(Totals(t.doc(), index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 2}}));
+    // Read afresh but unchanged, it is counted exactly as the held text.
+    dir.Write("m-2", sub(two));
+    FindMatches(t.doc(), t.files, "word", index);
+    EXPECT_EQ(Totals(t.doc(), index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
 }
 
 TEST(WordSearch, NoStopBeyond32767Words) {
@@ -118,7 +190,134 @@ TEST(WordSearch, NoStopBeyond32767Words) {
     for (int i = 0; i < 33000; ++i) body += "w" + std::to_string(i) + " ";
     Search s("p\n\x1f\nFile: doc,  Node: N\n\n" + body + "\n", "w");
     EXPECT_EQ(s.index.Count(), 32767);
+    EXPECT_EQ(s.Count("w5", "N"), 1);
     EXPECT_EQ(s.Words().front(), "w0");
+}
+
+// The search as plainly as it can be written: a lower-cased copy of each text, every
+// occurrence found in turn, a scan back and a scan forward from it character by
+// character, the node as the highest qualifying index, and lists searched linearly.
+struct Reference {
+    std::vector<std::string> words;
+    std::vector<std::vector<std::pair<std::string, int64_t>>> nodes;
+};
+
+Reference ReferenceSearch(const DocumentState& d, const std::vector<std::string>& texts, const std::string& text) {
+    Reference r;
+    const std::string s = LowerCase(text);
+    auto discards = [](const std::string& L, size_t x) {
+        return L[x] == '\x7f' ||
+               (L[x] == '\x1f' && (L.compare(x + 1, 9, "tag table") == 0 || L.compare(x + 1, 8, "indirect") == 0));
+    };
+    auto backDelimiter = [](char c) { return std::string(" \r\n.,:'`\x1f").find(c) != std::string::npos; };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string& T = texts[i];
+        const std::string L = LowerCase(T);
+        size_t j = L.find('\x1f');
+        if (j == std::string::npos || s.empty()) continue;
+        for (j = L.find(s, j); j != std::string::npos; j = L.find(s, j + 1)) {
+            bool discard = false;
+            size_t a = 0, b = L.size();
+            for (size_t x = j;; --x) {
+                if (discards(L, x)) discard = true;
+                if (discard || backDelimiter(L[x])) {
+                    a = x;
+                    break;
+                }
+            }
+            for (size_t x = j; x < L.size() && !discard; ++x) {
+                if (discards(L, x)) discard = true;
+                if (discard || backDelimiter(L[x]) || L[x] == ';') {
+                    b = x;
+                    break;
+                }
+            }
+            if (discard || b <= a + 1) continue;
+            std::string w = T.substr(a + 1, b - a - 1);
+            int k = 0;
+            for (int c = d.LastNode; c >= 1; --c) {
+                if (d.NodePos(c) < static_cast<int64_t>(j) + 1 && (!d.Indirect || d.NodeFiles(c) == d.SubFiles[i])) {
+                    k = c;
+                    break;
+                }
+            }
+            const std::string& node = d.NodeNames(k);
+            size_t wi = static_cast<size_t>(std::find(r.words.begin(), r.words.end(), w) - r.words.begin());
+            if (wi == r.words.size()) {
+                if (r.words.size() >= static_cast<size_t>(kMaxFoundWords)) continue;
+                r.words.push_back(w);
+                r.nodes.emplace_back();
+            }
+            auto& list = r.nodes[wi];
+            auto it = std::find_if(list.begin(), list.end(), [&](const auto& n) { return n.first == node; });
+            if (it == list.end()) {
+                list.push_back({node, 1});
+            } else {
+                ++it->second;
+            }
+        }
+    }
+    return r;
+}
+
+// Generated documents of letters, delimiters, DEL, separators and the words that make a
+// separator discard, with node tables of arbitrary positions (inside words too) and
+// repeated names, plain and split: the search gives exactly the reference's index.
+TEST(WordSearch, SameIndexAsThePlainReference) {
+    const char* pieces[] = {"a", "b", "A", "B", "ab", "ba", " ", ";", ".", ":", "'", "`", ",", "\n", "\r",
+                            "\x7f", "\x1f", "\x1f\n", "tag table", "Tag Table", "indirect", "INDIRECT", "tag tabl"};
+    const char* searches[] = {"a", "b", "ab", "ba", "aa", "A;", ";", ";b", " a", "\x7f", "\x1f", "a\x1f", "Tag", "t"};
+    const char* names[] = {"N", "M", "Top", "N"};
+    std::mt19937 rng(7);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    auto d = std::make_unique<DocumentState>();
+    MemoryFileSystem fs;
+    for (int round = 0; round < 3000; ++round) {
+        const bool split = round % 3 == 2;
+        const size_t textCount = split ? 1 + pick(3) : 1;
+        std::vector<std::string> texts;
+        for (size_t i = 0; i < textCount; ++i) {
+            std::string t;
+            for (size_t n = pick(60); n > 0; --n) t += pieces[pick(std::size(pieces))];
+            texts.push_back(t);
+        }
+        *d = DocumentState();
+        d->CacheCount = -1;
+        d->Indirect = split;
+        d->LastNode = static_cast<int16_t>(static_cast<int>(pick(6)) - 1);
+        for (int k = 0; k <= d->LastNode; ++k) {
+            d->NodeNames(k) = names[pick(std::size(names))] + std::to_string(pick(3));
+            d->NodePos(k) = static_cast<int32_t>(pick(70)) - 2;
+            d->Nodes[static_cast<size_t>(k)].sub = static_cast<int16_t>(pick(textCount + 1));
+        }
+        if (split) {
+            d->CurDir = "/d/";
+            d->LastSubFile = static_cast<int32_t>(textCount) - 1;
+            d->SubFiles[textCount] = "s" + std::to_string(textCount);  // named, never read
+            for (size_t i = 0; i < textCount; ++i) {
+                d->SubFiles[i] = "s" + std::to_string(i);
+                d->CacheNames[i] = "/d/s" + std::to_string(i);
+                d->CacheData[i] = SharedText(texts[i]);
+            }
+            d->CacheCount = static_cast<int16_t>(textCount) - 1;
+        } else {
+            d->FileText = SharedText(texts[0]);
+        }
+        const std::string search = searches[pick(std::size(searches))];
+        WordIndex index;
+        FindMatches(*d, fs, search, index);
+        Reference want = ReferenceSearch(*d, texts, search);
+        std::string where = "round " + std::to_string(round) + ", search \"" + search + "\"";
+        ASSERT_EQ(WordsOf(index), want.words) << where;
+        for (size_t w = 0; w < want.words.size(); ++w) {
+            std::vector<std::pair<std::string, int64_t>> got;
+            for (const WordIndex::NodeCount& n : index.Nodes(static_cast<int32_t>(w))) {
+                got.push_back({d->NodeNames(n.node), n.count});
+            }
+            ASSERT_EQ(got, want.nodes[w]) << where << ", word " << want.words[w];
+        }
+    }
+    EXPECT_TRUE(fs.files.empty());  // held texts only
 }
 
 TEST(WordSearch, DebounceSearchesOnceTheTextHasStayed) {

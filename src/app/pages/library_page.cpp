@@ -1,0 +1,300 @@
+#include "app/pages/library_page.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/index_entries.h"
+#include "core/info_path.h"
+#include "core/node_jump.h"
+#include "lib/string_helpers.h"
+#include "library/result_text.h"
+#include "platform/qt/rich_text_view.h"
+
+namespace quillet {
+
+namespace {
+
+enum Column { kTitleColumn, kKindColumn, kSnippetColumn };
+
+QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Draws a column's text as the HTML it holds (the snippets, with their hits in bold).
+class MarkupDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QString html = opt.text;
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(opt.font);
+        doc.setHtml(html);
+        QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        painter->save();
+        painter->translate(r.left(), r.top() + (r.height() - doc.size().height()) / 2);
+        painter->setClipRect(QRect(0, 0, r.width(), r.height()));
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.palette = opt.palette;
+        if (opt.state & QStyle::State_Selected) {
+            ctx.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
+        }
+        doc.documentLayout()->draw(painter, ctx);
+        painter->restore();
+    }
+};
+
+// The manual's main file as the loader names it: without the ".gz" it finds by itself.
+std::string LoaderName(const std::string& path) {
+    std::string name = StripPath(path);
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".gz") == 0) name.resize(name.size() - 3);
+    return name;
+}
+
+}  // namespace
+
+LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, std::string dbFile)
+    : QWidget(parent), host_(host), view_(view), dbFile_(dbFile.empty() ? DefaultLibraryFile() : std::move(dbFile)) {
+    label1 = new QLabel("Search all manuals:", this);
+    txtLibrary = new QLineEdit(this);
+    txtLibrary->setObjectName("txtLibrary");
+    txtLibrary->setClearButtonEnabled(true);
+    txtLibrary->installEventFilter(this);
+    label1->setBuddy(txtLibrary);
+    connect(txtLibrary, &QLineEdit::textChanged, this, [this] { txtLibrary_Change(); });
+
+    lstLibrary = new QTreeWidget(this);
+    lstLibrary->setObjectName("lstLibrary");
+    lstLibrary->setRootIsDecorated(false);
+    lstLibrary->setUniformRowHeights(true);
+    lstLibrary->setAllColumnsShowFocus(true);
+    lstLibrary->setHeaderLabels({"Found in", "Kind", "Line"});
+    lstLibrary->header()->setStretchLastSection(true);
+    lstLibrary->setColumnWidth(kTitleColumn, 220);
+    lstLibrary->setColumnWidth(kKindColumn, 80);
+    lstLibrary->setItemDelegateForColumn(kSnippetColumn, new MarkupDelegate(lstLibrary));
+    lstLibrary->installEventFilter(this);
+    connect(lstLibrary, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { OpenResult(lstLibrary->indexOfTopLevelItem(item)); });
+
+    prgLibrary = new QProgressBar(this);
+    prgLibrary->setObjectName("prgLibrary");
+    prgLibrary->setVisible(false);
+    lblLibraryStatus = new QLabel(this);
+    lblLibraryStatus->setObjectName("lblLibraryStatus");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label1);
+    layout->addWidget(txtLibrary);
+    layout->addWidget(lstLibrary, 1);
+    auto* status = new QHBoxLayout();
+    status->addWidget(lblLibraryStatus, 1);
+    status->addWidget(prgLibrary);
+    layout->addLayout(status);
+
+    debounce_.setSingleShot(true);
+    debounce_.setInterval(kTypingPauseMs);
+    connect(&debounce_, &QTimer::timeout, this, [this] { RunSearch(); });
+    viewport_ = view_.viewport();
+    view_.installEventFilter(this);
+    viewport_->installEventFilter(this);
+}
+
+LibraryPage::~LibraryPage() {
+    // The update stops after the manual in hand; its last reports to this page are dropped.
+    if (library_) library_->Cancel();
+    library_.reset();
+}
+
+Library& LibraryPage::Index() {
+    if (!library_) library_ = std::make_unique<Library>(dbFile_, InfoPathFolders());
+    return *library_;
+}
+
+bool LibraryPage::Indexing() const { return library_ && library_->Updating(); }
+
+void LibraryPage::StartIndexing() {
+    Library& lib = Index();
+    if (lib.Updating()) return;
+    progress_ = UpdateProgress();
+    prgLibrary->setVisible(true);
+    prgLibrary->setRange(0, 0);  // busy until the manuals are counted
+    // The reports come from the update's thread; the page handles them on its own.
+    lib.StartUpdate(
+        [this](const UpdateProgress& p) {
+            QMetaObject::invokeMethod(this, [this, p] { OnProgress(p); }, Qt::QueuedConnection);
+        },
+        [this](const UpdateReport& r) {
+            QMetaObject::invokeMethod(this, [this, r] { OnFinished(r); }, Qt::QueuedConnection);
+        });
+    ShowStatus();
+}
+
+void LibraryPage::OnProgress(const UpdateProgress& p) {
+    progress_ = p;
+    prgLibrary->setRange(0, std::max(p.total, 1));
+    prgLibrary->setValue(p.done);
+    ShowStatus();
+    // What is indexed so far is searchable: a search shown is brought up to date now and then.
+    if (!txtLibrary->text().trimmed().isEmpty() && !debounce_.isActive() && sinceSearch_.isValid() &&
+        sinceSearch_.elapsed() > 500) {
+        RunSearch();
+    }
+}
+
+void LibraryPage::OnFinished(const UpdateReport& r) {
+    if (library_ && library_->Updating()) return;  // a newer update has started since
+    prgLibrary->setVisible(false);
+    lastError_ = r.error;
+    ShowStatus();
+    if (!txtLibrary->text().trimmed().isEmpty() && !debounce_.isActive()) RunSearch();
+    emit indexingFinished();
+}
+
+void LibraryPage::ShowStatus() {
+    if (!lastError_.empty()) {
+        lblLibraryStatus->setText("The library cannot be kept in " + QString::fromStdString(dbFile_) + ": " +
+                                  Utf8(lastError_));
+        return;
+    }
+    LibraryCounts c = library_ ? library_->Counts() : LibraryCounts();
+    lblLibraryStatus->setText(Utf8(LibraryStatus(c, Indexing(), progress_)));
+}
+
+void LibraryPage::SetShowing(bool showing) {
+    if (!showing) return;
+    FocusSearch();
+}
+
+void LibraryPage::FocusSearch() {
+    txtLibrary->setFocus(Qt::ShortcutFocusReason);
+    txtLibrary->selectAll();
+    // Manuals may have changed since the index was last looked at.
+    if (!Indexing() && Index().Stale()) {
+        StartIndexing();
+    } else {
+        ShowStatus();
+    }
+}
+
+void LibraryPage::txtLibrary_Change() { debounce_.start(); }
+
+void LibraryPage::RunSearch() {
+    debounce_.stop();
+    sinceSearch_.start();
+    Library& lib = Index();
+    if (!lib.Updating() && lib.Stale()) StartIndexing();
+    QByteArray typed = txtLibrary->text().toUtf8();
+    // The row in hand stays current when it is still found.
+    std::pair<std::string, std::string> current;
+    int row = lstLibrary->indexOfTopLevelItem(lstLibrary->currentItem());
+    if (row >= 0 && static_cast<size_t>(row) < results_.size()) current = {results_[row].manual, results_[row].node};
+    results_ = lib.Search(std::string(typed.constData(), static_cast<size_t>(typed.size())), 50, false);
+
+    lstLibrary->clear();
+    QList<QTreeWidgetItem*> items;
+    int keep = 0;
+    for (size_t i = 0; i < results_.size(); ++i) {
+        const SearchHit& h = results_[i];
+        auto* item = new QTreeWidgetItem();
+        item->setText(kTitleColumn, Utf8(ResultTitle(h)));
+        item->setText(kKindColumn, KindCaption(h.kind));
+        item->setText(kSnippetColumn, Utf8(SnippetMarkup(h)));
+        item->setToolTip(kTitleColumn, item->text(kTitleColumn));
+        items.push_back(item);
+        if (h.manual == current.first && h.node == current.second) keep = static_cast<int>(i);
+    }
+    lstLibrary->addTopLevelItems(items);
+    if (!items.isEmpty()) lstLibrary->setCurrentItem(items[keep]);
+    ShowStatus();
+    emit searched();
+}
+
+void LibraryPage::OpenResult(int row) {
+    if (row < 0 || static_cast<size_t>(row) >= results_.size()) return;
+    const SearchHit hit = results_[static_cast<size_t>(row)];
+    Engine& e = host_.engine();
+    DocumentState& d = *e.doc;
+    NodeRef ref = NodeRef::InFile(hit.manual, hit.node);
+    if (!hit.file.empty()) {
+        // As the Open command does: the manual's folder becomes the current directory.
+        d.CurDir = GetPath(hit.file);
+        ref.file = LoaderName(hit.file);
+    }
+    GoToNode(e, ref, true);
+    host_.ShowDoc();
+    // Shown when the history's newest entry now names the node.
+    bool shown = d.HistPos > 0 && d.History[static_cast<size_t>(d.HistPos)] == NodeRef::InFile(d.DocumentFile(), hit.node);
+    view_.SetFocus();
+    if (shown && hit.line > 0) PlaceAtLine(hit.line);
+}
+
+void LibraryPage::PlaceAtLine(int32_t line) {
+    const std::string& text = host_.engine().doc->NodeText;
+    int32_t at = LineOffset(text, line);
+    int32_t above = LineOffset(text, std::max(line - 1, 1));
+    view_.Flush();
+    // The line above first at the top of the view, then the caret on the line itself.
+    QScrollBar* bar = view_.verticalScrollBar();
+    QTextCursor c(view_.document());
+    c.setPosition(std::min(above, static_cast<int32_t>(view_.document()->characterCount() - 1)));
+    bar->setValue(bar->value() + view_.cursorRect(c).top());
+    view_.SetSelStart(at);
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(view_.document());
+    mark.cursor.setPosition(view_.textCursor().position());
+    mark.format.setBackground(QColor(255, 240, 150));
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    view_.setExtraSelections({mark});
+    marked_ = true;
+}
+
+void LibraryPage::ClearMark() {
+    if (!marked_) return;
+    marked_ = false;
+    view_.setExtraSelections({});
+}
+
+bool LibraryPage::eventFilter(QObject* watched, QEvent* event) {
+    QEvent::Type type = event->type();
+    // Pointers compared only: the view may be going away while its events still come.
+    if (watched == &view_ || watched == viewport_) {
+        if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) ClearMark();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (type == QEvent::KeyPress) {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == txtLibrary && enter) {
+            if (debounce_.isActive()) RunSearch();
+            OpenResult(std::max(lstLibrary->indexOfTopLevelItem(lstLibrary->currentItem()), 0));
+            return true;
+        }
+        if (watched == lstLibrary && enter) {
+            OpenResult(lstLibrary->indexOfTopLevelItem(lstLibrary->currentItem()));
+            return true;
+        }
+        if (watched == txtLibrary && (key == Qt::Key_Down || key == Qt::Key_PageDown) && lstLibrary->topLevelItemCount()) {
+            lstLibrary->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quillet

@@ -1,0 +1,86 @@
+// The Library page: one search over every manual of the Info path, as the user types,
+// with the best results first; a result opens its node at the line of the hit.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/pages/page_host.h"
+#include "library/library.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTreeWidget;
+
+namespace quillet {
+
+class RichTextView;
+
+class LibraryPage : public QWidget {
+    Q_OBJECT
+public:
+    // `dbFile` is the index's file, the user's cache when empty; `view` the document view
+    // that results open in.
+    LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, std::string dbFile = std::string());
+    ~LibraryPage() override;
+
+    // Brings the index up to date in the background (nothing when an update runs).
+    void StartIndexing();
+    bool Indexing() const;
+    // The page is now in front: the focus goes to the search box, the index is checked.
+    void SetShowing(bool showing);
+    void FocusSearch();
+
+    // The search box changed: the search runs once typing pauses.
+    void txtLibrary_Change();
+    // The search for the box's text, now.
+    void RunSearch();
+    // Opens a result (a row of the list) at its line, through the node jump.
+    void OpenResult(int row);
+    const std::vector<SearchHit>& Results() const { return results_; }
+    const QTimer& Debounce() const { return debounce_; }
+
+    // How long typing may pause before the search runs.
+    static constexpr int kTypingPauseMs = 150;
+
+signals:
+    void indexingFinished();
+    void searched();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Library& Index();
+    void OnProgress(const UpdateProgress& p);
+    void OnFinished(const UpdateReport& r);
+    void ShowStatus();
+    // Shows the lines of the node from `line` on: the line before it at the top, the caret
+    // at its start and the line marked until the next click or key.
+    void PlaceAtLine(int32_t line);
+    void ClearMark();
+
+    PageHost& host_;
+    RichTextView& view_;
+    QObject* viewport_ = nullptr;  // the view's viewport, whose clicks end the mark
+    std::string dbFile_;
+    std::unique_ptr<Library> library_;
+    QLabel* label1 = nullptr;
+    QLineEdit* txtLibrary = nullptr;
+    QTreeWidget* lstLibrary = nullptr;
+    QProgressBar* prgLibrary = nullptr;
+    QLabel* lblLibraryStatus = nullptr;
+    QTimer debounce_;
+    QElapsedTimer sinceSearch_;
+    std::vector<SearchHit> results_;
+    UpdateProgress progress_;
+    std::string lastError_;
+    bool marked_ = false;
+};
+
+}  // namespace quillet

@@ -1,0 +1,210 @@
+// The Library page with the real widgets: typing searches every manual of the Info path,
+// a result opens its node at the hit's line through the node jump.
+#include <QAction>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTreeWidget>
+
+#include "app/pages/library_page.h"
+#include "app_fixture.h"
+#include "core/node_jump.h"
+
+namespace quillet {
+namespace {
+
+using testing::AppFixture;
+
+std::string Manual(const std::string& name, const std::vector<std::pair<std::string, std::string>>& nodes) {
+    std::string t = "This is " + name + ".info.\n";
+    for (const auto& [node, body] : nodes) t += "\x1f\nFile: " + name + ".info,  Node: " + node + ",  Up: Top\n\n" + body;
+    return t + "\x1f\n";
+}
+
+std::string Filler(int lines) {
+    std::string s;
+    for (int i = 0; i < lines; ++i) s += "Filler line " + std::to_string(i) + " of the node.\n";
+    return s;
+}
+
+// An Info path of two manuals in the fixture's folder, set before the page first looks.
+struct LibraryFixture : AppFixture {
+    LibraryFixture() : AppFixture() {
+        std::filesystem::create_directories(dir.path() + "info");
+        dir.Write("info/birds.info",
+                  Manual("birds", {{"Top", "Birds.\n\n* Menu:\n\n* Waders::\n"},
+                                   {"Waders", Filler(40) + "The avocet sweeps the mud.\n" + Filler(40)},
+                                   {"Index", std::string("\0\b[index\0\b]", 11) +
+                                                 "\n* Menu:\n\n* avocet:  Waders.  (line 43)\n"}}));
+        dir.Write("info/fish.info", Manual("fish", {{"Top", "Fish.\n"}, {"Pike", "A pike is no avocet.\n"}}));
+        setenv("INFOPATH", (dir.path() + "info").c_str(), 1);
+    }
+    ~LibraryFixture() { unsetenv("INFOPATH"); }
+    LibraryPage& Page() { return w->LibraryTab(); }
+    QLineEdit* Box() { return Widget<QLineEdit>("txtLibrary"); }
+    QTreeWidget* List() { return Widget<QTreeWidget>("lstLibrary"); }
+    std::string Status() { return Widget<QLabel>("lblLibraryStatus")->text().toStdString(); }
+    void WaitForIndex() {
+        QTRY_VERIFY_WITH_TIMEOUT(!Page().Indexing(), 10000);
+        QApplication::processEvents();
+    }
+    // Types into the search box and waits for the search that follows the pause.
+    void Type(const QString& text) {
+        Box()->clear();
+        QSignalSpy searched(&Page(), &LibraryPage::searched);
+        QTest::keyClicks(Box(), text);
+        EXPECT_TRUE(Page().Debounce().isActive());
+        EXPECT_TRUE(searched.wait(5000));
+    }
+    QStringList Row(int i) {
+        QTreeWidgetItem* item = List()->topLevelItem(i);
+        return {item->text(0), item->text(1), item->text(2)};
+    }
+    // The line of the view that the caret is on, and the first line in view.
+    // The node's line (the header being line 1) that the caret is on, and the first one in
+    // view: the view's first line is the line feed after the separator.
+    int CaretLine() { return View()->textCursor().block().blockNumber(); }
+    int TopLine() { return View()->cursorForPosition(QPoint(2, 2)).block().blockNumber(); }
+};
+
+TEST(LibraryPage, TypingListsResultsBestFirst) {
+    LibraryFixture f;
+    f.w->Action("mnuLibrary")->trigger();  // Ctrl+K
+    EXPECT_EQ(f.Tabs()->currentIndex(), 5);
+    EXPECT_EQ(f.w->FrontFrame(), 5);
+    EXPECT_TRUE(f.Box()->hasFocus());
+    f.WaitForIndex();
+    EXPECT_EQ(f.Status(), "2 manuals, 5 nodes indexed");
+    EXPECT_FALSE(f.Widget<QProgressBar>("prgLibrary")->isVisible());
+
+    f.Type("avocet");
+    ASSERT_EQ(f.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(f.Row(0), (QStringList{"birds \u203a Waders", "index entry", "<b>avocet</b>"}));
+    EXPECT_EQ(f.Row(1), (QStringList{"fish \u203a Pike", "text", "A pike is no <b>avocet</b>."}));
+    EXPECT_EQ(f.List()->currentItem(), f.List()->topLevelItem(0));
+
+    f.Type("pike");
+    ASSERT_EQ(f.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(f.Row(0), (QStringList{"fish \u203a Pike", "node", "<b>Pike</b>"}));
+    f.Type("nothing like it");
+    EXPECT_EQ(f.List()->topLevelItemCount(), 0);
+}
+
+TEST(LibraryPage, EnterOpensTheNodeAtTheHitsLineAndBackReturns) {
+    LibraryFixture f;
+    f.doc().CurDir = f.dir.path() + "info/";
+    GoToNode(f.w->engine(), "(fish)", true);
+    ASSERT_EQ(f.Title(), "Quillet - Top");
+    f.w->Action("mnuLibrary")->trigger();
+    f.WaitForIndex();
+    f.Type("avocet");
+    QTest::keyClick(f.Box(), Qt::Key_Return);
+    EXPECT_EQ(f.Title(), "Quillet - Waders");
+    EXPECT_EQ(f.Tabs()->currentIndex(), 0);
+    EXPECT_EQ(f.doc().HistLen, 2);
+    EXPECT_EQ(FormatNodeRef(f.doc().History[2]), "(birds.info)Waders");
+    EXPECT_TRUE(f.View()->hasFocus());
+    // Line 43 (the header is line 1): the caret at its start, the line above at the top.
+    EXPECT_EQ(f.CaretLine(), 43);
+    EXPECT_EQ(f.View()->textCursor().block().text(), "The avocet sweeps the mud.");
+    EXPECT_EQ(f.TopLine(), 42);
+    ASSERT_EQ(f.View()->extraSelections().size(), 1);
+    EXPECT_EQ(f.View()->extraSelections()[0].cursor.block().text(), "The avocet sweeps the mud.");
+    // The mark goes with the next key.
+    QTest::keyClick(f.View(), Qt::Key_Down);
+    EXPECT_TRUE(f.View()->extraSelections().isEmpty());
+
+    f.w->Action("mnuBack")->trigger();
+    EXPECT_EQ(f.Title(), "Quillet - Top");
+    EXPECT_EQ(f.doc().CurFile, "fish.info");
+}
+
+TEST(LibraryPage, CtrlKAndCtrl6FromTheDocumentView) {
+    LibraryFixture f;
+    for (int key : {Qt::Key_K, Qt::Key_6}) {
+        f.Tabs()->setCurrentIndex(0);
+        f.View()->setFocus();
+        f.w->activateWindow();
+        QApplication::processEvents();
+        QTest::keyClick(f.View(), static_cast<Qt::Key>(key), Qt::ControlModifier);
+        EXPECT_EQ(f.Tabs()->currentIndex(), 5) << key;
+        EXPECT_TRUE(f.Box()->hasFocus()) << key;
+        f.WaitForIndex();
+    }
+    // Pressed again on the page, the box keeps the focus with its text selected to type over.
+    f.Type("avocet");
+    QTest::keyClick(f.List(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(f.Box()->hasFocus());
+    EXPECT_EQ(f.Box()->selectedText(), "avocet");
+}
+
+TEST(LibraryPage, DoubleClickAndTheListsEnterOpenAResult) {
+    LibraryFixture f;
+    f.w->Action("mnuLibrary")->trigger();
+    f.WaitForIndex();
+    f.Type("avocet");
+    QTreeWidgetItem* second = f.List()->topLevelItem(1);
+    QRect r = f.List()->visualItemRect(second);
+    QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(f.List()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_EQ(f.Title(), "Quillet - Pike");
+    EXPECT_EQ(f.CaretLine(), 3);  // "A pike is no avocet."
+    EXPECT_EQ(f.doc().HistLen, 1);
+
+    f.w->Action("mnuLibrary")->trigger();
+    EXPECT_TRUE(f.Box()->hasFocus());
+    QTest::keyClick(f.Box(), Qt::Key_Down);  // into the list
+    EXPECT_TRUE(f.List()->hasFocus());
+    QTest::keyClick(f.List(), Qt::Key_Return);
+    EXPECT_EQ(f.Title(), "Quillet - Pike");
+    EXPECT_EQ(f.doc().HistLen, 2);
+}
+
+TEST(LibraryPage, ProgressWhileIndexingAndSearchingWhatIsIndexedSoFar) {
+    LibraryFixture f;
+    for (int i = 0; i < 60; ++i) {
+        f.dir.Write("info/m" + std::to_string(100 + i) + ".info",
+                    Manual("m" + std::to_string(100 + i), {{"Top", "A heron " + std::to_string(i) + ".\n" + Filler(4000)}}));
+    }
+    QSignalSpy finished(&f.Page(), &LibraryPage::indexingFinished);
+    f.Tabs()->setCurrentIndex(5);
+    EXPECT_TRUE(f.Page().Indexing());
+    EXPECT_TRUE(f.Widget<QProgressBar>("prgLibrary")->isVisible());
+    EXPECT_EQ(f.Status().rfind("Indexing manuals:", 0), 0u) << f.Status();
+    // A search during the update covers what has been written.
+    f.Page().RunSearch();
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_FALSE(f.Widget<QProgressBar>("prgLibrary")->isVisible());
+    EXPECT_EQ(f.Status(), "62 manuals, 65 nodes indexed");
+    f.Type("heron");
+    EXPECT_EQ(f.List()->topLevelItemCount(), 50);
+}
+
+TEST(LibraryPage, ABrokenManualAndADamagedIndexNeedNoMessage) {
+    LibraryFixture f;
+    f.dir.Write("info/broken.info", "no nodes in here\n");
+    f.dir.Write("library.sqlite", std::string(10000, '\x42'));  // the index's file, damaged
+    f.w->Action("mnuLibrary")->trigger();
+    f.WaitForIndex();
+    EXPECT_EQ(f.Status(), "2 manuals, 5 nodes indexed; 1 manual could not be read");
+    EXPECT_TRUE(f.dialogs.messages.empty());
+}
+
+TEST(Screenshots, LibraryPage) {
+    const char* dir = getenv("QUILLET_SCREENSHOTS");
+    if (!dir) GTEST_SKIP() << "set QUILLET_SCREENSHOTS to a folder to get a picture";
+    setenv("INFOPATH", "/usr/share/info", 1);
+    AppFixture f;
+    f.w->resize(1000, 640);
+    f.w->Action("mnuLibrary")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.w->LibraryTab().Indexing(), 30000);
+    QSignalSpy searched(&f.w->LibraryTab(), &LibraryPage::searched);
+    QTest::keyClicks(f.Widget<QLineEdit>("txtLibrary"), "apparent size");
+    EXPECT_TRUE(searched.wait(5000));
+    QApplication::processEvents();
+    f.w->grab().save(QString(dir) + "/library.png");
+    unsetenv("INFOPATH");
+}
+
+}  // namespace
+}  // namespace quillet

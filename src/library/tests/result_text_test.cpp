@@ -1,0 +1,52 @@
+// How results read in the Library page's list and status line.
+#include <gtest/gtest.h>
+
+#include "library/result_text.h"
+
+namespace quillet {
+namespace {
+
+TEST(ResultText, SnippetMarkup) {
+    struct Case {
+        std::string snippet;
+        std::vector<std::pair<uint32_t, uint32_t>> ranges;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"Red and green lines.", {{0, 3}, {8, 13}}, "<b>Red</b> and <b>green</b> lines."},
+        {"     does not increase the apparent size", {{27, 35}}, "does not increase the <b>apparent</b> size"},
+        {"a<b> & \"c\"", {{1, 4}}, "a<b>&lt;b&gt;</b> &amp; &quot;c&quot;"},
+        {"tab\there", {}, "tab here"},
+        {"  both  ", {{0, 8}}, "<b>both</b>"},          // the blanks around go, the mark stays
+        {"short", {{2, 99}}, "sh<b>ort</b>"},          // a range past the end is cut
+        {"short", {{3, 1}, {4, 4}}, "short"},          // empty or reversed ranges mark nothing
+        {"overlap", {{0, 4}, {2, 6}}, "<b>over</b><b>la</b>p"},
+        {"", {{0, 1}}, ""},
+    };
+    for (const Case& c : cases) {
+        SearchHit h;
+        h.snippet = c.snippet;
+        h.ranges = c.ranges;
+        EXPECT_EQ(SnippetMarkup(h), c.want) << c.snippet;
+    }
+}
+
+TEST(ResultText, TitlesKindsAndStatus) {
+    SearchHit h;
+    h.manual = "coreutils";
+    h.node = "du invocation";
+    EXPECT_EQ(ResultTitle(h), "coreutils \u203a du invocation");
+    h.node = "caf\xe9";  // a node name in ISO-8859-1
+    EXPECT_EQ(ResultTitle(h), "coreutils \u203a caf\u00e9");
+    EXPECT_STREQ(KindCaption(HitKind::Index), "index entry");
+    EXPECT_STREQ(KindCaption(HitKind::Node), "node");
+    EXPECT_STREQ(KindCaption(HitKind::Text), "text");
+
+    EXPECT_EQ(LibraryStatus({23, 4567, 0}, false, {}), "23 manuals, 4567 nodes indexed");
+    EXPECT_EQ(LibraryStatus({1, 1, 2}, false, {}), "1 manual, 1 node indexed; 2 manuals could not be read");
+    EXPECT_EQ(LibraryStatus({3, 40, 1}, true, {5, 23}),
+              "Indexing manuals: 5 of 23 (3 manuals, 40 nodes so far); 1 manual could not be read");
+}
+
+}  // namespace
+}  // namespace quillet
