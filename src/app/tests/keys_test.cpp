@@ -77,6 +77,13 @@ TEST(AccessKeys, AltLetterOpensItsMenuNotATab) {
             QApplication::processEvents();
         }
     }
+    // The pages lie on one another: only the front page's buttons keep their access keys.
+    auto* selectAll = r.Widget<QPushButton>("cmdSelectAll");
+    EXPECT_TRUE(selectAll->shortcut().isEmpty());
+    r.Key(Qt::Key_5, Qt::ControlModifier);
+    EXPECT_EQ(selectAll->shortcut(), QKeySequence(Qt::ALT | Qt::Key_A));
+    r.Key(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(selectAll->shortcut().isEmpty());
     // The tabs keep their captions.
     EXPECT_EQ(r.Tabs()->tabText(4), "&Find");
     EXPECT_EQ(r.Tabs()->tabText(1), "D&etails");
