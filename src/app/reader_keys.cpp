@@ -126,6 +126,8 @@ bool ReaderKeys::eventFilter(QObject* watched, QEvent* event) {
     Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if (mods != Qt::NoModifier) return false;
     bool shift = k->modifiers() & Qt::ShiftModifier;
+    view_.Flush();
+    view_.ClearHighlight();  // a line an index entry lit stays lit until the next key
     switch (k->key()) {
         case Qt::Key_Space:
             if (shift) PageBack();

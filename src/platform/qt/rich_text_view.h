@@ -33,6 +33,8 @@ public:
     void ShowLine(int32_t start, int32_t end) override;
     // The bytes ShowLine highlighted, while they are (length 0 otherwise).
     ByteRange Highlighted() const { return highlighted_; }
+    // Ends that highlight (a key or a click does).
+    void ClearHighlight();
 
     // The base font of every text shown from now on, and of the one shown.
     void SetBaseFont(const QString& family, int points);
@@ -112,7 +114,6 @@ private:
     ShownText shown_;
     std::vector<DrawnImage> drawn_;
     std::vector<int32_t> parts_;  // the first byte of each part, when there are several
-    void ClearHighlight();
     ByteRange highlighted_;
     int32_t base_ = 0;
     int32_t end_ = 0;
