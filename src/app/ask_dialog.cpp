@@ -1,6 +1,9 @@
 #include "app/ask_dialog.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -114,10 +117,66 @@ bool AskDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+
+// While a question is open, what the reader types at the window behind it goes into the
+// answer, and clicks there do nothing. The window is not blocked the way a modal
+// dialog blocks it: a window manager hands the focus to a new window some time after
+// it shows, and keys typed meanwhile ("gsort inv" typed at once) would be lost.
+class TypeAhead : public QObject {
+public:
+    TypeAhead(QWidget* behind, AskDialog& d) : behind_(behind), d_(d) { qApp->installEventFilter(this); }
+    ~TypeAhead() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !behind_ || w->window() != behind_) return false;
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                auto* k = static_cast<QKeyEvent*>(event);
+                QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
+                               static_cast<ushort>(k->count()));
+                QApplication::sendEvent(d_.Edit(), &copy);
+                return true;
+            }
+            case QEvent::ShortcutOverride:
+                event->accept();  // no window command runs while the question is open
+                return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+                return true;
+            default: return false;
+        }
+    }
+
+private:
+    QPointer<QWidget> behind_;
+    AskDialog& d_;
+};
+
+}  // namespace
+
 QString Ask(QWidget* parent, const QString& prompt, const QStringList& choices, const QStringList& manuals,
             const AskHand& hand) {
     AskDialog d(parent, prompt, choices, manuals);
-    bool ok = hand ? hand(d) : d.exec() == QDialog::Accepted;
+    bool ok = false;
+    if (hand) {
+        ok = hand(d);
+    } else {
+        TypeAhead typing(parent ? parent->window() : nullptr, d);
+        QEventLoop loop;
+        QObject::connect(&d, &QDialog::finished, &loop, &QEventLoop::quit);
+        d.setModal(false);
+        d.show();
+        d.activateWindow();
+        d.Edit()->setFocus();
+        loop.exec();
+        ok = d.result() == QDialog::Accepted;
+    }
     return ok ? d.Answer() : QString();
 }
 

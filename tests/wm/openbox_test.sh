@@ -87,11 +87,12 @@ if start "$manual"; then
     title_is "Quillet - Output of entire files"
     keys l
     title_is "Quillet - Top"
-    keys i; sleep 0.5; typed apparent; keys Return
+    # Typed at once: what comes while the question opens goes into its answer.
+    typed iapparent; keys Return
     title_is "Quillet - du invocation"
-    keys g; sleep 0.5; typed "sort inv"; keys Return
+    typed "gsort inv"; keys Return
     title_is "Quillet - sort invocation"
-    keys g; sleep 0.5; typed Introduction; keys Return
+    typed gIntroduction; keys Return
     title_is "Quillet - Introduction"
     for _ in $(seq 40); do
         [ "$(xdotool getwindowname "$win")" = "Quillet - Common options" ] && break
