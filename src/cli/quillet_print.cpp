@@ -103,6 +103,7 @@ int SearchLibrary(const std::string& query, const std::string& db) {
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     HeadlessEngine run(Disk());
+    run.view.keepCharacters = !args.empty() && args[0] == "--shown";
     Engine& e = run.e;
     RecordingDialogs& dialogs = run.dialogs;
     dialogs.sink = [](const std::string& m) {
