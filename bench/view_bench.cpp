@@ -76,9 +76,9 @@ void BM_BareShowLargestInstalledIndex(benchmark::State& state) {
     HeadlessEngine h(disk);
     h.e.doc->CurDir = "/usr/share/info/";
     GoToNode(h.e, "(coreutils)Top", true);
-    QString top = QString::fromStdU16String(PresentNode(h.e.doc->NodeText, h.e.doc->Coding, {}).characters);
+    QString top = QString::fromStdU16String(h.view.Shown().characters);
     GoToNode(h.e, "Concept index", true);
-    ShownText shown = PresentNode(h.e.doc->NodeText, h.e.doc->Coding, h.e.doc->NodeLinks);
+    ShownText shown = h.view.Shown();
     QString index = QString::fromStdU16String(shown.characters);
 
     Gui g;  // only for the view's size and font
@@ -150,7 +150,45 @@ void BM_ShowLongLine(benchmark::State& state) {
     ShowNode(state, dir, "long", "Long");
     std::filesystem::remove_all(dir);
 }
+// A node of state.range(0) bytes in lines of 80, as a generated reference manual might
+// be; the kind of byte is state.range(1): 0 ASCII letters, 1 bytes 0xFF (no coding).
+void BM_ShowLargeNode(benchmark::State& state) {
+    std::string dir = TempDirectory();
+    std::string text = "x\n\x1f\nFile: large,  Node: Top\n\nTop\n\x1f\nFile: large,  Node: Large\n\n";
+    std::string line(79, state.range(1) ? '\xff' : 'a');
+    line += '\n';
+    while (text.size() < static_cast<size_t>(state.range(0))) text += line;
+    FILE* f = fopen((dir + "large").c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    text.clear();
+    text.shrink_to_fit();
+    ShowNode(state, dir, "large", "Large");
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ShowLargeNode)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Args({5 << 20, 0})
+    ->Args({20 << 20, 0})
+    ->Args({100 << 20, 0})
+    ->Args({5 << 20, 1})
+    ->Args({20 << 20, 1});
+
 BENCHMARK(BM_ShowLongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100000)->Arg(400000)->Arg(10 << 20);
+
+// The same with bytes 0xFF, which are no UTF-8 and show as ISO-8859-1 letters.
+void BM_ShowLongLineOfFF(benchmark::State& state) {
+    std::string dir = TempDirectory();
+    std::string text = "x\n\x1f\nFile: long,  Node: Top\n\nTop\n\x1f\nFile: long,  Node: Long\n\n";
+    text += std::string(static_cast<size_t>(state.range(0)), '\xff');
+    FILE* f = fopen((dir + "long").c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    ShowNode(state, dir, "long", "Long");
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ShowLongLineOfFF)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(256 << 10)->Arg(1 << 20);
 
 BENCHMARK(BM_ShowLargestInstalledIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareShowLargestInstalledIndex)->Unit(benchmark::kMillisecond);

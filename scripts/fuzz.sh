@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${FUZZ_SECONDS:-60}"
 JOBS="${FUZZ_JOBS:-1}"
-TARGETS="${FUZZ_TARGETS:-loader reader search ini present navigate}"
+TARGETS="${FUZZ_TARGETS:-loader reader search ini display navigate}"
 
 missing=()
 for p in clang libclang-rt-14-dev; do
@@ -43,7 +43,7 @@ for target in $TARGETS; do
     mkdir -p "$corpus"
     case "$target" in
         ini) seeds="$root/tests/data/fuzz/ini" ;;
-        present | navigate) seeds="$root/tests/data/fuzz/$target" ;;
+        display | navigate) seeds="$root/tests/data/fuzz/$target" ;;
         *) seeds="$root/tests/data/fuzz/loader" ;;
     esac
     log="$root/build-fuzz/$target.log"

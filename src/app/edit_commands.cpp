@@ -17,6 +17,12 @@ void MainWindow::mnuCopy_Click() {
     clip->setText(document_->View().SelectedCharacters());
 }
 
+void MainWindow::mnuCopyLink_Click() {
+    QClipboard* clip = QApplication::clipboard();
+    clip->clear();
+    clip->setText(QString::fromStdString(linkAddress_));
+}
+
 void MainWindow::mnuSelectAll_Click() {
     // From the second character: the first is the line break after the node separator.
     RichTextView& v = document_->View();
@@ -35,7 +41,7 @@ void MainWindow::mnuOpenPlain_Click() {
     size_t lf = text.find('\n');
     if (lf != std::string::npos && lf > 0 && text[lf - 1] == '\r') text = ReplaceStr(text, "\r", "");
     // Shown in the view's base format: no links.
-    document_->View().Show(text, PresentNode(text, "", {}));
+    document_->View().Show(text, PresentPlainText(text));
 }
 
 void MainWindow::mnuAsc_Click() {

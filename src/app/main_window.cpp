@@ -52,6 +52,7 @@ public:
         w_.details_->ShowFileDetails(DecodeText(path), DecodeText(modified));
     }
     void ShowPreamble(const std::string& text) override { w_.details_->ShowPreamble(w_.Shown(text)); }
+    void OpenAddress(const std::string& address) override { w_.desktop_->OpenAddress(address); }
 
     void SetBack(bool on) override { Enable("mnuBack", on); }
     void SetForward(bool on) override { Enable("mnuForward", on); }
@@ -80,6 +81,12 @@ MainWindow::MainWindow(MainWindowOptions options) {
     } else {
         ownCommon_ = std::make_unique<QtCommonDialog>(this);
         common_ = ownCommon_.get();
+    }
+    if (options.desktop) {
+        desktop_ = options.desktop;
+    } else {
+        ownDesktop_ = std::make_unique<QtDesktop>();
+        desktop_ = ownDesktop_.get();
     }
     settingsPath_ = options.settingsPath;
     libraryFile_ = options.libraryFile;
@@ -129,6 +136,13 @@ void MainWindow::BuildMenus() {
     on(AddAction(mnuEdit, "mnuSelectAll", "Select &All"), [this] { mnuSelectAll_Click(); });
     mnuEdit->addSeparator();
     on(AddAction(mnuEdit, "mnuFind", "&Find in node ..."), [this] { mnuFind_Click(); });
+
+    // Not in the menu bar: shown by a right click on a web or mail link.
+    mnuLink = new QMenu(this);
+    mnuLink->setObjectName("mnuLink");
+    on(AddAction(mnuLink, "mnuCopyLink", "Copy Link Address"), [this] { mnuCopyLink_Click(); });
+    mnuLink->addSeparator();
+    mnuLink->addActions(mnuEdit->actions());
 
     QMenu* go = menuBar()->addMenu("&Go");
     go->setObjectName("mnuGo");
@@ -245,7 +259,9 @@ void MainWindow::BuildPages() {
         Frame[i]->setObjectName(QString("Frame%1").arg(i));
         Frame[i]->setAutoFillBackground(true);
     }
-    document_->onEditMenu = [this](QPoint global) { mnuEdit->popup(global); };
+    document_->onEditMenu = [this](QPoint global, const std::string& address) {
+        ContextMenu(address)->popup(global);
+    };
 
     connect(TabBar, &QTabWidget::currentChanged, this, [this] { TabBar_Click(); });
     ApplyLayout();
@@ -410,6 +426,11 @@ void MainWindow::mnuLibrary_Click() {
     } else {
         library_->FocusSearch();
     }
+}
+
+QMenu* MainWindow::ContextMenu(const std::string& address) {
+    linkAddress_ = address;
+    return address.empty() ? mnuEdit : mnuLink;
 }
 
 void MainWindow::mnuAbout_Click() {

@@ -36,6 +36,7 @@ struct MainWindowOptions {
     std::string settingsPath;        // the settings file; its usual place when empty
     FileSystem* files = nullptr;     // the disk when null
     std::string libraryFile;         // the library's index; the user's cache when empty
+    Desktop* desktop = nullptr;      // opens web and mail addresses; Qt's when null
 };
 
 class MainWindow : public QMainWindow, public PageHost {
@@ -90,6 +91,10 @@ public:
     void mnuPrefs_Click();
     void mnuFind_Click();
     void mnuLibrary_Click();
+    void mnuCopyLink_Click();
+    // The menu a right click over the document view pops up: the Edit menu, or over a
+    // web or mail link the link's menu ("Copy Link Address", then the Edit commands).
+    QMenu* ContextMenu(const std::string& address);
 
 protected:
     void OutOfMemory() override;
@@ -109,6 +114,8 @@ private:
 
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<QtCommonDialog> ownCommon_;
+    std::unique_ptr<QtDesktop> ownDesktop_;
+    Desktop* desktop_ = nullptr;
     Dialogs* dialogs_ = nullptr;
     CommonDialog* common_ = nullptr;
     std::unique_ptr<EngineLink> link_;
@@ -122,6 +129,8 @@ private:
     std::array<QAction*, 8> buttons_{};
     QMap<QString, QIcon> imlToolbar;
     QMenu* mnuEdit = nullptr;
+    QMenu* mnuLink = nullptr;
+    std::string linkAddress_;  // of the link the link's menu was opened on
     QToolBar* Toolbar = nullptr;
     QTabWidget* TabBar = nullptr;
     DocumentPage* document_ = nullptr;

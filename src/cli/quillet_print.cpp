@@ -14,6 +14,7 @@
 #include "core/info_loader.h"
 #include "core/node_jump.h"
 #include "library/library.h"
+#include "core/presentation.h"
 #include "views/word_search.h"
 #include "lib/string_helpers.h"
 #include "platform/file_access.h"
@@ -26,6 +27,7 @@ const char* const kUsage =
     "usage: quillet-print FILE [NODE]       the text of a node (default: Top)\n"
     "       quillet-print --nodes FILE       the node table: index, name, position, up, sub-file\n"
     "       quillet-print --links FILE NODE  the links of a node: kind, offset, length, target\n"
+    "       quillet-print --shown FILE NODE  the node as the window shows it, as UTF-8 text\n"
     "       quillet-print --find TEXT FILE   the words holding TEXT, then their nodes with counts\n"
     "       quillet-print --search QUERY [--db FILE]\n"
     "                                        search every manual of the Info path: manual, node,\n"
@@ -44,6 +46,16 @@ std::string Escaped(const std::string& s) {
         }
     }
     return out;
+}
+
+const char* KindName(LinkKind kind) {
+    switch (kind) {
+        case LinkKind::Menu: return "menu";
+        case LinkKind::Note: return "note";
+        case LinkKind::Footnote: return "footnote";
+        case LinkKind::Address: return "address";
+    }
+    return "?";
 }
 
 int Usage() {
@@ -118,9 +130,15 @@ int Run(int argc, char** argv) {
         GoToNode(e, args[2], true);
         for (const LinkMark& m : e.doc->NodeLinks) {
             std::string target = m.target ? Escaped(*m.target) : "-";
-            Write(std::string(m.kind == LinkKind::Menu ? "menu" : "note") + "\t" + NumStr(m.offset) + "\t" +
-                  NumStr(m.length) + "\t" + target + "\n");
+            if (m.kind == LinkKind::Footnote) target = NumStr(m.partner);
+            Write(std::string(KindName(m.kind)) + "\t" + NumStr(m.offset) + "\t" + NumStr(m.length) + "\t" + target +
+                  "\n");
         }
+    } else if (args.size() == 3 && args[0] == "--shown") {
+        Load(e, args[1]);
+        if (!dialogs.messages.empty()) return 1;
+        GoToNode(e, args[2], true);
+        Write(ShownAsUtf8(run.view.Shown()));
     } else if (args.size() == 3 && args[0] == "--find") {
         Load(e, args[2]);
         WordIndex index;

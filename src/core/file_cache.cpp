@@ -129,27 +129,52 @@ bool AddNode(Engine& e, std::string_view name, int32_t pos, int32_t sub, bool cl
     return true;
 }
 
-bool ScanSubFileNodes(Engine& e, std::string_view text, int32_t sub, bool withUps) {
-    bool lastAdded = false;
-    bool invalid = false;
-    ScanMarkerLines(text, 0, [&](size_t start, const std::string& line) {
+void CollectNodes(std::string_view text, SubFileNodes& out) {
+    // Values view the text; a header line that lost CRs inside it lives elsewhere for the
+    // moment only, so its values are copied.
+    auto keep = [&](std::string_view v) -> std::string_view {
+        if (v.data() >= text.data() && v.data() + v.size() <= text.data() + text.size()) return v;
+        return out.copies.emplace_back(v);
+    };
+    ScanMarkerLines(text, 0, [&](size_t start, std::string_view line) {
         if (IsTrailerMarker(line)) return ScanStep::Stop;
         HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
             if (KeyIs(key, "node")) {
-                lastAdded = AddNode(e, value, static_cast<int32_t>(start) - 2, sub, withUps);
-            } else if (withUps && KeyIs(key, "up") && lastAdded) {
-                e.doc->NodeUps(e.doc->LastNode) = std::string(value);
+                out.fields.push_back({false, keep(value), static_cast<int32_t>(start) - 2});
+            } else if (KeyIs(key, "up")) {
+                out.fields.push_back({true, keep(value), 0});
             }
             return true;
         });
         if (r == HeaderResult::Invalid) {
-            invalid = true;
+            out.invalid = true;
             return ScanStep::Stop;
         }
         return ScanStep::Continue;
     });
-    if (invalid) e.dialogs.MessageBox(kInvalidFormat);
-    return !invalid;
+}
+
+bool AddNodes(Engine& e, const SubFileNodes& nodes, int32_t sub, bool withUps) {
+    bool lastAdded = false;
+    for (const SubFileNodes::Field& f : nodes.fields) {
+        if (!f.up) {
+            lastAdded = AddNode(e, f.value, f.pos, sub, withUps);
+        } else if (withUps && lastAdded) {
+            e.doc->NodeUps(e.doc->LastNode).assign(f.value.data(), f.value.size());
+        }
+    }
+    if (nodes.invalid) e.dialogs.MessageBox(kInvalidFormat);
+    return !nodes.invalid;
+}
+
+bool ScanSubFileNodes(Engine& e, std::string_view text, int32_t sub, bool withUps) {
+    SubFileNodes nodes;
+    CollectNodes(text, nodes);
+    return AddNodes(e, nodes, sub, withUps);
+}
+
+bool HeldInMemory(Engine& e, const std::string& fn) {
+    return !GetCache(e, fn).empty() || !KeptText(*e.doc, fn).empty();
 }
 
 int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes, int32_t sub) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <deque>
+#include <vector>
 
 #include "core/engine.h"
 
@@ -47,5 +49,24 @@ bool AddNode(Engine& e, std::string_view name, int32_t pos, int32_t sub, bool cl
 // (up to the trailer). Up values are stored only withUps. A header field without ": "
 // shows "Invalid file format." and gives false; the nodes before it stay.
 bool ScanSubFileNodes(Engine& e, std::string_view text, int32_t sub, bool withUps);
+
+// The same in two steps, the first without the engine (so that it can run on another
+// thread): the node and up fields of a sub-file's headers in text order, then their entry
+// into the node table.
+struct SubFileNodes {
+    struct Field {
+        bool up = false;  // an up field, else a node field
+        std::string_view value;
+        int32_t pos = 0;  // a node's position
+    };
+    std::vector<Field> fields;
+    bool invalid = false;             // a header field without ": " ended the scan
+    std::deque<std::string> copies;   // values that could not view the text
+};
+void CollectNodes(std::string_view text, SubFileNodes& out);
+bool AddNodes(Engine& e, const SubFileNodes& nodes, int32_t sub, bool withUps);
+
+// True when ObtainText answers for fn without reading the disk.
+bool HeldInMemory(Engine& e, const std::string& fn);
 
 }  // namespace quillet

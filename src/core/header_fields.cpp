@@ -21,6 +21,15 @@ std::string StripCr(std::string_view text) {
     return out;
 }
 
+std::string_view WithoutCr(std::string_view text, std::string& scratch) {
+    size_t end = text.size();
+    while (end > 0 && text[end - 1] == '\r') --end;
+    std::string_view head = text.substr(0, end);
+    if (head.find('\r') == std::string_view::npos) return head;
+    scratch = StripCr(head);
+    return scratch;
+}
+
 HeaderResult ForEachHeaderField(std::string_view line,
                                 const std::function<bool(std::string_view, std::string_view)>& onField) {
     const bool tabbed = line.find('\t') != std::string_view::npos;

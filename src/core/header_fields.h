@@ -22,5 +22,8 @@ bool KeyIs(std::string_view key, std::string_view lowerKeyword);
 
 // The text without its carriage returns.
 std::string StripCr(std::string_view text);
+// The same without a copy where none is needed: the text itself when it holds no CR but
+// at its end (the CR of a CR LF line end), else its copy without CRs in `scratch`.
+std::string_view WithoutCr(std::string_view text, std::string& scratch);
 
 }  // namespace quillet

@@ -1,7 +1,15 @@
 #include "core/info_loader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
-#include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "core/file_cache.h"
@@ -9,6 +17,7 @@
 #include "core/info_scan.h"
 #include "lib/string_helpers.h"
 #include "platform/dialogs.h"
+#include "platform/file_access.h"
 #include "platform/main_surface.h"
 
 namespace quillet {
@@ -24,11 +33,11 @@ std::vector<std::string> LoaderNames(const std::string& fn) {
 namespace {
 
 // "Node: NAME<DEL>OFFSET" and "Ref: NAME<DEL>OFFSET" lines of a tag table.
-bool TagEntry(const std::string& line, const char* prefix, std::string& name, int64_t& offset) {
-    size_t plen = std::strlen(prefix);
+bool TagEntry(std::string_view line, std::string_view prefix, std::string_view& name, int64_t& offset) {
+    const size_t plen = prefix.size();
     if (line.compare(0, plen, prefix) != 0) return false;
     size_t del = line.rfind('\x7f');
-    if (del == std::string::npos || del < plen) return false;
+    if (del == std::string_view::npos || del < plen) return false;
     const char* first = line.data() + del + 1;
     const char* last = line.data() + line.size();
     uint64_t value = 0;
@@ -76,6 +85,98 @@ bool LeavesFolder(const std::string& name) {
     return false;
 }
 
+// Sub-files read, inflated and scanned for their nodes ahead of the loader, on a few
+// threads. The loader still takes them in the indirect table's order and enters their
+// nodes itself, so the node table and every message come out as from reading them one
+// after another; only the disk work overlaps.
+class SubFilePrefetch {
+public:
+    SubFilePrefetch(FileSystem& fs, std::vector<std::string> paths)
+        : fs_(fs), paths_(std::move(paths)), results_(paths_.size()), done_(paths_.size(), 0) {
+        for (size_t k = 0; k < paths_.size(); ++k) index_.emplace(paths_[k], k);
+        // The loader's own thread works too, so one core fewer is asked for.
+        const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+        const size_t helpers = std::min({cores - 1, paths_.size() - 1, kMaxThreads - 1});
+        try {
+            for (size_t w = 0; w < helpers; ++w) threads_.emplace_back([this] { Work(false); });
+        } catch (const std::system_error&) {
+            // Fewer helpers only means less overlap: the loader's thread takes the rest.
+        }
+    }
+    ~SubFilePrefetch() {
+        stop_ = true;
+        for (std::thread& t : threads_) t.join();
+    }
+    SubFilePrefetch(const SubFilePrefetch&) = delete;
+    SubFilePrefetch& operator=(const SubFilePrefetch&) = delete;
+
+    struct Result {
+        bool ok = false;
+        SharedText text;
+        std::string actualPath;
+        SubFileNodes nodes;
+        std::exception_ptr error;  // what reading it threw, thrown again where it is used
+    };
+    // The finished result for a path, null when it is none of the paths. Jobs are taken in
+    // order, so one not yet started is taken here rather than waited for.
+    Result* Take(const std::string& path) {
+        auto it = index_.find(path);
+        if (it == index_.end()) return nullptr;
+        const size_t k = it->second;
+        while (!Done(k) && next_ <= k) Work(true);
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return done_[k] != 0; });
+        return &results_[k];
+    }
+
+private:
+    static constexpr size_t kMaxThreads = 4;  // the loader's thread included
+
+    bool Done(size_t k) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return done_[k] != 0;
+    }
+
+    // Takes jobs until none is left, or just one for the loader's thread.
+    void Work(bool once) {
+        for (;;) {
+            size_t k = next_++;
+            if (k >= paths_.size() || stop_) return;
+            Result& r = results_[k];
+            try {
+                std::shared_ptr<const TextBuffer> data;
+                ReadOutcome got = fs_.ReadBuffer(paths_[k], data);
+                // Positions are 32-bit; a larger file cannot be a document here.
+                if (got.status == ReadStatus::Ok && data->view().size() < 0x7FFFFFF0u) {
+                    r.ok = true;
+                    r.text = SharedText(std::move(data));
+                    r.actualPath = got.actualPath;
+                    CollectNodes(r.text.view(), r.nodes);
+                }
+            } catch (...) {
+                r.error = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                done_[k] = 1;
+            }
+            ready_.notify_all();
+            if (once) return;
+        }
+    }
+
+    FileSystem& fs_;
+    const std::vector<std::string> paths_;
+    std::unordered_map<std::string, size_t> index_;
+    std::vector<Result> results_;
+    std::vector<char> done_;  // guarded by mutex_
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
 // The full load reads the text line by line in one of three modes.
 enum class Mode { Normal, TagTable, Indirect };
 enum class Step { Go, Done, Failed };
@@ -92,19 +193,75 @@ struct FullScan {
     bool lastAdded = false;      // the latest "node" field found a slot
     // Tag table: the names of its "Node:" entries, each once, and for each anchor the
     // entry it belongs to; resolved to node slots when the scan ends.
-    std::vector<std::string> tagNodes;
+    // The names view the text, or `copies` for lines that needed their CRs removed.
+    std::vector<std::string_view> tagNodes;
+    std::deque<std::string> copies;
     std::vector<size_t> anchorTagNode;
     int64_t tagNodeOffset = 0;
+    std::string scratch;
+    std::unique_ptr<SubFilePrefetch> prefetch;  // the indirect table's sub-files, read ahead
 
-    // The next whole line from pos, its carriage returns removed; false at the end.
-    bool NextLine(std::string& line) {
+    // The next whole line from pos, its carriage returns removed; false at the end. The
+    // line views the text, or `scratch` until the next call.
+    bool NextLine(std::string_view& line) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) return false;
-        line = StripCr(text.substr(pos, end - pos));
+        line = WithoutCr(text.substr(pos, end - pos), scratch);
         pos = end + 1;
         return true;
     }
+    bool InScratch(std::string_view v) const {
+        return !scratch.empty() && v.data() >= scratch.data() && v.data() <= scratch.data() + scratch.size();
+    }
 };
+
+// The sub-files the indirect table starting at s.pos will ask for, in its order, as
+// IndirectStep reads it: up to the separator line, lines with a colon, no more than the
+// table holds, none after a name that leaves the folder. Only the real disk is read from
+// several threads at once; other file systems are read in order.
+void StartPrefetch(FullScan& s) {
+    if (&s.e.files != &Disk()) return;
+    DocumentState& d = *s.e.doc;
+    std::vector<std::string> paths;
+    std::unordered_map<std::string, bool> seen;
+    std::string scratch;
+    int32_t last = d.LastSubFile;
+    for (size_t pos = s.pos;;) {
+        size_t end = s.text.find('\n', pos);
+        if (end == std::string_view::npos) break;
+        std::string_view line = WithoutCr(s.text.substr(pos, end - pos), scratch);
+        pos = end + 1;
+        if (line == "\x1f") break;
+        size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        if (last + 1 >= kSubFileSlots) break;
+        ++last;
+        std::string name(line.substr(0, colon));
+        if (LeavesFolder(name)) break;
+        std::string path = d.DocDir + name;
+        if (!HeldInMemory(s.e, path) && seen.emplace(path, true).second) paths.push_back(std::move(path));
+    }
+    if (paths.size() > 1) s.prefetch = std::make_unique<SubFilePrefetch>(s.e.files, std::move(paths));
+}
+
+// CacheFile for a sub-file that may have been read ahead: the same outcome, messages and
+// state, without waiting for the disk when it was.
+int32_t CacheSubFile(FullScan& s, const std::string& fn, int32_t sub) {
+    SubFilePrefetch::Result* r = s.prefetch && !HeldInMemory(s.e, fn) ? s.prefetch->Take(fn) : nullptr;
+    if (!r) return CacheFile(s.e, fn, true, sub);
+    if (r->error) std::rethrow_exception(r->error);
+    if (!r->ok) {
+        s.e.dialogs.MessageBox(kErrorOpening);
+        s.e.surface.LoadingEnded();
+        return 0;
+    }
+    DocumentState& d = *s.e.doc;
+    d.ReadPaths[fn] = r->actualPath;
+    d.SubFileTexts[static_cast<size_t>(sub)] = r->text;
+    if (!AddNodes(s.e, r->nodes, sub, true)) return 0;
+    AddCache(s.e, fn, r->text);
+    return static_cast<int32_t>(r->text.size());
+}
 
 // Normal mode: the marker line after the next separator line starts a table, ends the
 // scan at the trailer, or is a node header.
@@ -114,20 +271,20 @@ Step NormalStep(FullScan& s) {
     s.pendingMarker = false;
     if (m == std::string_view::npos) return Step::Done;
     s.pos = m;
-    std::string line;
+    std::string_view line;
     if (!s.NextLine(line)) return Step::Done;
-    std::string low = LowerCase(line);
-    if (low == "tag table:") {
+    if (KeyIs(line, "tag table:")) {
         s.mode = Mode::TagTable;
         s.prevSeparator = false;
-    } else if (low == "indirect:") {
+    } else if (KeyIs(line, "indirect:")) {
         s.mode = Mode::Indirect;
         d.Indirect = true;
         d.MainFile = StripPath(s.fn);
         d.MainPath = s.fn;
         d.DocDir = GetPath(s.fn);
         d.MainText = d.FileText;
-    } else if (low == "local variables:") {
+        StartPrefetch(s);
+    } else if (KeyIs(line, "local variables:")) {
         // The file's trailer: the scan ends here; keep its coding for display.
         if (d.Coding.empty()) d.Coding = TrailerCoding(s.text, s.pos);
         return Step::Done;
@@ -151,18 +308,19 @@ Step NormalStep(FullScan& s) {
 // Tag table: up to "End Tag Table" after a separator line; keeps the anchors.
 Step TagTableStep(FullScan& s) {
     DocumentState& d = *s.e.doc;
-    std::string line;
+    std::string_view line;
     if (!s.NextLine(line)) return Step::Done;
     if (s.prevSeparator && KeyIs(line, "end tag table")) {
         s.mode = Mode::Normal;
     } else {
-        std::string name;
+        std::string_view name;
         int64_t offset = 0;
         if (TagEntry(line, "Node: ", name, offset)) {
-            s.tagNodes.push_back(std::move(name));
+            if (s.InScratch(name)) name = s.copies.emplace_back(name);
+            s.tagNodes.push_back(name);
             s.tagNodeOffset = offset;
         } else if (!s.tagNodes.empty() && TagEntry(line, "Ref: ", name, offset)) {
-            d.Anchors.push_back(Anchor{std::move(name), -1, offset - s.tagNodeOffset});
+            d.Anchors.push_back(Anchor{std::string(name), -1, offset - s.tagNodeOffset});
             s.anchorTagNode.push_back(s.tagNodes.size() - 1);
         }
     }
@@ -173,7 +331,7 @@ Step TagTableStep(FullScan& s) {
 // Indirect table: each line names a sub-file, which is read and scanned at once.
 Step IndirectStep(FullScan& s) {
     DocumentState& d = *s.e.doc;
-    std::string line;
+    std::string_view line;
     if (!s.NextLine(line)) return Step::Done;
     if (line == "\x1f") {
         s.mode = Mode::Normal;
@@ -190,7 +348,7 @@ Step IndirectStep(FullScan& s) {
     ++d.LastSubFile;
     const size_t slot = static_cast<size_t>(d.LastSubFile);
     std::string& sub = d.SubFiles[slot];
-    sub = line.substr(0, colon);
+    sub.assign(line.data(), colon);
     // Sub-files come from the document's folder or below it; the name as written decides
     // (links placed there stay usable). Any other is reported as an unreadable sub-file.
     d.SubFilePaths[slot] = d.DocDir + sub;
@@ -200,7 +358,7 @@ Step IndirectStep(FullScan& s) {
         s.e.surface.LoadingEnded();
         return Step::Failed;
     }
-    return CacheFile(s.e, d.SubFilePaths[slot], true, d.LastSubFile) == 0 ? Step::Failed : Step::Go;
+    return CacheSubFile(s, d.SubFilePaths[slot], d.LastSubFile) == 0 ? Step::Failed : Step::Go;
 }
 
 // Anchors name the node table slot of their node, found once the whole table is known;

@@ -35,20 +35,20 @@ size_t NextSeparatorLine(std::string_view text, size_t pos) {
 }
 
 size_t ScanMarkerLines(std::string_view text, size_t from,
-                       const std::function<ScanStep(size_t, const std::string&)>& onMarker) {
+                       const std::function<ScanStep(size_t, std::string_view)>& onMarker) {
     size_t pos = from;
+    std::string scratch;
     for (;;) {
         size_t m = NextSeparatorLine(text, pos);
         if (m == std::string_view::npos) return text.size();
         size_t e = text.find('\n', m);
         if (e == std::string_view::npos) return text.size();  // no line end: not examined
-        std::string line = StripCr(text.substr(m, e - m));
-        if (onMarker(m, line) == ScanStep::Stop) return e + 1;
+        if (onMarker(m, WithoutCr(text.substr(m, e - m), scratch)) == ScanStep::Stop) return e + 1;
         pos = e + 1;
     }
 }
 
-bool IsTrailerMarker(const std::string& strippedLine) {
+bool IsTrailerMarker(std::string_view strippedLine) {
     return KeyIs(strippedLine, "local variables:");
 }
 

@@ -44,6 +44,27 @@ int64_t FindFrom(const std::string& T, char ch, int64_t from) {
     return p == std::string::npos ? 0 : static_cast<int64_t>(p) + 1;
 }
 
+bool IsBlankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// When the star at 0-based s opens a cross-reference ("*note", any case, then a blank, a
+// TAB, LF or CR LF): where its label starts, at the first byte after that which is no
+// blank, TAB or line break (the text's size when none follows). npos otherwise.
+size_t NoteLabelStart(const std::string& T, size_t s) {
+    const size_t n = T.size();
+    if (s + 5 >= n || T[s] != '*' || LowerChar(T[s + 1]) != 'n' || LowerChar(T[s + 2]) != 'o' ||
+        LowerChar(T[s + 3]) != 't' || LowerChar(T[s + 4]) != 'e') {
+        return std::string::npos;
+    }
+    size_t p = s + 5;
+    if (T[p] == '\r') {
+        if (p + 1 >= n || T[p + 1] != '\n') return std::string::npos;
+    } else if (T[p] != ' ' && T[p] != '\t' && T[p] != '\n') {
+        return std::string::npos;
+    }
+    while (p < n && IsBlankOrBreak(T[p])) ++p;
+    return p;
+}
+
 }  // namespace
 
 std::string NormalizeTarget(const std::string& raw) {
@@ -84,20 +105,17 @@ LinkResult LinkTarget(const std::string& T, int32_t selStart, LinkKind kind) {
     int64_t c = FindFrom(T, ':', selStart);
     if (c == 0) return r;
     if (At(T, c + 1) == ':') {
-        int64_t n = selStart;
-        bool found = false;
-        static const char kNote[] = "*note ";
-        while (n - 4 >= 1) {
-            bool same = true;
-            for (int64_t k = 0; k < 6 && same; ++k) same = LowerChar(At(T, n - 4 + k)) == kNote[k];
-            if (same) {
-                found = true;
-                break;
-            }
-            --n;
+        // The nearest star before the caret that opens a reference; its label runs to the
+        // colon.
+        size_t label = std::string::npos;
+        for (int64_t n = std::min<int64_t>(selStart, static_cast<int64_t>(T.size())) - 1; n >= 0; --n) {
+            if (T[static_cast<size_t>(n)] != '*') continue;
+            label = NoteLabelStart(T, static_cast<size_t>(n));
+            if (label != std::string::npos) break;
         }
-        if (!found || c < n + 2) return r;
-        r.target = NormalizeTarget(T.substr(static_cast<size_t>(n + 1), static_cast<size_t>(c - n - 2)));
+        const size_t colon = static_cast<size_t>(c - 1);
+        if (label == std::string::npos || label > colon) return r;
+        r.target = NormalizeTarget(T.substr(label, colon - label));
         return r;
     }
     std::optional<std::string> raw = TargetScan(T, c);
@@ -207,8 +225,9 @@ std::vector<LinkMark> MarkLinks(const std::string& T) {
         // A star as the node's very first character is never a link.
         if (s > 0) {
             if (T[s - 1] == '\n' && s + 1 < n && T[s + 1] == ' ') {
-                size_t eol = lineEnds.From(s + 1);
-                if (eol != std::string::npos) {
+                // The end of the text ends the node's last line.
+                size_t eol = std::min(lineEnds.From(s + 1), n);
+                {
                     size_t colon = colons.From(s);
                     if (colon < eol && colon + 1 < eol && (T[colon + 1] == ':' || T[colon + 1] == ' ')) {
                         mark(s, s + 2, colon, LinkKind::Menu);
@@ -216,12 +235,11 @@ std::vector<LinkMark> MarkLinks(const std::string& T) {
                     }
                 }
                 // A star that opens a line and is followed by a blank is never a reference.
-            } else if (s + 5 < n && LowerChar(T[s + 1]) == 'n' && LowerChar(T[s + 2]) == 'o' &&
-                       LowerChar(T[s + 3]) == 't' && LowerChar(T[s + 4]) == 'e' && T[s + 5] == ' ') {
-                size_t colon = colons.From(s + 6);
+            } else if (size_t label = NoteLabelStart(T, s); label != std::string::npos) {
+                size_t colon = colons.From(label);
                 // Without a colon after it the star marks nothing; the scan moves on.
                 if (colon != std::string::npos) {
-                    mark(s, s + 6, colon, LinkKind::Note);
+                    mark(s, label, colon, LinkKind::Note);
                     s = colon;
                 }
             }

@@ -54,24 +54,24 @@ int FindNode(const DocumentState& d, const std::string& name) {
 
 }  // namespace
 
-void GoToNode(Engine& e, const std::string& n, bool update) {
+bool GoToNode(Engine& e, const std::string& n, bool update) {
     std::optional<NodeRef> ref = ParseNodeRef(n);
     if (!ref) {
         Loading loading(e);
         NotFound(e, n);  // "(" without ")" names no file: refused like a missing node
-        return;
+        return false;
     }
-    GoToNode(e, *ref, update);
+    return GoToNode(e, *ref, update);
 }
 
-void GoToNode(Engine& e, const NodeRef& ref, bool update) {
+bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
     DocumentState& d = *e.doc;
     Loading loading(e);
 
     std::string file;
     if (ref.hasFile) {
         file = ref.file;
-        if (!NamesCurrentDocument(file, d.DocumentFile()) && !OpenFile(e, d.CurDir + file)) return;
+        if (!NamesCurrentDocument(file, d.DocumentFile()) && !OpenFile(e, d.CurDir + file)) return false;
         // From here the file is the document's recorded name, whichever name found it.
         if (NamesCurrentDocument(file, d.DocumentFile())) file = d.DocumentFile();
     } else {
@@ -94,7 +94,7 @@ void GoToNode(Engine& e, const NodeRef& ref, bool update) {
     }
     if (i < 0) {
         NotFound(e, node);
-        return;
+        return false;
     }
     if (d.Indirect && file == d.MainFile) {
         d.CurNode = FormatNodeRef(NodeRef::InFile(file, node));
@@ -104,7 +104,7 @@ void GoToNode(Engine& e, const NodeRef& ref, bool update) {
         const SharedText& kept = sub < 0 ? d.MainText : d.SubFileTexts[static_cast<size_t>(sub)];
         const bool shown = !kept.empty() && kept.view().data() == d.FileText.view().data() &&
                            kept.size() == d.FileText.size();
-        if (!shown && !OpenDocumentFile(e, sub)) return;
+        if (!shown && !OpenDocumentFile(e, sub)) return false;
     }
     ReadSection(e, d.NodePos(i));
     if (anchorOffset >= 0) {
@@ -114,6 +114,7 @@ void GoToNode(Engine& e, const NodeRef& ref, bool update) {
     if (update) Record(d, NodeRef::InFile(d.DocumentFile(), node));
     e.surface.NodeShown(d.NodeNames(i));
     e.commands.SetBack(true);
+    return true;
 }
 
 }  // namespace quillet

@@ -8,11 +8,12 @@
 namespace quillet {
 
 // Shows the node a reference names, loading its file or sub-file as needed, and records
-// it in the history when asked.
-void GoToNode(Engine& e, const NodeRef& ref, bool update);
+// it in the history when asked. False when the file or the node was not found (and said
+// so); true once the node was handed to the node reader.
+bool GoToNode(Engine& e, const NodeRef& ref, bool update);
 // The same for a reference written as text (a link's target, a header pointer, an
 // answer typed by the user). A "(" without ")" is refused as a node not found.
-void GoToNode(Engine& e, const std::string& n, bool update);
+bool GoToNode(Engine& e, const std::string& n, bool update);
 
 // True when a file part names the current document by any name the loader would try.
 bool NamesCurrentDocument(const std::string& filePart, const std::string& current);

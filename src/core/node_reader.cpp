@@ -1,5 +1,7 @@
 #include "core/node_reader.h"
 
+#include <utility>
+
 #include "core/header_fields.h"
 #include "core/link_targets.h"
 #include "core/presentation.h"
@@ -31,7 +33,8 @@ void ReadSection(Engine& e, int32_t start) {
         return;
     }
     // Starting at the third character skips the line break after the separator.
-    std::string H = StripCr(std::string_view(T).substr(2, eol - 2));
+    std::string scratch;
+    std::string_view H = WithoutCr(std::string_view(T).substr(2, eol - 2), scratch);
     HeaderResult r = ForEachHeaderField(H, [&](std::string_view key, std::string_view value) {
         if (KeyIs(key, "next")) {
             d.NextNode = std::string(value);
@@ -52,15 +55,11 @@ void ReadSection(Engine& e, int32_t start) {
     e.commands.SetUp(stat(d.UpNode));
 
     d.NodeText = std::move(T);
-    d.NodeLinks = MarkLinks(d.NodeText);
-    if (e.view.ShowsCharacters()) {
-        e.view.Show(d.NodeText, PresentNode(d.NodeText, d.Coding, d.NodeLinks));
-    } else {
-        ShownText marksOnly;
-        marksOnly.links = d.NodeLinks;
-        marksOnly.coding = d.Coding;
-        e.view.Show(d.NodeText, marksOnly);
-    }
+    // The display step adds the links it finds (footnotes, addresses) to the menu entries
+    // and cross-references; the link follower works on them all.
+    ShownText shown = PresentNode(d.NodeText, d.Coding, MarkLinks(d.NodeText), d.CurDir);
+    d.NodeLinks = shown.links;
+    e.view.Show(d.NodeText, std::move(shown));
 }
 
 }  // namespace quillet

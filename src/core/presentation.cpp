@@ -1,40 +1,143 @@
 #include "core/presentation.h"
 
+#include <algorithm>
+
+#include "core/markup_cookies.h"
+#include "core/shown_links.h"
 #include "lib/characters.h"
 
 namespace quillet {
 
+namespace {
+
+constexpr char16_t kParagraph = u'\u2029';
+
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c < 0xE000; }
+
+// An image's file may be read when its name stays inside the manual's folder: a
+// relative name with no ".." part.
+bool StaysInFolder(const std::string& src) {
+    if (src.empty() || src[0] == '/') return false;
+    size_t start = 0;
+    while (start <= src.size()) {
+        size_t end = src.find('/', start);
+        if (end == std::string::npos) end = src.size();
+        if (src.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The characters an image shows when its file cannot be drawn: its text picture, else
+// its description in brackets, else "[image]".
+std::u16string ImageFallback(const MarkupCookie& c, const std::string& textCoding) {
+    std::string bytes;
+    if (const std::string* text = c.Attribute("text")) {
+        bytes = *text;
+    } else if (const std::string* alt = c.Attribute("alt"); alt && !alt->empty()) {
+        bytes = "[" + *alt + "]";
+    } else {
+        bytes = "[image]";
+    }
+    return DecodeCharacters(bytes, textCoding, false);
+}
+
+// Hides the cookies and places the images' fallbacks in their slots.
+void PlaceMarkup(const std::string& bytes, const std::string& coding, const std::string& folder, ShownText& shown) {
+    std::vector<MarkupCookie> cookies = FindCookies(bytes);
+    if (cookies.empty()) return;
+    // The attributes' text is in the node's own coding.
+    std::string textCoding = DecodesAsUtf8(bytes, coding) ? "utf-8" : coding.empty() ? "iso-8859-1" : coding;
+    for (const MarkupCookie& c : cookies) {
+        int32_t shownCount = 0;
+        if (c.name == "image") {
+            std::u16string fallback = ImageFallback(c, textCoding);
+            // The fallback is shorter than the markup that holds it, which keeps its
+            // attributes between quotes; a strange cookie is cut to fit.
+            shownCount = static_cast<int32_t>(std::min<size_t>(fallback.size(), static_cast<size_t>(c.length)));
+            if (shownCount > 0 && IsSurrogate(fallback[static_cast<size_t>(shownCount - 1)]) &&
+                fallback[static_cast<size_t>(shownCount - 1)] < 0xDC00) {
+                --shownCount;  // never half a pair
+            }
+            std::copy_n(fallback.begin(), shownCount, shown.characters.begin() + c.offset);
+            ShownImage image;
+            image.offset = c.offset;
+            image.length = c.length;
+            image.fallback = shownCount;
+            const std::string* src = c.Attribute("src");
+            if (src && StaysInFolder(*src)) image.path = folder + *src;
+            shown.images.push_back(std::move(image));
+        }
+        std::fill(shown.characters.begin() + c.offset + shownCount, shown.characters.begin() + c.offset + c.length,
+                  kFiller);
+        if (shownCount < c.length) shown.hidden.push_back(ByteRange{c.offset + shownCount, c.length - shownCount});
+    }
+}
+
+}  // namespace
+
 void BreakLongLines(std::u16string& out) {
-    constexpr char16_t kParagraph = u'\u2029';
-    int lineLength = 0;
+    constexpr int64_t kNear = 511;  // how far back a break may move to a better place
+    int64_t lineLength = 0;
     int64_t lastBlank = -1;
+    int64_t lastFiller = -1;
     for (size_t k = 0; k < out.size(); ++k) {
         int64_t i = static_cast<int64_t>(k);
         char16_t c = out[k];
-        if (c == u'\n') {
+        if (c == u'\n' || c == kParagraph) {
             lineLength = 0;
             continue;
         }
         if (c == u' ') lastBlank = i;
+        if (c == kFiller) lastFiller = i;
         if (++lineLength < kLongestShownLine) continue;
-        if (lastBlank > i - lineLength && lastBlank > i - 511) {
-            out[static_cast<size_t>(lastBlank)] = kParagraph;
-            lineLength = static_cast<int>(i - lastBlank);
-            lastBlank = -1;
-        } else if (c < 0x80 && c >= 0x20) {
-            out[k] = kParagraph;
-            lineLength = 0;
+        int64_t lineStart = i - lineLength + 1;
+        int64_t at = -1;
+        if (lastBlank >= lineStart && lastBlank > i - kNear) {
+            at = lastBlank;
+        } else if (lastFiller >= lineStart && lastFiller > i - kNear) {
+            at = lastFiller;
+        } else if (!IsSurrogate(c)) {
+            at = i;
         }
+        if (at < 0) continue;  // half of a pair: the next position will do
+        out[static_cast<size_t>(at)] = kParagraph;
+        lineLength = i - at;
+        lastBlank = -1;
+        lastFiller = -1;
     }
 }
 
-ShownText PresentNode(const std::string& bytes, const std::string& coding, std::vector<LinkMark> links) {
+ShownText PresentNode(const std::string& bytes, const std::string& coding, std::vector<LinkMark> links,
+                      const std::string& folder) {
     ShownText shown;
     shown.characters = DecodeCharacters(bytes, coding, true);
+    shown.coding = coding;
+    PlaceMarkup(bytes, coding, folder, shown);
     BreakLongLines(shown.characters);
     shown.links = std::move(links);
-    shown.coding = coding;
+    std::vector<LinkMark> more = FootnoteLinks(bytes);
+    std::vector<LinkMark> addresses = AddressLinks(bytes);
+    more.insert(more.end(), std::make_move_iterator(addresses.begin()), std::make_move_iterator(addresses.end()));
+    MergeLinks(shown.links, std::move(more), shown.hidden);
     return shown;
+}
+
+ShownText PresentPlainText(const std::string& bytes) {
+    ShownText shown;
+    shown.characters = DecodeCharacters(bytes, "", true);
+    BreakLongLines(shown.characters);
+    return shown;
+}
+
+std::string ShownAsUtf8(const ShownText& shown) {
+    std::u16string text;
+    text.reserve(shown.characters.size());
+    for (char16_t c : shown.characters) {
+        if (c == kFiller) continue;
+        text += c == kParagraph ? u'\n' : c;
+    }
+    return Utf8FromUtf16(text);
 }
 
 }  // namespace quillet

@@ -13,13 +13,25 @@ namespace quillet {
 // time that grows much faster than its length, and a line of megabytes would never show.
 constexpr int kLongestShownLine = 4096;
 
-// The characters of a node's bytes, one unit per byte (see DecodeCharacters), with
-// overlong lines broken, and its links.
-ShownText PresentNode(const std::string& bytes, const std::string& coding, std::vector<LinkMark> links);
+// What a node of an Info document shows: the characters of its bytes, one unit per byte
+// (see DecodeCharacters), with overlong lines broken; its markup hidden and its images
+// placed (an image file is looked for in `folder`, the manual's own, or below it); its
+// links, the menu entries and cross-references given, with footnote references and
+// addresses added.
+ShownText PresentNode(const std::string& bytes, const std::string& coding, std::vector<LinkMark> links,
+                      const std::string& folder);
 
-// Ends display lines that have grown too long, in place: at the line's last blank when
-// it has one near the end, else at a plain character. The character becomes a paragraph
-// separator (U+2029), which still takes exactly one position.
+// A plain text file in the view: its characters with overlong lines broken, nothing else.
+ShownText PresentPlainText(const std::string& bytes);
+
+// Ends display lines that have grown too long, in place, at a character boundary: at the
+// line's last blank when it has one near the end, else after a character of several
+// bytes (in a filler's slot), else at any character but half of a surrogate pair. The
+// character there becomes a paragraph separator (U+2029), which still takes one position.
 void BreakLongLines(std::u16string& characters);
+
+// The shown characters as a reader would write them down, as UTF-8: fillers left out,
+// the breaks of overlong lines as line feeds.
+std::string ShownAsUtf8(const ShownText& shown);
 
 }  // namespace quillet

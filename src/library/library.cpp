@@ -830,6 +830,7 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                 "INSERT INTO manuals(name, path, signature, position, readable) VALUES(?1, ?2, ?3, ?4, ?5)");
             Statement change = db.Prepare(
                 "UPDATE manuals SET path=?2, signature=?3, position=?4, readable=?5 WHERE id=?1");
+            Statement current = db.Prepare("SELECT id, signature FROM manuals WHERE name=?1");
             // Manuals are committed together a few megabytes at a time: each commit makes
             // a segment of the full-text index that later merges rewrite, so fewer are cheaper.
             // A batch also ends after a fraction of a second, so that searches made during a
@@ -846,10 +847,19 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                     batch = std::make_unique<Transaction>(db);
                     batchStart = std::chrono::steady_clock::now();
                 }
-                auto it = known.find(m.name);
-                int64_t id = 0;
-                if (it != known.end()) {
-                    id = it->second.id;
+                // Looked up again inside the transaction: another Quillet (the window and
+                // quillet-print share the file) may have indexed the manual meanwhile.
+                current.Bind(1, m.name);
+                bool present = current.Step();
+                int64_t id = present ? current.Int(0) : 0;
+                bool same = present && current.Text(1) == signatures[i];
+                current.Reset();
+                if (same) {
+                    ++at.done;
+                    if (progress) progress(at);
+                    continue;
+                }
+                if (present) {
                     writer.Drop(id);
                     change.Bind(1, id).Bind(2, m.path).Bind(3, signatures[i]).Bind(4, static_cast<int64_t>(i));
                     change.Bind(5, static_cast<int64_t>(b.readable));

@@ -17,7 +17,7 @@ namespace {
 // leaves in NodeText, not what a screen would draw for them.
 class NoView : public DocumentView {
 public:
-    void Show(const std::string&, const ShownText&) override {}
+    void Show(const std::string&, ShownText) override {}
     const std::string& Text() const override { return empty_; }
     int32_t SelStart() const override { return 0; }
     void SetSelStart(int32_t) override {}
@@ -27,6 +27,7 @@ public:
     int32_t Find(const std::string&, int32_t, bool) override { return -1; }
     void SetFocus() override {}
     void ScrollToCaret() override {}
+    void ShowLine(int32_t, int32_t) override {}
 
 private:
     std::string empty_;

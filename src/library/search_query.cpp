@@ -77,6 +77,9 @@ SearchQuery ParseQuery(std::string_view s) {
             }
         }
         if (!t.text.empty()) q.terms.push_back(std::move(t));
+        // A pasted page is not a query: the words after the first many are left out, so
+        // that one search stays quick.
+        if (q.terms.size() == kMostTerms) break;
     }
     for (const QueryTerm& t : q.terms) {
         if (!q.plain.empty()) q.plain += ' ';

@@ -28,6 +28,9 @@ struct SearchQuery {
     std::string Fts() const;
 };
 
+// The most terms a query keeps.
+constexpr size_t kMostTerms = 32;
+
 // Words are separated by blanks; "..." is a phrase (a quote left open runs to the end);
 // a "*" at the end of a word or after a phrase's closing quote asks for a prefix.
 SearchQuery ParseQuery(std::string_view text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@ namespace quillet {
 // selection, the one that holds all of it. Nothing otherwise.
 const LinkMark* LinkUnder(const std::vector<LinkMark>& links, const std::string& T, int32_t selStart,
                           int32_t selLength);
+
+// The line an index entry names: a menu entry whose description ends in "(line N)", on
+// the entry's own line or alone on the next one (makeinfo moves it there when the entry
+// is long). Nothing for any other entry.
+std::optional<int32_t> IndexLine(const std::string& T, const LinkMark& entry);
+
+// The bytes [start, end) of line N of a node's text, the header line counting as 1 (the
+// text begins with the line feed after the separator); nothing past the last line.
+std::optional<ByteRange> NodeLine(const std::string& T, int32_t n);
 
 // A left click released over the view: the link under the view's caret or selection is
 // followed, recorded in the history.

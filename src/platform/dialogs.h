@@ -33,4 +33,12 @@ public:
     virtual bool ShowFont(FontChoice& font) = 0;
 };
 
+// The desktop's own programs: a web address opens in the browser, a "mailto:" address in
+// the mail program.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual void OpenAddress(const std::string& address) = 0;
+};
+
 }  // namespace quillet

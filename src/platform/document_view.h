@@ -10,18 +10,43 @@
 
 namespace quillet {
 
-enum class LinkKind : uint8_t { Menu, Note };
+// Menu entries and cross-references lead to nodes; a footnote mark leads to another
+// place of the same node (the footnote, or back to its reference); an address is a web
+// or mail address for the desktop to open.
+enum class LinkKind : uint8_t { Menu, Note, Footnote, Address };
 
 // A link of the node shown: the bytes [offset, offset + length) of the node text (the
-// entry's name or the reference's label) and the reference it leads to, when it has one.
+// entry's name or the reference's label) and the reference it leads to, when it has one
+// (for an address: the address itself).
 struct LinkMark {
     int32_t offset = 0;
     int32_t length = 0;
     LinkKind kind = LinkKind::Menu;
     std::optional<std::string> target;
+    int32_t partner = -1;  // a footnote mark: the offset of the mark it leads to
     bool operator==(const LinkMark& o) const {
-        return offset == o.offset && length == o.length && kind == o.kind && target == o.target;
+        return offset == o.offset && length == o.length && kind == o.kind && target == o.target &&
+               partner == o.partner;
     }
+};
+
+// Bytes [offset, offset + length) of a node's text.
+struct ByteRange {
+    int32_t offset = 0;
+    int32_t length = 0;
+    int32_t end() const { return offset + length; }
+    bool operator==(const ByteRange& o) const { return offset == o.offset && length == o.length; }
+};
+
+// A picture in a node's text, standing for the bytes [offset, offset + length): the
+// image file to draw at the first of them when it can be read, else the characters
+// already placed in [offset, offset + fallback) (its text picture or its description);
+// the bytes after those are hidden.
+struct ShownImage {
+    int32_t offset = 0;
+    int32_t length = 0;
+    int32_t fallback = 0;
+    std::string path;  // "" when the markup names no file that may be read
 };
 
 // What the view draws for a node's bytes: one UTF-16 unit per byte (decoded characters,
@@ -30,6 +55,10 @@ struct ShownText {
     std::u16string characters;
     std::vector<LinkMark> links;
     std::string coding;  // the document's declared coding ("" for none), for copying
+    // Machine markup: bytes drawn as nothing, never copied (sorted, not overlapping).
+    // An image's bytes are among them, except the ones its fallback characters fill.
+    std::vector<ByteRange> hidden;
+    std::vector<ShownImage> images;  // in text order
 };
 
 // The view's Find: the first occurrence of `needle` in `text` at or after `from`, bytes
@@ -39,11 +68,9 @@ size_t FindInText(std::string_view text, std::string_view needle, size_t from, b
 class DocumentView {
 public:
     virtual ~DocumentView() = default;
-    // Shows a node's bytes as `shown` says; earlier marks are gone, the caret at the top.
-    virtual void Show(const std::string& bytes, const ShownText& shown) = 0;
-    // Whether the view draws the decoded characters; a view that keeps only the bytes and
-    // the link marks is given no characters, so nothing is decoded for it.
-    virtual bool ShowsCharacters() const { return true; }
+    // Shows a node's bytes as `shown` says (taken, as it may be large); earlier marks are
+    // gone, the caret at the top.
+    virtual void Show(const std::string& bytes, ShownText shown) = 0;
     virtual const std::string& Text() const = 0;
 
     virtual int32_t SelStart() const = 0;
@@ -58,6 +85,9 @@ public:
     virtual void SetFocus() = 0;
     // Scrolls so that the caret is in view.
     virtual void ScrollToCaret() = 0;
+    // Brings a line into view: the line before it at the top, the caret at the line's
+    // start (offset `start`), the bytes [start, end) highlighted until the next click or key.
+    virtual void ShowLine(int32_t start, int32_t end) = 0;
 };
 
 }  // namespace quillet

@@ -204,6 +204,9 @@ ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name, std::shared_ptr<
 ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name,
                                               std::shared_ptr<const TextBuffer>& out) {
     ReadOutcome outcome;
+    // The compressed bytes' buffer is kept for the next read of the same thread: the
+    // loader reads sub-files on several threads at once.
+    thread_local std::unique_ptr<TextBuffer> scratch;
     std::string path = name;
     int raw = -1;
     size_t size = 0;
@@ -224,16 +227,16 @@ ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name,
         ~ScratchTrim() {
             if (scratch && scratch->capacity() > kKeepScratch) scratch.reset();
         }
-    } trim{scratch_};
+    } trim{scratch};
     unsigned char magic[2] = {0, 0};
     bool gzip = ::pread(fd.get(), magic, 2, 0) == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
     std::unique_ptr<TextBuffer> fresh;
-    if (gzip && (!scratch_ || scratch_->capacity() < size + 1)) {
-        scratch_.reset();
-        scratch_ = TextBuffer::Allocate(size + 1);
+    if (gzip && (!scratch || scratch->capacity() < size + 1)) {
+        scratch.reset();
+        scratch = TextBuffer::Allocate(size + 1);
     }
     if (!gzip) fresh = TextBuffer::Allocate(size + 1);
-    TextBuffer* buf = gzip ? scratch_.get() : fresh.get();
+    TextBuffer* buf = gzip ? scratch.get() : fresh.get();
     if (!buf) {
         outcome.reason = kOutOfMemory;
         return outcome;

@@ -43,7 +43,7 @@ public:
     virtual WriteOutcome WriteReplacing(const std::string& path, const std::string& data) = 0;
 };
 
-// The real disk. Not for use from two threads at once (it keeps a scratch buffer).
+// The real disk; safe to read from several threads at once.
 class DiskFileSystem : public FileSystem {
 public:
     ReadOutcome ReadWhole(const std::string& name, std::string& out) override;
@@ -56,8 +56,6 @@ public:
 
 private:
     ReadOutcome ReadBufferOrThrow(const std::string& name, std::shared_ptr<const TextBuffer>& out);
-    // The compressed bytes of a .gz file, kept from one read to the next.
-    std::unique_ptr<TextBuffer> scratch_;
 };
 
 // The process-wide disk instance.

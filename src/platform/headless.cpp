@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace quillet {
 
-void MemoryDocumentView::Show(const std::string& bytes, const ShownText& shown) {
+void MemoryDocumentView::Show(const std::string& bytes, ShownText shown) {
     text_ = bytes;
-    shown_ = shown;
+    shown_ = std::move(shown);
+    highlighted_ = ByteRange{};
     selStart_ = 0;
     selLength_ = 0;
 }
@@ -17,6 +19,12 @@ void MemoryDocumentView::SetSelStart(int32_t offset) {
     int32_t len = static_cast<int32_t>(text_.size());
     selStart_ = std::clamp(offset, 0, len);
     selLength_ = 0;
+}
+
+void MemoryDocumentView::ShowLine(int32_t start, int32_t end) {
+    SetSelStart(start);
+    scrolledTo_ = selStart_;
+    highlighted_ = ByteRange{selStart_, std::clamp(end, selStart_, static_cast<int32_t>(text_.size())) - selStart_};
 }
 
 void MemoryDocumentView::SetSelLength(int32_t length) {

@@ -17,9 +17,8 @@ namespace quillet {
 // A document view that keeps the bytes and the links it was given.
 class MemoryDocumentView : public DocumentView {
 public:
-    void Show(const std::string& bytes, const ShownText& shown) override;
+    void Show(const std::string& bytes, ShownText shown) override;
     const std::string& Text() const override { return text_; }
-    bool ShowsCharacters() const override { return false; }
     int32_t SelStart() const override { return selStart_; }
     void SetSelStart(int32_t offset) override;
     int32_t SelLength() const override { return selLength_; }
@@ -28,11 +27,13 @@ public:
     int32_t Find(const std::string& text, int32_t start, bool matchCase) override;
     void SetFocus() override { ++focusCount_; }
     void ScrollToCaret() override { scrolledTo_ = selStart_; }
+    void ShowLine(int32_t start, int32_t end) override;
 
     // What the tests look at.
     const ShownText& Shown() const { return shown_; }
     int focusCount_ = 0;
     int32_t scrolledTo_ = -1;
+    ByteRange highlighted_;  // the line ShowLine was last given
 
 private:
     std::string text_;
@@ -80,6 +81,7 @@ public:
         lastModified = modified;
     }
     void ShowPreamble(const std::string& text) override { preamble = text; }
+    void OpenAddress(const std::string& address) override { addresses.push_back(address); }
 
     bool loading = false;
     int loadingCount = 0;
@@ -88,6 +90,7 @@ public:
     std::string fileName;
     std::string lastModified;
     std::string preamble;
+    std::vector<std::string> addresses;  // opened, in order
 };
 
 }  // namespace quillet

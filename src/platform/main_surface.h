@@ -23,6 +23,8 @@ public:
     // when unknown); then its preamble, with CR LF line ends.
     virtual void ShowFileDetails(const std::string& path, const std::string& modified) = 0;
     virtual void ShowPreamble(const std::string& text) = 0;
+    // A web or mail address followed: the desktop's browser or mail program opens it.
+    virtual void OpenAddress(const std::string& address) = 0;
 };
 
 }  // namespace quillet

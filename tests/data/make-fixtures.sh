@@ -3,3 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 makeinfo --no-validate -o sample.info src/sample.texi && makeinfo --no-validate --split-size=6000 -o split.info src/split.texi
+
+# display.info: makeinfo writes image markup only for pictures it finds, so every picture
+# gets a stand-in while it runs; only figure.png is kept beside the manual, the others are
+# the missing pictures the tests need (sketch.txt gives its image a text picture).
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp src/display.texi src/sketch.txt "$work"/
+touch "$work"/missing.png "$work"/gone.png "$work"/sketch.png
+cp figure.png "$work"/
+(cd "$work" && makeinfo --no-validate -o display.info display.texi)
+cp "$work"/display.info display.info

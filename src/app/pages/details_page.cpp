@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 #include "app/place.h"
 
@@ -39,6 +40,13 @@ void DetailsPage::Place(const MainLayout& l) {
     PlaceLabel(lblFileName, l.lblFileName);
     PlaceLabel(lblLastCaption, l.lblLastCaption);
     quillet::Place(lblLast, l.lblLast);
+    // The bold caption may be wider in the font the platform substitutes than the
+    // design allows: the date then starts a little after it rather than over it.
+    int captionEnd = lblLastCaption->x() + lblLastCaption->sizeHint().width() + lblLast->fontMetrics().averageCharWidth();
+    if (lblLast->x() < captionEnd) {
+        lblLast->move(captionEnd, lblLast->y());
+    }
+    lblLast->resize(std::max(lblLast->width(), lblLast->sizeHint().width()), lblLast->height());
     quillet::Place(txtDesc, l.txtDesc);
 }
 
@@ -46,6 +54,7 @@ void DetailsPage::ShowFileDetails(const QString& path, const QString& modified) 
     lblFileName->setText(path);
     PlaceLabel(lblFileName, layout_.lblFileName);
     lblLast->setText(modified);
+    lblLast->resize(std::max(lblLast->width(), lblLast->sizeHint().width()), lblLast->height());
 }
 
 void DetailsPage::ShowPreamble(const QString& text) { txtDesc->setPlainText(text); }

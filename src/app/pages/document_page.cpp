@@ -39,7 +39,9 @@ void DocumentPage::RichText_MouseUp(Qt::MouseButton button, QPoint at) {
     if (button == Qt::LeftButton) {
         host_.RunCommand([this] { FollowLinkAtCaret(host_.engine()); });
     } else if (button == Qt::RightButton && onEditMenu) {
-        onEditMenu(RichText->viewport()->mapToGlobal(at));
+        const LinkMark* link = RichText->LinkAtPoint(at);
+        bool address = link && link->kind == LinkKind::Address && link->target;
+        onEditMenu(RichText->viewport()->mapToGlobal(at), address ? *link->target : std::string());
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include "app/layout.h"
 #include "app/pages/page_host.h"
@@ -26,9 +27,10 @@ public:
     bool Covered() const;
 
     // A mouse button released over the view: a left click follows the link under the
-    // caret; a right click asks for the Edit menu at that point of the screen.
+    // caret; a right click asks for the Edit menu at that point of the screen, with the
+    // address of the web or mail link under the pointer ("" when there is none).
     void RichText_MouseUp(Qt::MouseButton button, QPoint at);
-    std::function<void(QPoint global)> onEditMenu;
+    std::function<void(QPoint global, const std::string& address)> onEditMenu;
 
 private:
     PageHost& host_;

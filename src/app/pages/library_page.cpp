@@ -110,8 +110,9 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     debounce_.setSingleShot(true);
     debounce_.setInterval(kTypingPauseMs);
     connect(&debounce_, &QTimer::timeout, this, [this] { RunSearch(); });
+    viewport_ = view_.viewport();
     view_.installEventFilter(this);
-    view_.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 LibraryPage::~LibraryPage() {
@@ -271,7 +272,8 @@ void LibraryPage::ClearMark() {
 
 bool LibraryPage::eventFilter(QObject* watched, QEvent* event) {
     QEvent::Type type = event->type();
-    if (watched == &view_ || watched == view_.viewport()) {
+    // Pointers compared only: the view may be going away while its events still come.
+    if (watched == &view_ || watched == viewport_) {
         if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) ClearMark();
         return QWidget::eventFilter(watched, event);
     }

@@ -67,6 +67,7 @@ private:
 
     PageHost& host_;
     RichTextView& view_;
+    QObject* viewport_ = nullptr;  // the view's viewport, whose clicks end the mark
     std::string dbFile_;
     std::unique_ptr<Library> library_;
     QLabel* label1 = nullptr;

@@ -48,6 +48,13 @@ public:
     std::vector<std::string> dirs, filters;
 };
 
+// The desktop's programs, watched instead of started.
+class RecordingDesktop : public Desktop {
+public:
+    void OpenAddress(const std::string& address) override { opened.push_back(address); }
+    std::vector<std::string> opened;
+};
+
 inline QApplication& App() {
     static int argc = 1;
     static char name[] = "app_tests";
@@ -69,6 +76,7 @@ struct AppFixture {
         MainWindowOptions o;
         o.dialogs = &dialogs;
         o.common = &common;
+        o.desktop = &desktop;
         o.settingsPath = dir.path() + "quillet.ini";
         o.files = files;
         o.libraryFile = dir.path() + "library.sqlite";  // never the user's own cache
@@ -115,6 +123,7 @@ struct AppFixture {
     TempDir dir;
     RecordingDialogs dialogs;
     AnsweringCommon common;
+    RecordingDesktop desktop;
     std::unique_ptr<MainWindow> w;
 };
 

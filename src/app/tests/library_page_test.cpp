@@ -119,6 +119,25 @@ TEST(LibraryPage, EnterOpensTheNodeAtTheHitsLineAndBackReturns) {
     EXPECT_EQ(f.doc().CurFile, "fish.info");
 }
 
+TEST(LibraryPage, CtrlKAndCtrl6FromTheDocumentView) {
+    LibraryFixture f;
+    for (int key : {Qt::Key_K, Qt::Key_6}) {
+        f.Tabs()->setCurrentIndex(0);
+        f.View()->setFocus();
+        f.w->activateWindow();
+        QApplication::processEvents();
+        QTest::keyClick(f.View(), static_cast<Qt::Key>(key), Qt::ControlModifier);
+        EXPECT_EQ(f.Tabs()->currentIndex(), 5) << key;
+        EXPECT_TRUE(f.Box()->hasFocus()) << key;
+        f.WaitForIndex();
+    }
+    // Pressed again on the page, the box keeps the focus with its text selected to type over.
+    f.Type("avocet");
+    QTest::keyClick(f.List(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(f.Box()->hasFocus());
+    EXPECT_EQ(f.Box()->selectedText(), "avocet");
+}
+
 TEST(LibraryPage, DoubleClickAndTheListsEnterOpenAResult) {
     LibraryFixture f;
     f.w->Action("mnuLibrary")->trigger();
@@ -161,9 +180,10 @@ TEST(LibraryPage, ProgressWhileIndexingAndSearchingWhatIsIndexedSoFar) {
     EXPECT_EQ(f.List()->topLevelItemCount(), 50);
 }
 
-TEST(LibraryPage, ABrokenManualIsCountedInTheStatus) {
+TEST(LibraryPage, ABrokenManualAndADamagedIndexNeedNoMessage) {
     LibraryFixture f;
     f.dir.Write("info/broken.info", "no nodes in here\n");
+    f.dir.Write("library.sqlite", std::string(10000, '\x42'));  // the index's file, damaged
     f.w->Action("mnuLibrary")->trigger();
     f.WaitForIndex();
     EXPECT_EQ(f.Status(), "2 manuals, 5 nodes indexed; 1 manual could not be read");

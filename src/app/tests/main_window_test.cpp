@@ -156,7 +156,7 @@ TEST(MainWindow, Utf8NodeShowsItsCharactersWithByteOffsets) {
     f.doc().CurDir = DataDir();
     quillet::GoToNode(f.w->engine(), "(sample.info)Details of the Configuration", true);
     QString shown = f.View()->toPlainText();
-    shown.remove(QChar(kFiller));
+    shown.remove(QChar(RichTextView::kDrawnFiller));
     EXPECT_TRUE(shown.contains(QString::fromUtf8("café serves naïve crème brûlée")));
     // Offsets stay byte offsets: the view has one position per byte.
     const std::string& bytes = f.doc().NodeText;
@@ -173,7 +173,7 @@ TEST(MainWindow, OverlongLinesShowBrokenButKeepTheirBytes) {
     std::string line;
     for (int i = 0; i < 3000; ++i) line += "word ";
     line += std::string(9000, 'x');  // and a run without a blank
-    f.View()->Show(line, PresentNode(line, "", {}));
+    f.View()->Show(line, PresentPlainText(line));
     f.View()->Flush();
     QTextDocument* doc = f.View()->document();
     EXPECT_EQ(doc->characterCount() - 1, static_cast<int>(line.size()));  // one position per byte

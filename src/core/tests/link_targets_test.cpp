@@ -52,7 +52,8 @@ TEST(LinkTarget, BlueWithoutAStarIsInvalid) {
 // Texts made of the bytes that matter to links, so that stars, colons, periods and
 // parentheses meet in every order.
 std::string RandomText(std::mt19937& rng, size_t length) {
-    static const std::string pieces[] = {"*", "* ", "*note ", "*Note ", "note", ":", "::", ". ", ".", ",",
+    static const std::string pieces[] = {"*", "* ", "*note ", "*Note ", "*note\n", "*NOTE\t", "*note\r\n",
+                                         "*note\r", "note", ":", "::", ". ", ".", ",",
                                          "(", ")", "\n", "\n* ", " ", "a", "Node", "\r\n", "\t", "x.y"};
     std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
     std::string T;

@@ -130,6 +130,23 @@ TEST(Loader, MarkerLinesInAnyCaseAndTheirTables) {
     EXPECT_EQ(t.doc().Anchors[0].distance, 26);
 }
 
+TEST(Loader, TagTableLinesWithCarriageReturnsAnywhere) {
+    // CR LF line ends, and CRs inside entries, which are removed as everywhere.
+    const std::string entries[] = {"Node: One\x7f" "60\r", "Node: O\rne\x7f" "60", "Node: One\r\x7f" "6\r0\r"};
+    for (const std::string& entry : entries) {
+        TempDir dir;
+        TestEngine t;
+        std::string text = kPlain + "\x1f\r\nTag Table:\r\nNode: Top\x7f" "14\r\n" + entry +
+                           "\nRef: Later\x7f" "70\r\nRef: Last\x7f" "75\r\n\x1f\r\nEnd Tag Table\r\n";
+        OpenFile(t.e, dir.Write("cr.info", text));
+        EXPECT_TRUE(t.dialogs.messages.empty());
+        ASSERT_EQ(t.doc().Anchors.size(), 2u) << entry;
+        EXPECT_EQ(t.doc().Anchors[1].name, "Last");
+        EXPECT_EQ(t.doc().Anchors[1].node, 1) << entry;  // the slot of "One"
+        EXPECT_EQ(t.doc().Anchors[1].distance, 15) << entry;
+    }
+}
+
 TEST(Loader, TagTableOffsetsOutOfRangeAreNoEntries) {
     TempDir dir;
     TestEngine t;

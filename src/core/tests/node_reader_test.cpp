@@ -1,6 +1,7 @@
 // Cutting nodes out of the text, their pointers and their link marks.
 #include <gtest/gtest.h>
 
+#include "core/link_targets.h"
 #include "core/node_reader.h"
 #include "support/test_engine.h"
 
@@ -125,6 +126,74 @@ TEST(NodeReader, MarksMenuEntriesAndCrossReferences) {
     EXPECT_EQ(r.view.SelStart(), 0);
     EXPECT_EQ(r.view.SelLength(), 0);
     EXPECT_TRUE(r.dialogs.messages.empty());
+}
+
+TEST(NodeReader, ReferencesOpenedByAnyBlankOrLineBreak) {
+    struct Case {
+        const char* body;
+        const char* label;  // "" for no mark
+        int32_t length;
+        std::optional<std::string> target;
+    } cases[] = {
+        {"See *note Name:: here.", "Name", 4, "Name"},
+        {"as makeinfo breaks it: *Note\n(gcc)Bugs::.", "(gcc)Bugs", 9, "(gcc)Bugs"},
+        {"with CR LF ends *Note\r\nReporting Bugs::.", "Reporting", 14, "Reporting Bugs"},
+        {"after a TAB *note\tLabel: Target.", "Label", 5, "Target"},
+        {"blank lines too *note\n\n   Far: (f)Node, x", "Far", 3, "(f)Node"},
+        {"a label on two lines *note\nTwo\nLines: Node.", "Two", 9, "Node"},
+        {"a lone CR *note\rName:: is no opener", "", 0, std::nullopt},
+        {"nor a letter *notes: x.", "", 0, std::nullopt},
+        {"nor the text's end *note", "", 0, std::nullopt},
+        {"nor blanks to the end *note \n  ", "", 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Reader r;
+        r.Show(std::string("\x1f\nFile: a,  Node: N\n") + c.body + "\n");
+        const std::string& T = r.doc().NodeText;
+        if (!*c.label) {
+            EXPECT_TRUE(r.Marks().empty()) << c.body;
+            continue;
+        }
+        ASSERT_EQ(r.doc().NodeLinks.size(), 1u) << c.body;
+        const LinkMark& m = r.doc().NodeLinks[0];
+        EXPECT_EQ(m.offset, static_cast<int32_t>(T.find(c.label))) << c.body;
+        EXPECT_EQ(m.length, c.length) << c.body;
+        EXPECT_EQ(m.kind, LinkKind::Note);
+        EXPECT_EQ(m.target, c.target) << c.body;
+        EXPECT_EQ(LinkTarget(T, m.offset, m.kind).target, c.target) << c.body;
+    }
+}
+
+TEST(NodeReader, AMenuEntryOnTheNodesLastLineIsALink) {
+    struct Case {
+        const char* text;  // the file's text after the header line
+        const char* name;  // "" for no mark
+        std::optional<std::string> target;
+    } cases[] = {
+        {"* Menu:\n\n* sed: (sed).\n", "sed", "(sed)"},  // as the dir file ends: the line end is cut off
+        {"* Menu:\n\n* sed: (sed).", "sed", std::nullopt},  // the cut takes the period: no target
+        {"* Menu:\n\n* Last::\n\x1f\nFile: a,  Node: M\n", "Last", "Last"},
+        {"* Menu:\n\n* Heading:\n", "", std::nullopt},  // nothing after the colon
+        {"* Menu:\n\n* Open: no end\n", "Open", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Reader r;
+        r.Show(std::string("\x1f\nFile: a,  Node: N\n") + c.text);
+        std::vector<LinkMark> menus;
+        for (const LinkMark& m : r.doc().NodeLinks) {
+            if (m.kind == LinkKind::Menu && r.doc().NodeText.compare(static_cast<size_t>(m.offset), 4, "Menu") != 0) {
+                menus.push_back(m);
+            }
+        }
+        if (!*c.name) {
+            EXPECT_TRUE(menus.empty()) << c.text;
+            continue;
+        }
+        ASSERT_EQ(menus.size(), 1u) << c.text;
+        EXPECT_EQ(r.doc().NodeText.substr(static_cast<size_t>(menus[0].offset), static_cast<size_t>(menus[0].length)),
+                  c.name);
+        EXPECT_EQ(menus[0].target, c.target) << c.text;
+    }
 }
 
 TEST(NodeReader, StarFirstInNodeIsNeverALink) {

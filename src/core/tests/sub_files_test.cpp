@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <functional>
 
+#include <zlib.h>
+
 #include "core/file_cache.h"
+#include "core/headless_engine.h"
 #include "core/info_loader.h"
 #include "core/node_jump.h"
 #include "support/test_engine.h"
@@ -15,6 +18,29 @@ namespace {
 
 using testing::TempDir;
 using testing::TestEngine;
+
+std::string ToCrLfText(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string GzipText(const std::string& data) {
+    z_stream zs{};
+    deflateInit2(&zs, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, data.size()) + 32, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
 
 std::string Main(const std::vector<std::string>& entries) {
     std::string text = "main\n\x1f\nIndirect:\n";
@@ -186,6 +212,69 @@ TEST(SubFiles, KeptTextsFollowTheDocumentInHand) {
     GoToNode(t.e, "(plain)Top", true);
     EXPECT_TRUE(SubFileText(t.doc(), 0).empty());  // an unsplit document has no sub-files
     EXPECT_TRUE(t.doc().SubFileTexts[0].empty());   // nor holds the last one's texts
+}
+
+// Everything a load leaves that a reader of the document state could see.
+std::string Outcome(const DocumentState& d, const std::vector<std::string>& messages) {
+    std::string out;
+    for (const std::string& m : messages) out += "message " + m + "\n";
+    for (int i = 0; i <= d.LastNode; ++i) {
+        out += d.NodeNames(i) + "|" + std::to_string(d.NodePos(i)) + "|" + d.NodeUps(i) + "|" + d.NodeFiles(i) + "\n";
+    }
+    for (int32_t i = 0; i <= d.LastSubFile; ++i) {
+        out += "sub " + d.SubFiles[static_cast<size_t>(i)] + " " + std::to_string(SubFileText(d, i).size()) + "\n";
+    }
+    for (int i = 0; i <= d.CacheCount; ++i) out += "cache " + d.CacheNames[static_cast<size_t>(i)] + "\n";
+    return out + "current " + d.CurFile + "\n";
+}
+
+TEST(SubFiles, ReadAheadOnSeveralThreadsLoadsAsReadingInOrderDoes) {
+    struct Case {
+        const char* what;
+        int subFiles;
+        int nodesEach;
+        std::function<void(int, std::string&, std::string&)> vary;  // sub-file i: its entry and text
+    } cases[] = {
+        {"plain", 30, 5, [](int, std::string&, std::string&) {}},
+        {"one missing", 12, 3, [](int i, std::string& entry, std::string&) { if (i == 7) entry = "missing"; }},
+        {"a bad header", 12, 3,
+         [](int i, std::string&, std::string& text) { if (i == 4) text += "\x1f\nFile: s,  Node: Bad,  broken\n\n"; }},
+        {"one empty", 12, 3, [](int i, std::string&, std::string& text) { if (i == 9) text.clear(); }},
+        {"a name leaving the folder", 12, 3,
+         [](int i, std::string& entry, std::string&) { if (i == 6) entry = "../s-1"; }},
+        {"the same entry twice", 12, 3, [](int i, std::string& entry, std::string&) { if (i == 8) entry = "s-2"; }},
+        {"gzip and CR LF", 12, 3,
+         [](int i, std::string&, std::string& text) {
+             if (i % 2) text = ToCrLfText(text);
+             if (i % 3 == 0) text = GzipText(text);
+         }},
+        {"more sub-files than slots", 104, 1, [](int, std::string&, std::string&) {}},
+        {"more nodes than slots", 10, 301, [](int, std::string&, std::string&) {}},
+    };
+    for (const Case& c : cases) {
+        Layout l;
+        std::vector<std::string> entries;
+        for (int i = 0; i < c.subFiles; ++i) {
+            std::string entry = "s-" + std::to_string(i);
+            std::string text = "preamble\n";
+            for (int k = 0; k < c.nodesEach; ++k) {
+                text += "\x1f\nFile: s,  Node: N" + std::to_string(i) + "-" + std::to_string(k) + ",  Up: Top\nbody\n";
+            }
+            text += "\x1f\nLocal Variables:\ncoding: utf-8\nEnd:\n";
+            c.vary(i, entry, text);
+            if (entry == "s-" + std::to_string(i)) l.Put("doc/" + entry, text);
+            entries.push_back(entry);
+        }
+        const std::string main = l.Put("doc/m", Main(entries));
+        TestEngine inOrder;  // its file system records reads, so it is read from in order
+        OpenFile(inOrder.e, main);
+        HeadlessEngine ahead(Disk());
+        OpenFile(ahead.e, main);
+        EXPECT_EQ(Outcome(*ahead.e.doc, ahead.dialogs.messages), Outcome(inOrder.doc(), inOrder.dialogs.messages))
+            << c.what;
+        EXPECT_EQ(ahead.surface.events, inOrder.surface.events) << c.what;
+        EXPECT_FALSE(ahead.surface.loading);
+    }
 }
 
 }  // namespace

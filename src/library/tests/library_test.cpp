@@ -283,6 +283,25 @@ TEST(LibraryUpdate, EqualScoresFollowTheInfoPathBeyondTheFirstRowsRead) {
                                              "m34/Top text 3"}));
 }
 
+TEST(LibraryUpdate, TwoProgramsUpdatingOneFile) {
+    // The window and quillet-print share the cache: one updates while the other has
+    // already decided what to read.
+    Shelf s(1);
+    for (int i = 0; i < 3; ++i) s.PutManual(0, "m" + std::to_string(i), {{"Top", "A shared lapwing.\n"}});
+    auto window = s.Open();
+    auto print = s.Open();
+    bool once = false;
+    UpdateReport r = window->Update([&](const UpdateProgress&) {
+        if (once) return;
+        once = true;
+        EXPECT_EQ(print->Update().indexed, 3);
+    });
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.indexed, 0);
+    EXPECT_EQ(Found(*window, "lapwing").size(), 3u);
+    EXPECT_EQ(window->Counts().nodes, 3);
+}
+
 TEST(LibraryUpdate, ANameInAnEarlierFolderHidesTheLaterOne) {
     Shelf s(2);
     s.PutManual(0, "same", {{"Top", "Early ibis.\n"}});

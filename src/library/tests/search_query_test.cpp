@@ -60,6 +60,15 @@ TEST(SearchQuery, Parsing) {
     }
 }
 
+TEST(SearchQuery, APastedPageKeepsItsFirstWords) {
+    std::string page;
+    for (int i = 0; i < 100000; ++i) page += "w" + std::to_string(i) + (i % 7 ? " " : " \"x y\" ");
+    SearchQuery q = ParseQuery(page);
+    ASSERT_EQ(q.terms.size(), kMostTerms);
+    EXPECT_EQ(q.terms[0].text, "w0");
+    EXPECT_EQ(q.terms[1].text, "x y");
+}
+
 TEST(SearchQuery, EntryKeys) {
     const std::pair<const char*, const char*> cases[] = {
         {"Apparent Size", "apparent size"},

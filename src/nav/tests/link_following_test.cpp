@@ -97,6 +97,74 @@ namespace {
 // Every link of the manuals installed here that names a node of its own document, as a
 // click would follow it: all but a handful reach their node. (The Texinfo manual's own
 // examples point at nodes that do not exist, and an index entry's name may hold ": ".)
+TEST(IndexEntries, TheLineTheyName) {
+    struct Case {
+        std::string text;  // the entry's name is "name"
+        std::optional<int32_t> line;
+    } cases[] = {
+        {"\n* name:    Node.      (line 36)\n", 36},
+        {"\n* name:    Node.      (line  7)\r\n", 7},
+        {"\n* name:    Long Node Name.\n                    (line 123)\n* next: x. (line 2)\n", 123},
+        {"\n* name:    Node.      (line 36)", 36},  // the end of the text ends the line
+        {"\n* name:    Node.\n* next: Node.       (line 5)\n", std::nullopt},  // another entry's
+        {"\n* name:    Node.      (line 36) more\n", std::nullopt},
+        {"\n* name:    Node.      (line )\n", std::nullopt},
+        {"\n* name:    Node.      (line 1234567890)\n", std::nullopt},
+        {"\n* name:    Node.      line 36)\n", std::nullopt},
+        {"\n* name::   A description.\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        LinkMark m;
+        m.offset = static_cast<int32_t>(c.text.find("name"));
+        m.length = 4;
+        EXPECT_EQ(IndexLine(c.text, m), c.line) << c.text;
+    }
+    const std::string node = "\nFile: f,  Node: N\n\nthird\nfourth";
+    EXPECT_EQ(NodeLine(node, 1), (ByteRange{1, 17}));  // the header line
+    EXPECT_EQ(NodeLine(node, 3), (ByteRange{20, 5}));
+    EXPECT_EQ(NodeLine(node, 4), (ByteRange{26, 6}));  // the last, without a line end
+    EXPECT_EQ(NodeLine(node, 5), std::nullopt);
+    EXPECT_EQ(NodeLine(node, 0), std::nullopt);
+}
+
+TEST(IndexEntries, FollowingOneShowsItsLine) {
+    Clicks c;
+    c.doc().CurDir = DataDir();
+    GoToNode(c.e, "(display.info)Concept Index", true);
+    int32_t entry = static_cast<int32_t>(c.doc().NodeText.find("tabs:"));
+    c.view.SetSelStart(entry + 2);
+    FollowLinkAtCaret(c.e);
+    EXPECT_EQ(c.surface.shownNode, "Table");
+    std::optional<ByteRange> line = NodeLine(c.doc().NodeText, 6);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(c.view.highlighted_, *line);
+    EXPECT_EQ(c.view.SelStart(), line->offset);
+    EXPECT_EQ(c.History(c.doc().HistPos), "(display.info)Table");
+    // A menu entry without a line shows its node at the top, as before.
+    GoToNode(c.e, "Top", true);
+    c.view.SetSelStart(static_cast<int32_t>(c.doc().NodeText.find("Notes::")) + 1);
+    FollowLinkAtCaret(c.e);
+    EXPECT_EQ(c.surface.shownNode, "Notes");
+    EXPECT_EQ(c.view.highlighted_, ByteRange{});
+    EXPECT_EQ(c.view.SelStart(), 0);
+}
+
+TEST(IndexEntries, CoreutilsApparentSizeAtLine36) {
+    const std::string dir = "/usr/share/info/";
+    if (!std::filesystem::exists(dir + "coreutils.info.gz")) GTEST_SKIP() << "coreutils manual not installed";
+    Clicks c;
+    c.doc().CurDir = dir;
+    GoToNode(c.e, "(coreutils)Concept index", true);
+    int32_t entry = static_cast<int32_t>(c.doc().NodeText.find("* --apparent-size:")) + 2;
+    c.view.SetSelStart(entry + 3);
+    FollowLinkAtCaret(c.e);
+    EXPECT_EQ(c.surface.shownNode, "du invocation");
+    const std::string& t = c.doc().NodeText;
+    ASSERT_GT(c.view.highlighted_.length, 0);
+    std::string shown = t.substr(static_cast<size_t>(c.view.highlighted_.offset), static_cast<size_t>(c.view.highlighted_.length));
+    EXPECT_NE(shown.find("Print apparent sizes"), std::string::npos) << shown;
+}
+
 TEST(InstalledManuals, SameDocumentLinksReachTheirNodes) {
     const std::string dir = "/usr/share/info/";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP();
@@ -113,6 +181,7 @@ TEST(InstalledManuals, SameDocumentLinksReachTheirNodes) {
             GoToNode(t.e, node, true);
             const std::vector<LinkMark> marks = t.doc().NodeLinks;
             for (const LinkMark& m : marks) {
+                if (m.kind != LinkKind::Menu && m.kind != LinkKind::Note) continue;  // not node references
                 if (!m.target || (!m.target->empty() && (*m.target)[0] == '(')) continue;
                 ++total;
                 t.dialogs.messages.clear();

@@ -1,13 +1,19 @@
 #include "platform/qt/qt_dialogs.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 #include "platform/qt/text_codec.h"
 
 namespace quillet {
+
+void QtDesktop::OpenAddress(const std::string& address) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::TolerantMode));
+}
 
 void QtDialogs::MessageBox(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, "Quillet", DecodeText(text), QMessageBox::Ok, parent_);

@@ -27,6 +27,11 @@ private:
     QWidget* parent_;
 };
 
+class QtDesktop : public Desktop {
+public:
+    void OpenAddress(const std::string& address) override;
+};
+
 // The description-and-pattern list as Qt's filter text ("*.*" matches every name here).
 QString QtFilter(const std::string& filter);
 

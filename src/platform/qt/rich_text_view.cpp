@@ -1,21 +1,43 @@
 #include "platform/qt/rich_text_view.h"
 
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "lib/characters.h"
 #include "platform/qt/twips.h"
 
 namespace quillet {
 
+namespace {
+
+// Image files larger than this are not read: a picture in a manual is far smaller.
+constexpr qint64 kLargestImageFile = 32 << 20;
+
+QString ImageName(size_t index) { return QString("quillet-image:%1").arg(index); }
+
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c < 0xE000; }
+
+}  // namespace
+
 QColor LinkColor(LinkKind kind) {
     switch (kind) {
         case LinkKind::Menu: return QColor(0, 0, 255);
-        case LinkKind::Note: return QColor(255, 0, 0);
+        case LinkKind::Note:
+        case LinkKind::Footnote: return QColor(255, 0, 0);
+        case LinkKind::Address: return QColor(0, 128, 0);
     }
     return QColor(0, 0, 0);
 }
@@ -30,33 +52,191 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     QFont base("Courier New", 10);
     base.setStyleHint(QFont::TypeWriter);
     setFont(base);
+    ApplyFontMetrics();
+
+    // The bar over a node shown in parts: where the reader is and the way to the rest.
+    partBar_ = new QWidget(this);
+    partBar_->setObjectName("partBar");
+    partBar_->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(partBar_);
+    row->setContentsMargins(4, 2, 4, 2);
+    partLabel_ = new QLabel(partBar_);
+    partLabel_->setObjectName("partLabel");
+    previousPart_ = new QPushButton("Previous part", partBar_);
+    previousPart_->setObjectName("previousPart");
+    nextPart_ = new QPushButton("Next part", partBar_);
+    nextPart_->setObjectName("nextPart");
+    row->addWidget(partLabel_, 1);
+    row->addWidget(previousPart_);
+    row->addWidget(nextPart_);
+    connect(previousPart_, &QPushButton::clicked, this, [this] { ShowPart(PartOf(base_) - 1); });
+    connect(nextPart_, &QPushButton::clicked, this, [this] { ShowPart(PartOf(base_) + 1); });
+    partBar_->hide();
 }
 
-int32_t RichTextView::Clamp(int32_t offset) const {
-    return std::clamp<int32_t>(offset, 0, static_cast<int32_t>(bytes_.size()));
+void RichTextView::ApplyFontMetrics() {
+    // Tab stops every 8 columns of the font, as a terminal sets them.
+    QFontMetricsF metrics(font());
+    setTabStopDistance(8 * metrics.horizontalAdvance(QLatin1Char(' ')));
 }
 
-void RichTextView::Show(const std::string& bytes, const ShownText& shown) {
+int32_t RichTextView::ToPosition(int32_t offset) const { return std::clamp<int32_t>(offset, base_, end_) - base_; }
+
+int RichTextView::PartOf(int32_t offset) const {
+    if (parts_.empty()) return 0;
+    auto it = std::upper_bound(parts_.begin(), parts_.end(), offset);
+    return static_cast<int>(std::max<ptrdiff_t>(0, it - parts_.begin() - 1));
+}
+
+void RichTextView::SplitIntoParts() {
+    parts_.clear();
+    const std::u16string& chars = shown_.characters;
+    int32_t size = static_cast<int32_t>(chars.size());
+    if (size <= kLargestWhole) return;
+    // Each part ends at a line end near its size when there is one, never inside a pair.
+    for (int32_t start = 0; start < size;) {
+        parts_.push_back(start);
+        int32_t end = start + kPartSize;
+        if (end >= size - kPartSize / 4) break;  // a short last part joins this one
+        int32_t back = end;
+        while (back > end - 65536 && chars[static_cast<size_t>(back - 1)] != u'\n') --back;
+        if (chars[static_cast<size_t>(back - 1)] == u'\n') end = back;
+        while (IsSurrogate(chars[static_cast<size_t>(end)]) && chars[static_cast<size_t>(end)] >= 0xDC00) ++end;
+        start = end;
+    }
+}
+
+void RichTextView::LoadImages() {
+    drawn_.clear();
+    for (const ShownImage& im : shown_.images) {
+        if (im.path.empty()) continue;
+        QString path = QString::fromStdString(im.path);
+        QFileInfo info(path);
+        // Only a regular file: a pipe or a device would block the reader.
+        if (!info.isFile() || info.size() > kLargestImageFile) continue;
+        QImageReader reader(path);
+        QByteArray format = reader.format();
+        if (format != "png" && format != "jpeg") continue;
+        QImage image = reader.read();
+        if (image.isNull()) continue;  // broken: the fallback text stays
+        drawn_.push_back(DrawnImage{im.offset, std::move(image)});
+    }
+}
+
+int RichTextView::WrapWidth() const {
+    int margins = 2 * static_cast<int>(document()->documentMargin());
+    int width = viewport()->width() - margins;
+    if (lineWrapMode() == QTextEdit::FixedPixelWidth) width = std::min(width, lineWrapColumnOrWidth() - margins);
+    return std::max(16, width - 2);
+}
+
+void RichTextView::FitImages() {
+    if (drawn_.empty()) return;
+    int wrap = WrapWidth();
+    double column = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
+    const std::u16string& chars = shown_.characters;
+    QTextCursor c(document());
+    for (size_t k = 0; k < drawn_.size(); ++k) {
+        const DrawnImage& im = drawn_[k];
+        if (im.offset < base_ || im.offset >= end_) continue;
+        // The room left on the image's line after the characters before it.
+        int before = 0;
+        for (int32_t i = im.offset - 1; i >= base_ && chars[static_cast<size_t>(i)] != u'\n'; --i) {
+            if (chars[static_cast<size_t>(i)] != kFiller) ++before;
+            if (before > 200) break;
+        }
+        int width = std::max(16, wrap - static_cast<int>(before * column) - 1);
+        QTextImageFormat f;
+        f.setName(ImageName(k));
+        double scale = im.image.width() > width ? static_cast<double>(width) / im.image.width() : 1.0;
+        f.setWidth(im.image.width() * scale);
+        f.setHeight(im.image.height() * scale);
+        c.setPosition(im.offset - base_);
+        c.setPosition(im.offset - base_ + 1, QTextCursor::KeepAnchor);
+        c.setCharFormat(f);
+    }
+}
+
+void RichTextView::Show(const std::string& bytes, ShownText shown) {
     Flush();
     bytes_ = bytes;
-    shown_ = shown;
+    shown_ = std::move(shown);
+    ClearHighlight();
+    LoadImages();
+    SplitIntoParts();
+    ShowPart(0);
+}
+
+void RichTextView::ShowPart(int index) {
+    Flush();
+    index = std::clamp(index, 0, std::max(0, PartCount() - 1));
+    const std::u16string& chars = shown_.characters;
+    base_ = parts_.empty() ? 0 : parts_[static_cast<size_t>(index)];
+    end_ = index + 1 < PartCount() ? parts_[static_cast<size_t>(index) + 1] : static_cast<int32_t>(chars.size());
+
+    QString text = QString::fromUtf16(chars.data() + base_, end_ - base_);
+    // The fillers are drawn as kDrawnFiller (see there).
+    text.replace(QChar(kFiller), QChar(kDrawnFiller));
+    // A drawn image takes its first slot; its fallback's slots become fillers.
+    for (const ShownImage& im : shown_.images) {
+        bool drawn = std::any_of(drawn_.begin(), drawn_.end(), [&](const DrawnImage& d) { return d.offset == im.offset; });
+        if (!drawn || im.offset < base_ || im.offset >= end_) continue;
+        int32_t from = im.offset - base_;
+        text[from] = QChar::ObjectReplacementCharacter;
+        for (int32_t k = from + 1; k < std::min(from + im.fallback, end_ - base_); ++k) text[k] = QChar(kDrawnFiller);
+    }
     setCurrentCharFormat(QTextCharFormat());
-    document()->setPlainText(QString::fromStdU16String(shown_.characters));
-    // The links are formatted in one edit block, so that the document is laid out once
-    // for all of them rather than once per link.
+    // Every line the same height, whatever font a character of it is drawn from.
+    QTextBlockFormat lines;
+    lines.setLineHeight(QFontMetrics(font()).lineSpacing(), QTextBlockFormat::FixedHeight);
+    document()->clear();  // which also drops the images of the node before
+    for (size_t k = 0; k < drawn_.size(); ++k) {
+        document()->addResource(QTextDocument::ImageResource, QUrl(ImageName(k)), drawn_[k].image);
+    }
+    // The text, its line height and its links in one edit block, so that the document
+    // is laid out once for all of them rather than once per change.
     batch_ = QTextCursor(document());
     batch_.beginEditBlock();
     batching_ = true;
+    document()->setPlainText(text);
+    batch_.select(QTextCursor::Document);
+    batch_.setBlockFormat(lines);
     for (const LinkMark& m : shown_.links) {
-        if (m.length <= 0) continue;
+        if (m.length <= 0 || m.offset + m.length <= base_ || m.offset >= end_) continue;
         QTextCharFormat f;
         f.setForeground(LinkColor(m.kind));
         f.setFontUnderline(true);
-        batch_.setPosition(Clamp(m.offset));
-        batch_.setPosition(Clamp(m.offset + m.length), QTextCursor::KeepAnchor);
+        if (m.kind == LinkKind::Address && m.target) f.setToolTip(QString::fromStdString(*m.target));
+        batch_.setPosition(ToPosition(m.offset));
+        batch_.setPosition(ToPosition(m.offset + m.length), QTextCursor::KeepAnchor);
         batch_.mergeCharFormat(f);
     }
+    // A line holding an image grows to the image's height.
+    for (const DrawnImage& im : drawn_) {
+        if (im.offset < base_ || im.offset >= end_) continue;
+        batch_.setPosition(im.offset - base_);
+        batch_.setBlockFormat(QTextBlockFormat());
+    }
+    FitImages();
     batch_.setPosition(0);
+    batch_.clearSelection();
+
+    bool inParts = PartCount() > 1;
+    if (inParts) {
+        partLabel_->setText(QString("This node is too large to show at once: bytes %1 to %2 of %3 are shown.")
+                                .arg(base_)
+                                .arg(end_)
+                                .arg(bytes_.size()));
+        previousPart_->setEnabled(index > 0);
+        nextPart_->setEnabled(index + 1 < PartCount());
+        int h = partBar_->sizeHint().height();
+        setViewportMargins(0, h, 0, 0);
+        partBar_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(), h);
+        partBar_->show();
+    } else if (partBar_->isVisible()) {
+        partBar_->hide();
+        setViewportMargins(0, 0, 0, 0);
+    }
     QTimer::singleShot(0, this, [this] { Flush(); });
 }
 
@@ -75,6 +255,12 @@ void RichTextView::Apply(const QTextCursor& c) {
     }
 }
 
+void RichTextView::Reveal(int32_t offset) {
+    if (PartCount() <= 1) return;
+    int part = PartOf(offset);
+    if (part != PartOf(base_)) ShowPart(part);
+}
+
 void RichTextView::SetFocus() {
     Flush();
     setFocus(Qt::OtherFocusReason);
@@ -85,17 +271,58 @@ void RichTextView::ScrollToCaret() {
     ensureCursorVisible();
 }
 
+void RichTextView::ShowLine(int32_t start, int32_t end) {
+    Reveal(start);
+    Flush();
+    QTextCursor c(document());
+    c.setPosition(ToPosition(start));
+    setTextCursor(c);
+    // The line before it at the top, so that the reader sees where it begins.
+    QTextBlock block = c.block();
+    QTextBlock above = block.previous().isValid() ? block.previous() : block;
+    QTextLayout* layout = above.layout();
+    int lineInBlock = layout && layout->lineCount() > 0 ? layout->lineCount() - 1 : 0;
+    double top = document()->documentLayout()->blockBoundingRect(above).top();
+    if (layout && layout->lineCount() > 0 && above != block) top += layout->lineAt(lineInBlock).y();
+    verticalScrollBar()->setValue(static_cast<int>(top));
+    QTextEdit::ExtraSelection line;
+    line.cursor = c;
+    line.cursor.setPosition(ToPosition(std::max(start, end)), QTextCursor::KeepAnchor);
+    line.format.setBackground(QColor(255, 240, 160));
+    setExtraSelections({line});
+    highlighted_ = ByteRange{base_ + line.cursor.selectionStart(),
+                             line.cursor.selectionEnd() - line.cursor.selectionStart()};
+}
+
+void RichTextView::ClearHighlight() {
+    if (highlighted_.length == 0 && extraSelections().isEmpty()) return;
+    highlighted_ = ByteRange{};
+    setExtraSelections({});
+}
+
 void RichTextView::SetBaseFont(const QString& family, int points) {
     QFont f = font();
     f.setFamily(family);
     f.setStyleHint(family.contains("Courier", Qt::CaseInsensitive) ? QFont::TypeWriter : QFont::AnyStyle);
     if (points > 0) f.setPointSize(points);
     setFont(f);
+    ApplyFontMetrics();
+    // The fixed line height follows the font.
+    if (!bytes_.empty()) ShowPart(PartOf(base_));
 }
 
 void RichTextView::SetRightMargin(int32_t twips) {
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setLineWrapColumnOrWidth(std::max(1, ToPixelsX(twips)));
+    FitImages();
+}
+
+void RichTextView::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    if (partBar_->isVisible()) {
+        partBar_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(), partBar_->height());
+    }
+    if (!drawn_.empty()) FitImages();
 }
 
 const LinkMark* RichTextView::LinkAt(int32_t offset) const {
@@ -107,26 +334,32 @@ const LinkMark* RichTextView::LinkAt(int32_t offset) const {
     return offset < m.offset + m.length ? &m : nullptr;
 }
 
+const LinkMark* RichTextView::LinkAtPoint(QPoint point) const {
+    QTextCursor at = cursorForPosition(point);
+    // The character under the pointer lies after the cursor position nearest to it,
+    // unless the pointer is past the end of its line.
+    int32_t position = at.position();
+    QRect caret = cursorRect(at);
+    if (point.x() < caret.x() && position > 0) --position;
+    return LinkAt(base_ + position);
+}
+
 void RichTextView::mousePressEvent(QMouseEvent* event) {
     Flush();
+    ClearHighlight();
     QTextEdit::mousePressEvent(event);
 }
 
 void RichTextView::mouseMoveEvent(QMouseEvent* event) {
     QTextEdit::mouseMoveEvent(event);
     if (event->buttons() != Qt::NoButton) return;
-    QTextCursor at = cursorForPosition(event->position().toPoint());
-    // The character under the pointer lies after the cursor position nearest to it,
-    // unless the pointer is past the end of its line.
-    int32_t offset = at.position();
-    QRect caret = cursorRect(at);
-    if (event->position().x() < caret.x() && offset > 0) --offset;
-    bool link = LinkAt(offset) != nullptr;
+    bool link = LinkAtPoint(event->position().toPoint()) != nullptr;
     viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
 void RichTextView::keyPressEvent(QKeyEvent* event) {
     Flush();
+    ClearHighlight();
     QTextEdit::keyPressEvent(event);
 }
 
@@ -135,11 +368,12 @@ void RichTextView::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(event);
 }
 
-int32_t RichTextView::SelStart() const { return Cursor().selectionStart(); }
+int32_t RichTextView::SelStart() const { return base_ + Cursor().selectionStart(); }
 
 void RichTextView::SetSelStart(int32_t offset) {
+    Reveal(offset);
     QTextCursor c = Cursor();
-    c.setPosition(Clamp(offset));
+    c.setPosition(ToPosition(offset));
     Apply(c);
 }
 
@@ -152,25 +386,23 @@ void RichTextView::SetSelLength(int32_t length) {
     QTextCursor c = Cursor();
     int32_t start = c.selectionStart();
     c.setPosition(start);
-    c.setPosition(Clamp(start + std::max(0, length)), QTextCursor::KeepAnchor);
+    int64_t end = static_cast<int64_t>(base_) + start + std::max(0, length);
+    c.setPosition(ToPosition(static_cast<int32_t>(std::min<int64_t>(end, end_))), QTextCursor::KeepAnchor);
     Apply(c);
 }
 
 std::string RichTextView::SelText() const {
-    int32_t s = Clamp(SelStart());
+    int32_t s = std::clamp<int32_t>(SelStart(), 0, static_cast<int32_t>(bytes_.size()));
     int32_t len = std::min<int32_t>(SelLength(), static_cast<int32_t>(bytes_.size()) - s);
     return bytes_.substr(static_cast<size_t>(s), static_cast<size_t>(std::max(0, len)));
 }
 
-QString RichTextView::SelectedCharacters() const {
-    // Decoded from the bytes themselves, as the node is shown: what the display changed
-    // (fillers, breaks of overlong lines) does not reach the clipboard.
-    std::string sel = SelText();
-    const std::string& coding = shown_.coding;
-    if (!DecodesAsUtf8(bytes_, coding)) {
-        return QString::fromStdU16String(DecodeCharacters(sel, coding.empty() ? "iso-8859-1" : coding, false));
-    }
-    // A selection may begin or end inside a character: its pieces are left out.
+namespace {
+
+// Bytes of the node decoded as its text is: a piece that begins or ends inside a
+// character of several bytes leaves that character out.
+QString DecodePiece(std::string_view sel, bool utf8, const std::string& coding) {
+    if (!utf8) return QString::fromStdU16String(DecodeCharacters(sel, coding.empty() ? "iso-8859-1" : coding, false));
     auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
     size_t from = 0;
     while (from < sel.size() && continuation(sel[from])) ++from;
@@ -185,15 +417,58 @@ QString RichTextView::SelectedCharacters() const {
     return QString::fromStdU16String(DecodeCharacters(sel.substr(from, to > from ? to - from : 0), "utf-8", false));
 }
 
+}  // namespace
+
+QString RichTextView::SelectedCharacters() const {
+    // Decoded from the bytes themselves, as the node is shown: what the display changed
+    // (fillers, breaks of overlong lines) does not reach the clipboard. Hidden markup is
+    // left out; an image gives its fallback characters.
+    std::string sel = SelText();
+    int32_t start = std::clamp<int32_t>(SelStart(), 0, static_cast<int32_t>(bytes_.size()));
+    int32_t stop = start + static_cast<int32_t>(sel.size());
+    bool utf8 = DecodesAsUtf8(bytes_, shown_.coding);
+    // The ranges that do not copy as their bytes, in order: images, then hidden bytes.
+    struct Skip {
+        ByteRange range;
+        const ShownImage* image;
+    };
+    std::vector<Skip> skips;
+    for (const ShownImage& im : shown_.images) skips.push_back(Skip{ByteRange{im.offset, im.length}, &im});
+    for (const ByteRange& h : shown_.hidden) skips.push_back(Skip{h, nullptr});
+    std::sort(skips.begin(), skips.end(), [](const Skip& a, const Skip& b) { return a.range.offset < b.range.offset; });
+
+    QString out;
+    int32_t at = start;
+    std::string_view bytes(bytes_);
+    for (const Skip& s : skips) {
+        if (s.range.end() <= at) continue;
+        if (s.range.offset >= stop) break;
+        if (s.range.offset > at) out += DecodePiece(bytes.substr(at, s.range.offset - at), utf8, shown_.coding);
+        if (s.image) {
+            int32_t from = std::max(at, s.image->offset);
+            int32_t to = std::min(stop, s.image->offset + s.image->fallback);
+            for (int32_t k = from; k < to; ++k) {
+                char16_t c = shown_.characters[static_cast<size_t>(k)];
+                if (c != kFiller) out += QChar(c);
+            }
+        }
+        at = std::max(at, s.range.end());
+    }
+    if (at < stop) out += DecodePiece(bytes.substr(at, stop - at), utf8, shown_.coding);
+    return out;
+}
+
 int32_t RichTextView::Find(const std::string& text, int32_t start, bool matchCase) {
     if (start < 0) return -1;
     size_t found = FindInText(bytes_, text, static_cast<size_t>(start), matchCase);
     if (found == std::string::npos) return -1;
     int32_t at = static_cast<int32_t>(found);
     Flush();
+    Reveal(at);
+    Flush();
     QTextCursor c = textCursor();
-    c.setPosition(at);
-    c.setPosition(at + static_cast<int32_t>(text.size()), QTextCursor::KeepAnchor);
+    c.setPosition(ToPosition(at));
+    c.setPosition(ToPosition(at + static_cast<int32_t>(text.size())), QTextCursor::KeepAnchor);
     setTextCursor(c);
     ensureCursorVisible();
     return at;

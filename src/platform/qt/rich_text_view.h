@@ -1,11 +1,15 @@
 // The document view on QTextEdit: one position per byte of the text it is given, and
-// the node's links drawn from their marks.
+// the node's links drawn from their marks, its markup hidden and its images drawn.
 #pragma once
 
+#include <QImage>
 #include <QTextEdit>
 #include <functional>
 
 #include "platform/document_view.h"
+
+class QLabel;
+class QPushButton;
 
 namespace quillet {
 
@@ -14,7 +18,7 @@ class RichTextView : public QTextEdit, public DocumentView {
 public:
     explicit RichTextView(QWidget* parent = nullptr);
 
-    void Show(const std::string& bytes, const ShownText& shown) override;
+    void Show(const std::string& bytes, ShownText shown) override;
     const std::string& Text() const override { return bytes_; }
     int32_t SelStart() const override;
     void SetSelStart(int32_t offset) override;
@@ -24,18 +28,33 @@ public:
     int32_t Find(const std::string& text, int32_t start, bool matchCase) override;
     void SetFocus() override;
     void ScrollToCaret() override;
+    void ShowLine(int32_t start, int32_t end) override;
+    // The bytes ShowLine highlighted, while they are (length 0 otherwise).
+    ByteRange Highlighted() const { return highlighted_; }
 
     // The base font of every text shown from now on, and of the one shown.
     void SetBaseFont(const QString& family, int points);
     // Lines wrap at that width.
     void SetRightMargin(int32_t twips);
 
-    // The selected text as the reader sees it (decoded characters, no fillers).
+    // The selected text as the reader sees it (decoded characters, no fillers, no
+    // hidden markup; an image as its text picture or description).
     QString SelectedCharacters() const;
     const std::string& Coding() const { return shown_.coding; }
     const std::vector<LinkMark>& Links() const { return shown_.links; }
     // The link drawn at a byte offset, if any.
     const LinkMark* LinkAt(int32_t offset) const;
+    // The link under a point of the viewport, if any.
+    const LinkMark* LinkAtPoint(QPoint at) const;
+
+    // A node too large to lay out at once is shown in parts: the bytes
+    // [PartStart(), PartEnd()) are in the widget, the others a button press away.
+    int32_t PartStart() const { return base_; }
+    int32_t PartEnd() const { return end_; }
+    int PartCount() const { return static_cast<int>(parts_.size()); }
+    void ShowPart(int index);
+    // The images drawn now, by byte offset.
+    int DrawnImageCount() const { return static_cast<int>(drawn_.size()); }
 
     // Raised on a mouse button's release, after the caret has moved: the button and the
     // point in the view's own coordinates.
@@ -44,6 +63,15 @@ public:
     // Ends the formatting of a freshly shown text: the layout runs once and the caret
     // reaches the widget. Runs by itself when control returns to the event loop.
     void Flush();
+
+    // What the widget holds for a filler: U+FEFF draws nothing, as U+200B does, and the
+    // usual monospace fonts hold it; a filler taken from a fallback font would bring that
+    // font's leading and move its line off the others.
+    static constexpr char16_t kDrawnFiller = u'\uFEFF';
+
+    // Nodes with more characters than this are shown in parts of about kPartSize.
+    static constexpr int32_t kLargestWhole = 4 << 20;
+    static constexpr int32_t kPartSize = 2 << 20;
 
 protected:
     // Copying from the view gives the characters a reader sees, without the fillers.
@@ -54,9 +82,24 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int32_t Clamp(int32_t offset) const;
+    struct DrawnImage {
+        int32_t offset;
+        QImage image;
+    };
+    // A byte offset as a position of the widget's document, kept inside the part shown.
+    int32_t ToPosition(int32_t offset) const;
+    // Shows the part holding that byte offset, unless it is shown.
+    void Reveal(int32_t offset);
+    int PartOf(int32_t offset) const;
+    void SplitIntoParts();
+    void LoadImages();
+    // Every image's width: its own, or the width lines wrap at when that is less.
+    void FitImages();
+    int WrapWidth() const;
+    void ApplyFontMetrics();
     // The selection the program works on: the batch cursor while a text is being laid
     // out, else the widget's own.
     QTextCursor Cursor() const { return batching_ ? batch_ : textCursor(); }
@@ -65,6 +108,16 @@ private:
     bool batching_ = false;
     std::string bytes_;
     ShownText shown_;
+    std::vector<DrawnImage> drawn_;
+    std::vector<int32_t> parts_;  // the first byte of each part, when there are several
+    void ClearHighlight();
+    ByteRange highlighted_;
+    int32_t base_ = 0;
+    int32_t end_ = 0;
+    QWidget* partBar_ = nullptr;
+    QLabel* partLabel_ = nullptr;
+    QPushButton* previousPart_ = nullptr;
+    QPushButton* nextPart_ = nullptr;
 };
 
 // The colours links are drawn in.

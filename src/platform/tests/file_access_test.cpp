@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "platform/file_access.h"
 #include "platform/headless.h"
@@ -171,6 +172,32 @@ TEST(FileReading, OnlyRegularFilesBelowTheSizeLimitAreRead) {
         }
     }
     EXPECT_LE(PeakResidentBytes(), peak + kSlack);
+}
+
+// The loader reads a split document's sub-files on several threads at once: each read
+// of a .gz file must see its own bytes, whatever the others read meanwhile.
+TEST(GzipReading, ThreadsReadingAtOnceEachGetTheirOwnText) {
+    TempDir dir;
+    std::vector<std::string> texts;
+    for (int k = 0; k < 8; ++k) {
+        std::string t;
+        for (int i = 0; i < 2000 * (k + 1); ++i) t += "file " + std::to_string(k) + " line " + std::to_string(i) + "\n";
+        texts.push_back(t);
+        dir.Write("part-" + std::to_string(k) + ".gz", Gzip(t));
+    }
+    std::vector<int> wrong(texts.size(), 0);
+    std::vector<std::thread> readers;
+    for (size_t k = 0; k < texts.size(); ++k) {
+        readers.emplace_back([&, k] {
+            for (int round = 0; round < 20; ++round) {
+                std::shared_ptr<const TextBuffer> got;
+                ReadOutcome r = Disk().ReadBuffer(dir.path() + "part-" + std::to_string(k), got);
+                if (r.status != ReadStatus::Ok || got->view() != texts[k]) ++wrong[k];
+            }
+        });
+    }
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(wrong, std::vector<int>(texts.size(), 0));
 }
 
 TEST(TextBuffer, GrowsKeepingItsBytesAndGivesBackTheRest) {
