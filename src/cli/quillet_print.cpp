@@ -143,7 +143,7 @@ int Run(int argc, char** argv) {
     } else if (args.size() == 3 && args[0] == "--find") {
         Load(e, args[2]);
         WordIndex index;
-        FindMatches(*e.doc, e.files, args[1], index);
+        FindMatches(*e.doc, args[1], index);
         // Both lists in the order of their sorted list boxes, every word selected.
         std::vector<std::string> words = FoundWordList(index);
         for (const std::string& w : words) Write(w + "\n");
