@@ -18,7 +18,7 @@ void Search(benchmark::State& state, const std::string& fn, const std::string& t
     }
     WordIndex index;
     for (auto _ : state) {
-        FindMatches(*b.e.doc, Disk(), text, index);
+        FindMatches(*b.e.doc, text, index);
         benchmark::DoNotOptimize(index.Count());
     }
     state.counters["words"] = index.Count();
@@ -47,7 +47,7 @@ void BM_UpdateFound20MbSplit_OneLetter(benchmark::State& state) {
     BenchEngine b;
     OpenFile(b.e, Big().fn);
     WordIndex index;
-    FindMatches(*b.e.doc, Disk(), "e", index);
+    FindMatches(*b.e.doc, "e", index);
     std::vector<std::string> words = FoundWordList(index);
     for (auto _ : state) benchmark::DoNotOptimize(UpdateFound(index, words).size());
 }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::AddPieces(f.files, data + 1 + len, size - 1 - len);
     OpenFile(f.e, "/f/doc");
     WordIndex index;
-    FindMatches(*f.e.doc, f.files, text, index);
+    FindMatches(*f.e.doc, text, index);
     FoundNodeList(*f.e.doc, index, FoundWordList(index));
     return 0;
 }

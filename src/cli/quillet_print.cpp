@@ -103,6 +103,7 @@ int SearchLibrary(const std::string& query, const std::string& db) {
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     HeadlessEngine run(Disk());
+    run.view.keepCharacters = !args.empty() && args[0] == "--shown";
     Engine& e = run.e;
     RecordingDialogs& dialogs = run.dialogs;
     dialogs.sink = [](const std::string& m) {
@@ -142,7 +143,7 @@ int Run(int argc, char** argv) {
     } else if (args.size() == 3 && args[0] == "--find") {
         Load(e, args[2]);
         WordIndex index;
-        FindMatches(*e.doc, e.files, args[1], index);
+        FindMatches(*e.doc, args[1], index);
         // Both lists in the order of their sorted list boxes, every word selected.
         std::vector<std::string> words = FoundWordList(index);
         for (const std::string& w : words) Write(w + "\n");

@@ -201,13 +201,6 @@ bool OpenFileLite(Engine& e, const std::string& fn) {
     return true;
 }
 
-const SharedText* CachedText(const DocumentState& d, const std::string& fn) {
-    for (int i = 0; i <= d.CacheCount && i < kCacheSlots; ++i) {
-        if (d.CacheNames[static_cast<size_t>(i)] == fn) return &d.CacheData[static_cast<size_t>(i)];
-    }
-    return nullptr;
-}
-
 bool OpenDocumentFile(Engine& e, int32_t sub) {
     DocumentState& d = *e.doc;
     const bool main = sub < 0 || sub >= kSubFileSlots;

@@ -50,10 +50,6 @@ bool AddNode(Engine& e, std::string_view name, int32_t pos, int32_t sub, bool cl
 // shows "Invalid file format." and gives false; the nodes before it stay.
 bool ScanSubFileNodes(Engine& e, std::string_view text, int32_t sub, bool withUps);
 
-// Reading the cache without an engine (the word search has the document only): the text
-// held under a name, or nullptr when the cache does not hold it.
-const SharedText* CachedText(const DocumentState& d, const std::string& fn);
-
 // The same in two steps, the first without the engine (so that it can run on another
 // thread): the node and up fields of a sub-file's headers in text order, then their entry
 // into the node table.

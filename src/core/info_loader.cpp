@@ -1,7 +1,6 @@
 #include "core/info_loader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <deque>
@@ -104,7 +103,11 @@ public:
         }
     }
     ~SubFilePrefetch() {
-        stop_ = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        room_.notify_all();
         for (std::thread& t : threads_) t.join();
     }
     SubFilePrefetch(const SubFilePrefetch&) = delete;
@@ -123,25 +126,42 @@ public:
         auto it = index_.find(path);
         if (it == index_.end()) return nullptr;
         const size_t k = it->second;
-        while (!Done(k) && next_ <= k) Work(true);
-        std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [&] { return done_[k] != 0; });
-        return &results_[k];
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wanted_ = std::max(wanted_, k);
+        }
+        room_.notify_all();
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (next_ > k) {
+                    ready_.wait(lock, [&] { return done_[k] != 0; });
+                    return &results_[k];
+                }
+            }
+            Work(true);
+        }
     }
 
 private:
     static constexpr size_t kMaxThreads = 4;  // the loader's thread included
+    // Helpers keep this many jobs ahead of the one the loader waits for at most, so that
+    // a load that stops early has not read much more than it used.
+    static constexpr size_t kAhead = 2 * kMaxThreads;
 
-    bool Done(size_t k) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return done_[k] != 0;
+    // The next job to run; none (npos) when all are taken or the read-ahead stops.
+    size_t NextJob(bool helper) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (helper) room_.wait(lock, [&] { return stop_ || next_ >= paths_.size() || next_ <= wanted_ + kAhead; });
+        if (stop_ || next_ >= paths_.size()) return std::string::npos;
+        return next_++;
     }
 
     // Takes jobs until none is left, or just one for the loader's thread.
     void Work(bool once) {
         for (;;) {
-            size_t k = next_++;
-            if (k >= paths_.size() || stop_) return;
+            const size_t k = NextJob(!once);
+            if (k == std::string::npos) return;
             Result& r = results_[k];
             try {
                 std::shared_ptr<const TextBuffer> data;
@@ -169,11 +189,13 @@ private:
     const std::vector<std::string> paths_;
     std::unordered_map<std::string, size_t> index_;
     std::vector<Result> results_;
-    std::vector<char> done_;  // guarded by mutex_
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::atomic<size_t> next_{0};
-    std::atomic<bool> stop_{false};
+    std::mutex mutex_;  // guards the four below
+    std::vector<char> done_;
+    size_t next_ = 0;    // the first job not yet taken
+    size_t wanted_ = 0;  // the job the loader waits for last
+    bool stop_ = false;
+    std::condition_variable ready_;  // a job is done
+    std::condition_variable room_;   // the loader moved on, or the read-ahead stops
     std::vector<std::thread> threads_;
 };
 

@@ -207,18 +207,14 @@ std::vector<size_t> TargetEnds(const std::string& T, const std::vector<size_t>& 
 }  // namespace
 
 std::vector<LinkMark> MarkLinks(const std::string& T) {
-    struct Found {
-        size_t star;   // the star that opens the link
-        size_t colon;  // the colon that ends its name or label
-    };
     std::vector<LinkMark> marks;
-    std::vector<Found> found;
-    auto mark = [&](size_t star, size_t from, size_t colon, LinkKind kind) {
+    std::vector<size_t> colons;  // the colon that ends each link's name or label
+    auto mark = [&](size_t from, size_t colon, LinkKind kind) {
         marks.push_back(LinkMark{static_cast<int32_t>(from), static_cast<int32_t>(colon - from), kind, std::nullopt});
-        found.push_back(Found{star, colon});
+        colons.push_back(colon);
     };
     const size_t n = T.size();
-    ForwardFind colons(T, ':');
+    ForwardFind nextColon(T, ':');
     ForwardFind lineEnds(T, '\n');
     size_t s = T.find('*');
     while (s != std::string::npos) {
@@ -227,19 +223,17 @@ std::vector<LinkMark> MarkLinks(const std::string& T) {
             if (T[s - 1] == '\n' && s + 1 < n && T[s + 1] == ' ') {
                 // The end of the text ends the node's last line.
                 size_t eol = std::min(lineEnds.From(s + 1), n);
-                {
-                    size_t colon = colons.From(s);
-                    if (colon < eol && colon + 1 < eol && (T[colon + 1] == ':' || T[colon + 1] == ' ')) {
-                        mark(s, s + 2, colon, LinkKind::Menu);
-                        s = eol;
-                    }
+                size_t colon = nextColon.From(s);
+                if (colon < eol && colon + 1 < eol && (T[colon + 1] == ':' || T[colon + 1] == ' ')) {
+                    mark(s + 2, colon, LinkKind::Menu);
+                    s = eol;
                 }
                 // A star that opens a line and is followed by a blank is never a reference.
             } else if (size_t label = NoteLabelStart(T, s); label != std::string::npos) {
-                size_t colon = colons.From(label);
+                size_t colon = nextColon.From(label);
                 // Without a colon after it the star marks nothing; the scan moves on.
                 if (colon != std::string::npos) {
-                    mark(s, label, colon, LinkKind::Note);
+                    mark(label, colon, LinkKind::Note);
                     s = colon;
                 }
             }
@@ -252,8 +246,8 @@ std::vector<LinkMark> MarkLinks(const std::string& T) {
     // they hold no more than twice the node's bytes (and 64 KB): one past that is none.
     std::vector<size_t> starts;
     for (size_t k = 0; k < marks.size(); ++k) {
-        if (found[k].colon + 1 < n && T[found[k].colon + 1] == ':') continue;
-        starts.push_back(found[k].colon + 2);
+        if (colons[k] + 1 < n && T[colons[k] + 1] == ':') continue;
+        starts.push_back(colons[k] + 2);
     }
     std::vector<size_t> ends = TargetEnds(T, starts);
     size_t budget = 2 * n + (64u << 10);
@@ -264,7 +258,7 @@ std::vector<LinkMark> MarkLinks(const std::string& T) {
     };
     for (size_t k = 0, scan = 0; k < marks.size(); ++k) {
         LinkMark& m = marks[k];
-        const size_t colon = found[k].colon;
+        const size_t colon = colons[k];
         if (colon + 1 < n && T[colon + 1] == ':') {
             const size_t from = static_cast<size_t>(m.offset);
             std::optional<std::string> name = take(from, colon - from);

@@ -59,7 +59,9 @@ void PlaceMarkup(const std::string& bytes, const std::string& coding, const std:
                 fallback[static_cast<size_t>(shownCount - 1)] < 0xDC00) {
                 --shownCount;  // never half a pair
             }
-            std::copy_n(fallback.begin(), shownCount, shown.characters.begin() + c.offset);
+            if (!shown.characters.empty()) {
+                std::copy_n(fallback.begin(), shownCount, shown.characters.begin() + c.offset);
+            }
             ShownImage image;
             image.offset = c.offset;
             image.length = c.length;
@@ -68,8 +70,10 @@ void PlaceMarkup(const std::string& bytes, const std::string& coding, const std:
             if (src && StaysInFolder(*src)) image.path = folder + *src;
             shown.images.push_back(std::move(image));
         }
-        std::fill(shown.characters.begin() + c.offset + shownCount, shown.characters.begin() + c.offset + c.length,
-                  kFiller);
+        if (!shown.characters.empty()) {
+            std::fill(shown.characters.begin() + c.offset + shownCount,
+                      shown.characters.begin() + c.offset + c.length, kFiller);
+        }
         if (shownCount < c.length) shown.hidden.push_back(ByteRange{c.offset + shownCount, c.length - shownCount});
     }
 }
@@ -109,9 +113,9 @@ void BreakLongLines(std::u16string& out) {
 }
 
 ShownText PresentNode(const std::string& bytes, const std::string& coding, std::vector<LinkMark> links,
-                      const std::string& folder) {
+                      const std::string& folder, bool characters) {
     ShownText shown;
-    shown.characters = DecodeCharacters(bytes, coding, true);
+    if (characters) shown.characters = DecodeCharacters(bytes, coding, true);
     shown.coding = coding;
     PlaceMarkup(bytes, coding, folder, shown);
     BreakLongLines(shown.characters);

@@ -17,9 +17,10 @@ constexpr int kLongestShownLine = 4096;
 // (see DecodeCharacters), with overlong lines broken; its markup hidden and its images
 // placed (an image file is looked for in `folder`, the manual's own, or below it); its
 // links, the menu entries and cross-references given, with footnote references and
-// addresses added.
+// addresses added. Without `characters` only the links, hidden ranges and images are
+// made, for a view that draws no text.
 ShownText PresentNode(const std::string& bytes, const std::string& coding, std::vector<LinkMark> links,
-                      const std::string& folder);
+                      const std::string& folder, bool characters = true);
 
 // A plain text file in the view: its characters with overlong lines broken, nothing else.
 ShownText PresentPlainText(const std::string& bytes);

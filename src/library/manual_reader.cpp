@@ -28,6 +28,7 @@ public:
     void SetFocus() override {}
     void ScrollToCaret() override {}
     void ShowLine(int32_t, int32_t) override {}
+    bool ShowsCharacters() const override { return false; }
 
 private:
     std::string empty_;

@@ -71,6 +71,9 @@ public:
     // Shows a node's bytes as `shown` says (taken, as it may be large); earlier marks are
     // gone, the caret at the top.
     virtual void Show(const std::string& bytes, ShownText shown) = 0;
+    // Whether the view draws the decoded characters; a view that keeps only the bytes and
+    // the link marks is given no characters, so nothing is decoded for it.
+    virtual bool ShowsCharacters() const { return true; }
     virtual const std::string& Text() const = 0;
 
     virtual int32_t SelStart() const = 0;

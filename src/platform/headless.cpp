@@ -8,7 +8,13 @@
 namespace quillet {
 
 void MemoryDocumentView::Show(const std::string& bytes, ShownText shown) {
-    text_ = bytes;
+    if (keepCharacters) {
+        own_ = bytes;
+        text_ = &own_;
+    } else {
+        own_.clear();
+        text_ = &bytes;
+    }
     shown_ = std::move(shown);
     highlighted_ = ByteRange{};
     selStart_ = 0;
@@ -16,7 +22,7 @@ void MemoryDocumentView::Show(const std::string& bytes, ShownText shown) {
 }
 
 void MemoryDocumentView::SetSelStart(int32_t offset) {
-    int32_t len = static_cast<int32_t>(text_.size());
+    int32_t len = static_cast<int32_t>(text_->size());
     selStart_ = std::clamp(offset, 0, len);
     selLength_ = 0;
 }
@@ -24,21 +30,21 @@ void MemoryDocumentView::SetSelStart(int32_t offset) {
 void MemoryDocumentView::ShowLine(int32_t start, int32_t end) {
     SetSelStart(start);
     scrolledTo_ = selStart_;
-    highlighted_ = ByteRange{selStart_, std::clamp(end, selStart_, static_cast<int32_t>(text_.size())) - selStart_};
+    highlighted_ = ByteRange{selStart_, std::clamp(end, selStart_, static_cast<int32_t>(text_->size())) - selStart_};
 }
 
 void MemoryDocumentView::SetSelLength(int32_t length) {
-    int32_t len = static_cast<int32_t>(text_.size());
+    int32_t len = static_cast<int32_t>(text_->size());
     selLength_ = std::clamp(length, 0, len - selStart_);
 }
 
 std::string MemoryDocumentView::SelText() const {
-    return text_.substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_));
+    return text_->substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_));
 }
 
 int32_t MemoryDocumentView::Find(const std::string& text, int32_t start, bool matchCase) {
     if (start < 0) return -1;
-    size_t at = FindInText(text_, text, static_cast<size_t>(start), matchCase);
+    size_t at = FindInText(*text_, text, static_cast<size_t>(start), matchCase);
     if (at == std::string::npos) return -1;
     selStart_ = static_cast<int32_t>(at);
     selLength_ = static_cast<int32_t>(text.size());

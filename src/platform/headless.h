@@ -17,8 +17,11 @@ namespace quillet {
 // A document view that keeps the bytes and the links it was given.
 class MemoryDocumentView : public DocumentView {
 public:
+    MemoryDocumentView() = default;
+    MemoryDocumentView(const MemoryDocumentView&) = delete;  // text_ may point into itself
+    MemoryDocumentView& operator=(const MemoryDocumentView&) = delete;
     void Show(const std::string& bytes, ShownText shown) override;
-    const std::string& Text() const override { return text_; }
+    const std::string& Text() const override { return *text_; }
     int32_t SelStart() const override { return selStart_; }
     void SetSelStart(int32_t offset) override;
     int32_t SelLength() const override { return selLength_; }
@@ -31,12 +34,19 @@ public:
 
     // What the tests look at.
     const ShownText& Shown() const { return shown_; }
+    // Off for a front end that prints only bytes and links: the characters of a large
+    // node would take twice its size again, and a copy of its bytes once more. The view
+    // then refers to the bytes it was given, the engine's text of the node shown, which
+    // lives as long as they are shown.
+    bool keepCharacters = true;
+    bool ShowsCharacters() const override { return keepCharacters; }
     int focusCount_ = 0;
     int32_t scrolledTo_ = -1;
     ByteRange highlighted_;  // the line ShowLine was last given
 
 private:
-    std::string text_;
+    std::string own_;
+    const std::string* text_ = &own_;
     ShownText shown_;
     int32_t selStart_ = 0;
     int32_t selLength_ = 0;

@@ -4,12 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/file_cache.h"
-#include "core/header_fields.h"
-#include "core/info_scan.h"
 #include "lib/string_helpers.h"
 #include "lib/text_finder.h"
-#include "platform/file_access.h"
 #include "views/node_index.h"
 
 namespace quillet {
@@ -47,45 +43,32 @@ bool Discards(std::string_view t, size_t x) {
 }
 
 // The number each node counts under: the first slot of its name, so that nodes of one
-// name share their counts; and that slot for each name.
-struct NodeNumbers {
-    explicit NodeNumbers(const DocumentState& d) {
-        first.resize(static_cast<size_t>(std::max<int>(d.LastNode + 1, 1)), 0);
-        for (int k = 0; k <= d.LastNode; ++k) {
-            first[static_cast<size_t>(k)] = byName.emplace(d.NodeNames(k), k).first->second;
-        }
-    }
-    std::vector<int32_t> first;
+// name share their counts.
+std::vector<int32_t> FirstSlots(const DocumentState& d) {
+    std::vector<int32_t> first(static_cast<size_t>(std::max<int>(d.LastNode + 1, 1)), 0);
     std::unordered_map<std::string_view, int32_t> byName;
-};
+    for (int k = 0; k <= d.LastNode; ++k) {
+        first[static_cast<size_t>(k)] = byName.emplace(d.NodeNames(k), k).first->second;
+    }
+    return first;
+}
 
 // The node each position of one text belongs to: the node of the highest rank among
 // those that start at or before it. Asked for rising positions only.
 class NodeLookup {
 public:
-    // The node table's nodes (all, or those of one sub-file); a position before all of
-    // them belongs to node 0.
-    NodeLookup(const DocumentState& d, const NodeNumbers& numbers, const std::string* subFile) {
+    // The node table's nodes (all, or those of sub-file slot `sub` when it is 0 or more);
+    // a position before all of them belongs to node 0.
+    NodeLookup(const DocumentState& d, const std::vector<int32_t>& first, int32_t sub) {
         std::vector<Start> starts;
         for (int k = 1; k <= d.LastNode; ++k) {
-            if (subFile && d.NodeFiles(k) != *subFile) continue;
-            starts.push_back(Start{d.NodePos(k), k, numbers.first[static_cast<size_t>(k)]});
-        }
-        Build(starts);
-    }
-    // Nodes read from a text's own headers, ranked in the order met; a name the node
-    // table does not hold has no node (-1), and its matches are not counted.
-    NodeLookup(const std::vector<std::pair<int32_t, std::string>>& headers, const NodeNumbers& numbers) {
-        std::vector<Start> starts;
-        for (size_t i = 0; i < headers.size(); ++i) {
-            auto it = numbers.byName.find(headers[i].second);
-            starts.push_back(Start{headers[i].first, static_cast<int>(i), it == numbers.byName.end() ? -1 : it->second});
+            if (sub >= 0 && d.Nodes[static_cast<size_t>(k)].sub != sub) continue;
+            starts.push_back(Start{d.NodePos(k), k, first[static_cast<size_t>(k)]});
         }
         Build(starts);
     }
 
-    // The node of position p (-1 for none) and the first position past p that may
-    // belong to another.
+    // The node of position p and the first position past p that may belong to another.
     int32_t At(size_t p, size_t& segmentEnd) {
         const int64_t at = static_cast<int64_t>(p);
         while (cursor_ < pos_.size() && pos_[cursor_] <= at) ++cursor_;
@@ -157,70 +140,26 @@ void ScanText(std::string_view t, const TextFinder& find, NodeLookup nodes, Word
                 ++count;
                 h = find.Next(t, h + 1);
             } while (h < limit);
-            if (node >= 0) index.Add(word, node, count);
+            index.Add(word, node, count);
         }
     }
-}
-
-// The node headers of a text as a sub-file scan reads them: position (as the node table
-// records it) and name, in order, up to the trailer or a header field without ": ".
-std::vector<std::pair<int32_t, std::string>> HeaderNodes(std::string_view text) {
-    std::vector<std::pair<int32_t, std::string>> nodes;
-    ScanMarkerLines(text, 0, [&](size_t start, std::string_view line) {
-        if (IsTrailerMarker(line)) return ScanStep::Stop;
-        HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
-            if (KeyIs(key, "node")) nodes.emplace_back(static_cast<int32_t>(start) - 2, std::string(value));
-            return true;
-        });
-        return r == HeaderResult::Invalid ? ScanStep::Stop : ScanStep::Continue;
-    });
-    return nodes;
-}
-
-// A sub-file read from disk: its nodes are the node table's when its headers still name
-// the same nodes at the same places (a full table may lack the last ones), and otherwise
-// those its headers name, as far as the node table knows them.
-NodeLookup LookupForRead(const DocumentState& d, const NodeNumbers& numbers, const std::string& subFile,
-                         std::string_view text) {
-    std::vector<std::pair<int32_t, std::string>> headers = HeaderNodes(text);
-    size_t h = 0;
-    bool same = true;
-    for (int k = 0; k <= d.LastNode && same; ++k) {
-        if (d.NodeFiles(k) != subFile) continue;
-        same = h < headers.size() && headers[h].first == d.NodePos(k) && headers[h].second == d.NodeNames(k);
-        ++h;
-    }
-    const bool tableFull = d.LastNode + 1 >= kNodeSlots;
-    if (same && (h == headers.size() || tableFull)) return NodeLookup(d, numbers, &subFile);
-    return NodeLookup(headers, numbers);
 }
 
 }  // namespace
 
-void FindMatches(const DocumentState& d, FileSystem& fs, const std::string& searchText, WordIndex& index) {
+void FindMatches(const DocumentState& d, const std::string& searchText, WordIndex& index) {
     index.Clear();
     const TextFinder find(LowerCase(searchText));
-    const NodeNumbers numbers(d);
+    const std::vector<int32_t> first = FirstSlots(d);
     if (d.Indirect) {
+        // Each sub-file's text as the document holds it: the bytes its nodes were scanned
+        // from and the view shows; a slot without one is skipped.
         for (int32_t i = 0; i <= d.LastSubFile && i < kSubFileSlots; ++i) {
-            const std::string& sub = d.SubFiles[static_cast<size_t>(i)];
-            const std::string name = d.CurDir + sub;
-            // The text the document holds, which the node table was read from: the cached
-            // one, or the file in hand when the cache could not keep it.
-            const SharedText* held = CachedText(d, name);
-            if (!held && !d.FileText.empty() && d.CurDir + d.CurFile == name) held = &d.FileText;
-            if (held) {
-                ScanText(held->view(), find, NodeLookup(d, numbers, &sub), index);
-                continue;
-            }
-            std::shared_ptr<const TextBuffer> text;
-            if (fs.ReadBuffer(name, text).status != ReadStatus::Ok) continue;
-            // Positions are 32-bit: a larger file cannot be a sub-file.
-            if (text->view().size() >= 0x7FFFFFF0u) continue;
-            ScanText(text->view(), find, LookupForRead(d, numbers, sub, text->view()), index);
+            const SharedText& text = SubFileText(d, i);
+            if (!text.empty()) ScanText(text.view(), find, NodeLookup(d, first, i), index);
         }
     } else {
-        ScanText(d.FileText.view(), find, NodeLookup(d, numbers, nullptr), index);
+        ScanText(d.FileText.view(), find, NodeLookup(d, first, -1), index);
     }
     index.Finish();
 }

@@ -11,19 +11,14 @@
 
 namespace quillet {
 
-class FileSystem;
-
 constexpr int kMaxFoundWords = WordIndex::kMaxWords;
 
 // Builds the word index for a search text: every word holding it (in the order first met,
 // in the word's own case) with, per node, the count of occurrences that start in that word
-// in that node. A split document is searched in the sub-file texts it holds; a sub-file
-// missing from the cache is read from disk (skipped when that fails) and, when its headers
-// differ from the node table's, its matches go to the nodes of the table named by those
-// headers (those of a name the table lacks are not counted). Nodes are the table's slots,
+// in that node. A split document is searched in the sub-file texts it holds (those the
+// node table was scanned from); nothing is read from disk. Nodes are the table's slots,
 // nodes of one name counted together under the first. Words beyond 32767 are not kept.
-void FindMatches(const DocumentState& d, FileSystem& fs, const std::string& searchText,
-                 WordIndex& index);
+void FindMatches(const DocumentState& d, const std::string& searchText, WordIndex& index);
 
 // The node list for the selected words: every node holding one of them, once, with the
 // sum of their counts, in the order first met.

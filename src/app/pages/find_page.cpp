@@ -72,7 +72,7 @@ void FindPage::FindMatches() {
 void FindPage::FillMatches() {
     host_.SetBusy(true);
     Engine& e = host_.engine();
-    quillet::FindMatches(*e.doc, e.files, findText.LastFindText, WordIndex);
+    quillet::FindMatches(*e.doc, findText.LastFindText, WordIndex);
     lstFoundWords->clear();
     lstFoundNodes->clear();
     ListBusy_ = true;

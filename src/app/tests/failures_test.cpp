@@ -71,19 +71,6 @@ TEST(OutOfMemory, TheCommandEndsWithOneMessageAndTheDocumentIsLetGo) {
              f.dialogs.answers = {"(split.info)Top"};
              f.w->Action("mnuJump")->trigger();
          }},
-        {"word search over the sub-files",
-         [&](AppFixture& f, ShortOfMemory& fs) {
-             open(f, "/m/split.info");
-             // The search reads the texts the cache holds; one it could not keep is read again.
-             for (std::string& name : f.doc().CacheNames) {
-                 if (name == "/m/split.info-6") name.clear();
-             }
-             f.Tabs()->setCurrentIndex(4);
-             f.Widget<QLineEdit>("txtFind")->setText("the");
-             fs.failing = "/m/split.info-6";
-             f.w->Find().tmrFind_Timer();
-             f.w->Find().tmrFind_Timer();
-         }},
     };
     for (const Case& c : cases) {
         ShortOfMemory fs;

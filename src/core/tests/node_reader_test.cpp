@@ -41,6 +41,30 @@ TEST(NodeReader, ExtentLeavesOutSeparatorAndLastLineEnd) {
     EXPECT_EQ(r.doc().NodeText, "\nFile: a,  Node: B\nlast");
 }
 
+// The command line's view draws nothing: it is given the links, footnotes and hidden
+// markup but no characters, and shares the engine's bytes instead of copying them, so a
+// node of a gigabyte costs about its own size once more, not three times that.
+TEST(NodeReader, AViewThatDrawsNothingGetsMarksWithoutCharactersOrACopy) {
+    using namespace std::string_literals;
+    const std::string node = "\x1f\nFile: a,  Node: A\n* Menu:\n* B::\nSee (1) <https://gnu.org/>\n"
+                             "\x00\x08[index\x00\x08]\n"s;
+    Reader drawing;
+    drawing.Show(node);
+    EXPECT_EQ(drawing.view.Shown().characters.size(), drawing.doc().NodeText.size());
+    EXPECT_NE(drawing.view.Text().data(), drawing.doc().NodeText.data());
+
+    Reader blind;
+    blind.view.keepCharacters = false;
+    blind.Show(node);
+    EXPECT_TRUE(blind.view.Shown().characters.empty());
+    EXPECT_EQ(blind.view.Text().data(), blind.doc().NodeText.data());
+    // Everything but the characters is what the drawing view was given.
+    EXPECT_EQ(blind.view.Shown().links, drawing.view.Shown().links);
+    EXPECT_EQ(blind.view.Shown().links.size(), 2u);  // the menu entry and the address
+    EXPECT_EQ(blind.view.Shown().hidden, drawing.view.Shown().hidden);
+    EXPECT_FALSE(blind.view.Shown().hidden.empty());
+}
+
 TEST(NodeReader, PointersAndCommandStates) {
     struct Case {
         const char* header;

@@ -66,7 +66,7 @@ TEST(Sizes, TenMegabyteNodeAndLineWithoutLineFeed) {
     EXPECT_FALSE(LinkTarget(t.doc().NodeText, 5 << 20, LinkKind::Note).target);
     // Ten million overlapping matches in one word: counted, not rescanned each time.
     WordIndex index;
-    FindMatches(t.doc(), t.files, "a", index);
+    FindMatches(t.doc(), "a", index);
     bool found = false;
     for (int32_t w = 0; w < index.Count(); ++w) {
         if (index.Word(w).size() > 1000) {
@@ -102,7 +102,7 @@ TEST(Sizes, LongNodeNameWithManyWords) {
     ASSERT_EQ(t.doc().LastNode, 0);
     size_t before = HeapBytes();
     WordIndex index;
-    FindMatches(t.doc(), t.files, "x", index);
+    FindMatches(t.doc(), "x", index);
     EXPECT_EQ(index.Count(), kMaxFoundWords);
     size_t held = HeapBytes() - before;
     EXPECT_LT(held, size_t(8) << 20) << "bytes held: " << held;
@@ -125,7 +125,7 @@ TEST(Sizes, WordIndexHoldsPairsAsNumbers) {
     ASSERT_EQ(t.doc().LastNode, 2999);
     size_t before = HeapBytes();
     WordIndex index;
-    FindMatches(t.doc(), t.files, "e", index);
+    FindMatches(t.doc(), "e", index);
     size_t pairs = 0;
     for (int32_t w = 0; w < index.Count(); ++w) pairs += index.Nodes(w).size();
     EXPECT_GE(pairs, 200u * 3000u);  // and the header words holding "e"

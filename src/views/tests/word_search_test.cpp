@@ -8,7 +8,6 @@
 
 #include "core/info_loader.h"
 #include "lib/string_helpers.h"
-#include "platform/headless.h"
 #include "support/test_engine.h"
 
 namespace quillet {
@@ -44,7 +43,7 @@ std::vector<std::pair<std::string, int64_t>> Totals(const DocumentState& d, cons
 struct Search : TestEngine {
     Search(const std::string& text, const std::string& s) {
         OpenFile(e, dir.Write("doc", text));
-        FindMatches(doc(), files, s, index);
+        FindMatches(doc(), s, index);
     }
     std::vector<std::string> Words() const { return WordsOf(index); }
     int64_t Count(const std::string& word, const std::string& node) const { return CountOf(*e.doc, index, word, node); }
@@ -123,21 +122,20 @@ TEST(WordSearch, SplitDocumentAttributesWordsToSubFileNodes) {
     TestEngine t;
     OpenFile(t.e, DataDir() + "split.info");
     WordIndex index;
-    FindMatches(t.doc(), t.files, "chapter", index);
+    FindMatches(t.doc(), "chapter", index);
     // Header (its own name and Next), title, text and cross-reference.
     EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Chapter 1"), 5);
     EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Top"), 13);  // Next, and two per menu entry
     EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Chapter 6"), 5);
-    // A sub-file that cannot be read is skipped.
-    t.doc().SubFiles[0] = "missing-sub-file";
-    FindMatches(t.doc(), t.files, "chapter", index);
+    // A sub-file whose text the document does not hold is skipped.
+    t.doc().SubFileTexts[0] = SharedText();
+    FindMatches(t.doc(), "chapter", index);
     EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Top"), 0);
     EXPECT_EQ(CountOf(t.doc(), index, "Chapter", "Chapter 6"), 5);
 }
 
-// A split document whose second sub-file is rewritten on disk after the load: the search
-// counts the text the document holds, and a sub-file read afresh (the cache could not
-// keep it) has its matches counted under the table's nodes its own headers name.
+// A split document whose sub-files are rewritten on disk and dropped from the cache after
+// the load: the search counts the texts the node table was scanned from, reading nothing.
 TEST(WordSearch, SubFileChangedOnDiskAfterTheLoad) {
     TempDir dir;
     auto sub = [](const std::string& nodes) { return "p\n" + nodes; };
@@ -154,35 +152,18 @@ TEST(WordSearch, SubFileChangedOnDiskAfterTheLoad) {
     std::string many;
     for (int i = 0; i < 32; ++i) many += "word ";
     dir.Write("m-2", sub("\x1f\nFile: m,  Node: New\n\n" + many + "\n\x1f\nFile: m,  Node: Two\n\nword word\n"));
+    dir.Write("m-1", sub(""));
+    const auto held = std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}};
 
-    int reads = t.files.totalReads;
+    const int reads = t.files.totalReads;
     WordIndex index;
-    FindMatches(t.doc(), t.files, "word", index);
-    EXPECT_EQ(t.files.totalReads, reads);  // nothing read from disk
-    EXPECT_EQ(Totals(t.doc(), index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
-
-    // The cache lost the sub-file, but it is the file in hand: its held text counts.
-    for (std::string& name : t.doc().CacheNames) {
-        if (name == dir.path() + "m-2") name.clear();
-    }
-    const SharedText mainText = t.doc().FileText;
-    const std::string mainName = t.doc().CurFile;
-    t.doc().FileText = SharedText(sub(two));
-    t.doc().CurFile = "m-2";
-    FindMatches(t.doc(), t.files, "word", index);
+    FindMatches(t.doc(), "word", index);
+    EXPECT_EQ(Totals(t.doc(), index, {"word"}), held);
+    // The cache gives its texts up; the document still holds them.
+    for (std::string& name : t.doc().CacheNames) name.clear();
+    FindMatches(t.doc(), "word", index);
+    EXPECT_EQ(Totals(t.doc(), index, {"word"}), held);
     EXPECT_EQ(t.files.totalReads, reads);
-    EXPECT_EQ(Totals(t.doc(), index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
-    t.doc().FileText = mainText;
-    t.doc().CurFile = mainName;
-
-    // Held nowhere: the text read from disk counts under its own headers; "New", which
-    // the table lacks and no list entry could open, counts nowhere.
-    FindMatches(t.doc(), t.files, "word", index);
-    EXPECT_EQ(Totals(t.doc(), index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 2}}));
-    // Read afresh but unchanged, it is counted exactly as the held text.
-    dir.Write("m-2", sub(two));
-    FindMatches(t.doc(), t.files, "word", index);
-    EXPECT_EQ(Totals(t.doc(), index, {"word"}), (std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}}));
 }
 
 TEST(WordSearch, NoStopBeyond32767Words) {
@@ -271,7 +252,6 @@ TEST(WordSearch, SameIndexAsThePlainReference) {
     std::mt19937 rng(7);
     auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
     auto d = std::make_unique<DocumentState>();
-    MemoryFileSystem fs;
     for (int round = 0; round < 3000; ++round) {
         const bool split = round % 3 == 2;
         const size_t textCount = split ? 1 + pick(3) : 1;
@@ -282,7 +262,6 @@ TEST(WordSearch, SameIndexAsThePlainReference) {
             texts.push_back(t);
         }
         *d = DocumentState();
-        d->CacheCount = -1;
         d->Indirect = split;
         d->LastNode = static_cast<int16_t>(static_cast<int>(pick(6)) - 1);
         for (int k = 0; k <= d->LastNode; ++k) {
@@ -291,21 +270,18 @@ TEST(WordSearch, SameIndexAsThePlainReference) {
             d->Nodes[static_cast<size_t>(k)].sub = static_cast<int16_t>(pick(textCount + 1));
         }
         if (split) {
-            d->CurDir = "/d/";
             d->LastSubFile = static_cast<int32_t>(textCount) - 1;
             d->SubFiles[textCount] = "s" + std::to_string(textCount);  // named, never read
             for (size_t i = 0; i < textCount; ++i) {
                 d->SubFiles[i] = "s" + std::to_string(i);
-                d->CacheNames[i] = "/d/s" + std::to_string(i);
-                d->CacheData[i] = SharedText(texts[i]);
+                d->SubFileTexts[i] = SharedText(texts[i]);
             }
-            d->CacheCount = static_cast<int16_t>(textCount) - 1;
         } else {
             d->FileText = SharedText(texts[0]);
         }
         const std::string search = searches[pick(std::size(searches))];
         WordIndex index;
-        FindMatches(*d, fs, search, index);
+        FindMatches(*d, search, index);
         Reference want = ReferenceSearch(*d, texts, search);
         std::string where = "round " + std::to_string(round) + ", search \"" + search + "\"";
         ASSERT_EQ(WordsOf(index), want.words) << where;
@@ -317,7 +293,6 @@ TEST(WordSearch, SameIndexAsThePlainReference) {
             ASSERT_EQ(got, want.nodes[w]) << where << ", word " << want.words[w];
         }
     }
-    EXPECT_TRUE(fs.files.empty());  // held texts only
 }
 
 TEST(WordSearch, DebounceSearchesOnceTheTextHasStayed) {
