@@ -182,6 +182,16 @@ TEST(SingleKeys, EachCommandFromItsNode) {
         EXPECT_EQ(r.Focus(), r.View());
     }
     EXPECT_TRUE(r.dialogs.messages.empty());
+    // The keys the Directory's text names: "?", "h" and "H" the keys page, "q" quits.
+    for (const char* k : {"?", "h", "H"}) {
+        r.View()->SetFocus();
+        r.Keys(k);
+        ASSERT_NE(r.w->Keys(), nullptr) << k;
+        r.w->Keys()->close();
+        QApplication::processEvents();
+    }
+    r.Keys("q");
+    EXPECT_FALSE(r.w->isVisible());
 }
 
 TEST(SingleKeys, SpaceReadsEveryNodeInOrderAndBackspaceBack) {
