@@ -49,6 +49,14 @@ void ReaderKeys::PageForward() {
     view_.Flush();
     QScrollBar* bar = view_.verticalScrollBar();
     if (bar->value() >= bar->maximum()) {
+        // A node too large to show at once goes on with its next part first.
+        if (view_.PartCount() > 1 && static_cast<size_t>(view_.PartEnd()) < view_.Text().size()) {
+            int32_t next = view_.PartEnd();
+            view_.ScrollToTop(next);
+            view_.SetSelStart(next);
+            view_.verticalScrollBar()->setValue(0);
+            return;
+        }
         w_.Run("mnuNextInOrder");
         return;
     }
@@ -60,6 +68,13 @@ void ReaderKeys::PageBack() {
     view_.Flush();
     QScrollBar* bar = view_.verticalScrollBar();
     if (bar->value() <= bar->minimum()) {
+        if (view_.PartCount() > 1 && view_.PartStart() > 0) {
+            int32_t last = view_.PartStart() - 1;
+            view_.ScrollToTop(last);
+            view_.SetSelStart(last);
+            view_.verticalScrollBar()->setValue(view_.verticalScrollBar()->maximum());
+            return;
+        }
         std::string before = view_.Text();
         int16_t pos = w_.engine().doc->HistPos;
         w_.Run("mnuPrevInOrder");

@@ -383,3 +383,34 @@ TEST(Search, FindsTheNextHitAcrossNodes) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(SingleKeys, SpaceAndBackspaceGoThroughTheParts) {
+    Reader r;
+    std::string text = "x\n\x1f\nFile: big,  Node: Top\n\nTop\n\x1f\nFile: big,  Node: Big\n\n";
+    std::string line(79, 'a');
+    line += '\n';
+    while (text.size() < static_cast<size_t>(RichTextView::kLargestWhole) + (1 << 20)) text += line;
+    r.dir.Write("big", text);
+    r.doc().CurDir = r.dir.path();
+    GoToNode(r.w->engine(), "(big)Big", true);
+    RichTextView* v = r.View();
+    v->Flush();
+    ASSERT_GT(v->PartCount(), 1);
+    QScrollBar* bar = v->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    int32_t firstEnd = v->PartEnd();
+    r.Key(Qt::Key_Space);
+    EXPECT_EQ(v->PartStart(), firstEnd);  // the next part, not the next node
+    EXPECT_EQ(r.Node(), "Big");
+    EXPECT_EQ(bar->value(), 0);
+    r.Key(Qt::Key_Backspace);
+    EXPECT_EQ(v->PartStart(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(r.Node(), "Big");
+}
+
+}  // namespace
+}  // namespace quillet
