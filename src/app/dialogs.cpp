@@ -235,6 +235,7 @@ QString KeysText() {
         "\n"
         "  Alt+F, Alt+E, Alt+G, Alt+H   the menus\n"
         "  Ctrl+1 ... Ctrl+5            the Document, Details, Contents, Index, Find pages\n"
+        "  Ctrl+6, Ctrl+K               search the library of installed manuals\n"
         "  Ctrl+PageDown, Ctrl+PageUp   next / previous page\n"
         "  Ctrl+O  open    Ctrl+F  find in node    Ctrl+C  copy    Ctrl+A  select all\n"
         "  Ctrl+Q  quit\n");
