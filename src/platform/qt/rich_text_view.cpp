@@ -460,7 +460,7 @@ QString RichTextView::SelectedCharacters() const {
 
 int32_t RichTextView::Find(const std::string& text, int32_t start, bool matchCase) {
     if (start < 0) return -1;
-    size_t found = FindInText(bytes_, text, static_cast<size_t>(start), matchCase);
+    size_t found = FindShownText(bytes_, text, static_cast<size_t>(start), matchCase, MarkupRanges(shown_));
     if (found == std::string::npos) return -1;
     int32_t at = static_cast<int32_t>(found);
     Flush();
