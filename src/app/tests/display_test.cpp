@@ -64,6 +64,16 @@ TEST(DisplayWindow, IndexMarkerIsNotShownNorCopied) {
     EXPECT_EQ(QApplication::clipboard()->text(), "*************\n\n\n* Menu:");
     // The bytes themselves stay the node's, for the probes and Find in node.
     EXPECT_NE(v->SelText().find(kIndexMarker), std::string::npos);
+    // The caret passes over the marker in one step each way, and Shift keeps the anchor.
+    v->setFocus();
+    v->SetSelStart(marker);
+    QTest::keyClick(v, Qt::Key_Right);
+    EXPECT_EQ(v->SelStart(), marker + 11);
+    QTest::keyClick(v, Qt::Key_Left);
+    EXPECT_EQ(v->SelStart(), marker);
+    QTest::keyClick(v, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(v->SelStart(), marker);
+    EXPECT_EQ(v->SelLength(), 11);
 }
 
 TEST(DisplayWindow, ImageDrawnAtItsFirstPositionElseItsFallback) {

@@ -206,7 +206,6 @@ void RichTextView::ShowPart(int index) {
         QTextCharFormat f;
         f.setForeground(LinkColor(m.kind));
         f.setFontUnderline(true);
-        if (m.kind == LinkKind::Address && m.target) f.setToolTip(QString::fromStdString(*m.target));
         batch_.setPosition(ToPosition(m.offset));
         batch_.setPosition(ToPosition(m.offset + m.length), QTextCursor::KeepAnchor);
         batch_.mergeCharFormat(f);
@@ -360,7 +359,30 @@ void RichTextView::mouseMoveEvent(QMouseEvent* event) {
 void RichTextView::keyPressEvent(QKeyEvent* event) {
     Flush();
     ClearHighlight();
+    int32_t before = base_ + textCursor().position();
     QTextEdit::keyPressEvent(event);
+    SkipMarkup(before);
+}
+
+void RichTextView::SkipMarkup(int32_t from) {
+    // The caret does not stop inside bytes that show nothing: it goes on to the end of
+    // them in the direction it moved (to their end when it did not move).
+    QTextCursor c = textCursor();
+    int32_t at = base_ + c.position();
+    auto it = std::upper_bound(shown_.hidden.begin(), shown_.hidden.end(), at,
+                               [](int32_t v, const ByteRange& r) { return v < r.offset; });
+    if (it == shown_.hidden.begin()) return;
+    const ByteRange& r = *std::prev(it);
+    if (at <= r.offset || at >= r.end()) return;
+    int32_t to = at < from ? r.offset : r.end();
+    if (c.hasSelection()) {
+        int anchor = c.anchor();
+        c.setPosition(anchor);
+        c.setPosition(ToPosition(to), QTextCursor::KeepAnchor);
+    } else {
+        c.setPosition(ToPosition(to));
+    }
+    setTextCursor(c);
 }
 
 void RichTextView::paintEvent(QPaintEvent* event) {
@@ -482,6 +504,7 @@ QMimeData* RichTextView::createMimeDataFromSelection() const {
 
 void RichTextView::mouseReleaseEvent(QMouseEvent* event) {
     QTextEdit::mouseReleaseEvent(event);
+    SkipMarkup(base_ + textCursor().position());
     if (onMouseUp) onMouseUp(event->button(), event->position().toPoint());
 }
 

@@ -111,6 +111,8 @@ private:
     std::vector<DrawnImage> drawn_;
     std::vector<int32_t> parts_;  // the first byte of each part, when there are several
     void ClearHighlight();
+    // Moves the caret out of hidden bytes, onward from where it was before (`from`).
+    void SkipMarkup(int32_t from);
     ByteRange highlighted_;
     int32_t base_ = 0;
     int32_t end_ = 0;
