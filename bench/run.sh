@@ -43,7 +43,11 @@ bench_rows view_bench \
     $'BM_GenTree3000Nodes\tGenTree, 3000 nodes (real tree)' \
     $'BM_ShowNodeWith5000Links\tshow a node with 5000 links (real view)' \
     $'BM_ShowLargestInstalledIndex\tshow coreutils Concept index (2723 entries)' \
-    $'BM_ShowLongLine/10485760/iterations:1\tshow a 10 MB node of one line (real view)'
+    $'BM_ShowLongLine/10485760/iterations:1\tshow a 10 MB node of one line (real view)' \
+    $'BM_ShowLongLineOfFF/1048576/iterations:1\tshow a 1 MB line of bytes 0xFF (real view)' \
+    $'BM_ShowLargeNode/5242880/0/iterations:1\tshow a 5 MB node of 80-column lines (real view)' \
+    $'BM_ShowLargeNode/20971520/0/iterations:1\tshow a 20 MB node (first part, real view)' \
+    $'BM_ShowLargeNode/104857600/0/iterations:1\tshow a 100 MB node (first part, real view)'
 
 # Whole processes: quillet-print FILE NODE against info -f FILE -n NODE -o -.
 work=$(mktemp -d)
