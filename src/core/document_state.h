@@ -40,6 +40,9 @@ struct DocumentState {
     std::array<NodeSlot, kNodeSlots> Nodes;
     int16_t LastNode = 0;
     std::array<NodeRef, kHistorySlots> History;
+    // Where the caret was in each history entry's node when the reader left it, so that
+    // Back and Forward return to that place (0, the top, until it is left).
+    std::array<int32_t, kHistorySlots> HistoryCarets{};
     int16_t HistPos = 0;
     int16_t HistLen = 0;
     std::string CurFile;

@@ -34,15 +34,18 @@ void NotFound(Engine& e, const std::string& node) {
     e.dialogs.MessageBox("Node \"" + node + "\" not found.");
 }
 
-void Record(DocumentState& d, const NodeRef& ref) {
+void Record(DocumentState& d, const NodeRef& ref, int32_t leftAt) {
+    d.HistoryCarets[static_cast<size_t>(d.HistPos)] = leftAt;  // the entry being left
     // With every slot in use the oldest entry is dropped to make room.
     if (d.HistPos >= kHistorySlots - 1) {
         std::move(d.History.begin() + 2, d.History.end(), d.History.begin() + 1);
+        std::move(d.HistoryCarets.begin() + 2, d.HistoryCarets.end(), d.HistoryCarets.begin() + 1);
         d.HistPos = kHistorySlots - 2;
     }
     ++d.HistPos;
     d.HistLen = d.HistPos;
     d.History[static_cast<size_t>(d.HistPos)] = ref;
+    d.HistoryCarets[static_cast<size_t>(d.HistPos)] = 0;
 }
 
 int FindNode(const DocumentState& d, const std::string& name) {
@@ -67,6 +70,7 @@ bool GoToNode(Engine& e, const std::string& n, bool update) {
 bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
     DocumentState& d = *e.doc;
     Loading loading(e);
+    const int32_t leftAt = e.view.SelStart();
 
     std::string file;
     if (ref.hasFile) {
@@ -105,7 +109,7 @@ bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
         e.view.SetSelStart(std::min<int32_t>(anchorOffset, static_cast<int32_t>(d.NodeText.size())));
         e.view.ScrollToCaret();
     }
-    if (update) Record(d, NodeRef::InFile(d.DocumentFile(), node));
+    if (update) Record(d, NodeRef::InFile(d.DocumentFile(), node), leftAt);
     e.surface.NodeShown(d.NodeNames(i));
     e.commands.SetBack(true);
     return true;

@@ -237,6 +237,13 @@ TEST(DisplayWindow, IndexEntryOpensAtItsLine) {
     EXPECT_TRUE(v->extraSelections().isEmpty());
     f.w->Action("mnuBack")->trigger();
     EXPECT_EQ(f.Title(), "Quillet - Concept index");
+    int entry = f.OffsetOf("* --apparent-size:");
+    // Where the reader left it: the caret at the entry, which is in view.
+    EXPECT_NEAR(v->SelStart(), entry + 4, 1);
+    QApplication::processEvents();
+    QRect caret = v->cursorRect();
+    EXPECT_TRUE(v->viewport()->rect().contains(caret.center()));
+    EXPECT_GT(v->verticalScrollBar()->value(), 0);
 }
 
 TEST(DisplayWindow, DetailsDateDoesNotOverprintItsCaption) {
