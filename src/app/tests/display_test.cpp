@@ -339,6 +339,21 @@ TEST(Screenshots, TodaysManuals) {
         QApplication::processEvents();
         f.w->grab().save(QString("%1/index-line.png").arg(dir));
     }
+    // A node too large to lay out at once, with the bar that leads to its other parts.
+    TempDir big;
+    std::string text = "x\n\x1f\nFile: big,  Node: Top\n\nTop\n\x1f\nFile: big,  Node: Big\n\n";
+    for (int i = 0; text.size() < static_cast<size_t>(RichTextView::kLargestWhole) + (1 << 20); ++i) {
+        text += "Line " + std::to_string(i) + " of a generated node that is far too large to read.\n";
+    }
+    big.Write("big", text);
+    AppFixture f;
+    f.w->resize(ToPixelsX(9600), ToPixelsY(7200));
+    f.doc().CurDir = big.path();
+    GoToNode(f.w->engine(), "(big)Big", true);
+    f.View()->Flush();
+    f.View()->findChild<QPushButton*>("nextPart")->click();
+    QApplication::processEvents();
+    f.w->grab().save(QString("%1/large-node.png").arg(dir));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/qt/rich_text_view.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -58,6 +59,7 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     partBar_ = new QWidget(this);
     partBar_->setObjectName("partBar");
     partBar_->setAutoFillBackground(true);
+    partBar_->setFont(QApplication::font());  // a bar of the window's, not the text's font
     auto* row = new QHBoxLayout(partBar_);
     row->setContentsMargins(4, 2, 4, 2);
     partLabel_ = new QLabel(partBar_);
@@ -72,6 +74,12 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     connect(previousPart_, &QPushButton::clicked, this, [this] { ShowPart(PartOf(base_) - 1); });
     connect(nextPart_, &QPushButton::clicked, this, [this] { ShowPart(PartOf(base_) + 1); });
     partBar_->hide();
+}
+
+void RichTextView::PlacePartBar() {
+    // Over the text only, beside the scroll bar.
+    QRect text = viewport()->geometry();
+    partBar_->setGeometry(text.x(), frameWidth(), text.width(), text.y() - frameWidth());
 }
 
 void RichTextView::ApplyFontMetrics() {
@@ -222,7 +230,9 @@ void RichTextView::ShowPart(int index) {
 
     bool inParts = PartCount() > 1;
     if (inParts) {
-        partLabel_->setText(QString("This node is too large to show at once: bytes %1 to %2 of %3 are shown.")
+        partLabel_->setText(QString("Part %1 of %2 of this large node: bytes %3 to %4 of %5.")
+                                .arg(index + 1)
+                                .arg(PartCount())
                                 .arg(base_)
                                 .arg(end_)
                                 .arg(bytes_.size()));
@@ -230,8 +240,8 @@ void RichTextView::ShowPart(int index) {
         nextPart_->setEnabled(index + 1 < PartCount());
         int h = partBar_->sizeHint().height();
         setViewportMargins(0, h, 0, 0);
-        partBar_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(), h);
         partBar_->show();
+        PlacePartBar();
     } else if (partBar_->isVisible()) {
         partBar_->hide();
         setViewportMargins(0, 0, 0, 0);
@@ -318,9 +328,7 @@ void RichTextView::SetRightMargin(int32_t twips) {
 
 void RichTextView::resizeEvent(QResizeEvent* event) {
     QTextEdit::resizeEvent(event);
-    if (partBar_->isVisible()) {
-        partBar_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(), partBar_->height());
-    }
+    if (partBar_->isVisible()) PlacePartBar();
     if (!drawn_.empty()) FitImages();
 }
 

@@ -100,6 +100,7 @@ private:
     void FitImages();
     int WrapWidth() const;
     void ApplyFontMetrics();
+    void PlacePartBar();
     // The selection the program works on: the batch cursor while a text is being laid
     // out, else the widget's own.
     QTextCursor Cursor() const { return batching_ ? batch_ : textCursor(); }
