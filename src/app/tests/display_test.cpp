@@ -118,6 +118,20 @@ TEST(DisplayWindow, BrokenOrWideImages) {
     }
     QImage wide(3000, 300, QImage::Format_RGB32);
     wide.fill(Qt::darkCyan);
+    // A JPEG is drawn as well, also under a name that says PNG; a BMP is not drawn.
+    ASSERT_TRUE(wide.save(QString::fromStdString(dir.path() + "figure.png"), "BMP"));
+    {
+        DisplayWindow f(dir.path());
+        f.Go("Pictures");
+        EXPECT_EQ(f.View()->DrawnImageCount(), 0);
+        EXPECT_TRUE(f.Document()->toRawText().contains("[Figure one]"));
+    }
+    ASSERT_TRUE(wide.save(QString::fromStdString(dir.path() + "figure.png"), "JPEG"));
+    {
+        DisplayWindow f(dir.path());
+        f.Go("Pictures");
+        EXPECT_EQ(f.View()->DrawnImageCount(), 1);
+    }
     ASSERT_TRUE(wide.save(QString::fromStdString(dir.path() + "figure.png"), "PNG"));
     DisplayWindow f(dir.path());
     f.Go("Pictures");

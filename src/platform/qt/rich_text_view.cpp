@@ -123,6 +123,7 @@ void RichTextView::LoadImages() {
         // Only a regular file: a pipe or a device would block the reader.
         if (!info.isFile() || info.size() > kLargestImageFile) continue;
         QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);  // what the bytes are, whatever the name says
         QByteArray format = reader.format();
         if (format != "png" && format != "jpeg") continue;
         QImage image = reader.read();
