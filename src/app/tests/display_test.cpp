@@ -145,6 +145,27 @@ TEST(DisplayWindow, BrokenOrWideImages) {
     EXPECT_NEAR(im.height(), im.width() / 10, 1);
 }
 
+TEST(DisplayWindow, OnePictureForManyImagesOfOneFile) {
+    TempDir dir;
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir.path() + "dot.png"), "PNG"));
+    std::string text = "x\n\x1f\nFile: many,  Node: Top\n\n";
+    static const char kCookie[] = "\0\b[image src=\"dot.png\" alt=\"dot\"\0\b]";
+    for (int i = 0; i < 3000; ++i) text += std::string(kCookie, sizeof kCookie - 1) + " ";
+    text += "\n";
+    dir.Write("many", text);
+    AppFixture f;
+    f.doc().CurDir = dir.path();
+    GoToNode(f.w->engine(), "(many)Top", true);
+    f.View()->Flush();
+    EXPECT_EQ(f.View()->DrawnImageCount(), 3000);
+    // The document holds the picture once, as one resource.
+    QVariant first = f.View()->document()->resource(QTextDocument::ImageResource, QUrl("quillet-image:0"));
+    EXPECT_FALSE(first.isNull());
+    EXPECT_TRUE(f.View()->document()->resource(QTextDocument::ImageResource, QUrl("quillet-image:1")).isNull());
+}
+
 TEST(DisplayWindow, FootnoteThereAndBack) {
     DisplayWindow f;
     f.Go("Notes");

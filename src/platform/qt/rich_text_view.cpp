@@ -15,6 +15,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTimer>
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "lib/characters.h"
@@ -26,6 +27,8 @@ namespace {
 
 // Image files larger than this are not read: a picture in a manual is far smaller.
 constexpr qint64 kLargestImageFile = 32 << 20;
+// The most memory the decoded pictures of one node may take.
+constexpr qint64 kLargestPictures = qint64(256) << 20;
 
 QString ImageName(size_t index) { return QString("quillet-image:%1").arg(index); }
 
@@ -116,19 +119,32 @@ void RichTextView::SplitIntoParts() {
 
 void RichTextView::LoadImages() {
     drawn_.clear();
+    pictures_.clear();
+    // Each file is read once however often the node shows it, and the pictures of one
+    // node together stay within a bound: beyond it an image shows its text.
+    std::unordered_map<std::string, int> byPath;  // -1: not drawable
+    qint64 held = 0;
     for (const ShownImage& im : shown_.images) {
         if (im.path.empty()) continue;
-        QString path = QString::fromStdString(im.path);
-        QFileInfo info(path);
-        // Only a regular file: a pipe or a device would block the reader.
-        if (!info.isFile() || info.size() > kLargestImageFile) continue;
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);  // what the bytes are, whatever the name says
-        QByteArray format = reader.format();
-        if (format != "png" && format != "jpeg") continue;
-        QImage image = reader.read();
-        if (image.isNull()) continue;  // broken: the fallback text stays
-        drawn_.push_back(DrawnImage{im.offset, std::move(image)});
+        auto [it, added] = byPath.emplace(im.path, -1);
+        if (added) {
+            QString path = QString::fromStdString(im.path);
+            QFileInfo info(path);
+            // Only a regular file: a pipe or a device would block the reader.
+            if (!info.isFile() || info.size() > kLargestImageFile) continue;
+            QImageReader reader(path);
+            reader.setDecideFormatFromContent(true);  // what the bytes are, whatever the name says
+            QByteArray format = reader.format();
+            QSize size = reader.size();
+            if (format != "png" && format != "jpeg") continue;
+            if (!size.isValid() || held + 4 * static_cast<qint64>(size.width()) * size.height() > kLargestPictures) continue;
+            QImage image = reader.read();
+            if (image.isNull()) continue;  // broken: the fallback text stays
+            held += image.sizeInBytes();
+            pictures_.push_back(std::move(image));
+            it->second = static_cast<int>(pictures_.size()) - 1;
+        }
+        if (it->second >= 0) drawn_.push_back(DrawnImage{im.offset, im.fallback, it->second});
     }
 }
 
@@ -139,15 +155,18 @@ int RichTextView::WrapWidth() const {
     return std::max(16, width - 2);
 }
 
-void RichTextView::FitImages() {
+void RichTextView::FitImages(bool always) {
     if (drawn_.empty()) return;
     int wrap = WrapWidth();
+    if (!always && wrap == fittedWidth_) return;
+    fittedWidth_ = wrap;
     double column = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
     const std::u16string& chars = shown_.characters;
     QTextCursor c(document());
-    for (size_t k = 0; k < drawn_.size(); ++k) {
-        const DrawnImage& im = drawn_[k];
+    c.beginEditBlock();  // laid out once for all the images
+    for (const DrawnImage& im : drawn_) {
         if (im.offset < base_ || im.offset >= end_) continue;
+        const QImage& picture = pictures_[static_cast<size_t>(im.picture)];
         // The room left on the image's line after the characters before it.
         int before = 0;
         for (int32_t i = im.offset - 1; i >= base_ && chars[static_cast<size_t>(i)] != u'\n'; --i) {
@@ -156,14 +175,15 @@ void RichTextView::FitImages() {
         }
         int width = std::max(16, wrap - static_cast<int>(before * column) - 1);
         QTextImageFormat f;
-        f.setName(ImageName(k));
-        double scale = im.image.width() > width ? static_cast<double>(width) / im.image.width() : 1.0;
-        f.setWidth(im.image.width() * scale);
-        f.setHeight(im.image.height() * scale);
+        f.setName(ImageName(static_cast<size_t>(im.picture)));
+        double scale = picture.width() > width ? static_cast<double>(width) / picture.width() : 1.0;
+        f.setWidth(picture.width() * scale);
+        f.setHeight(picture.height() * scale);
         c.setPosition(im.offset - base_);
         c.setPosition(im.offset - base_ + 1, QTextCursor::KeepAnchor);
         c.setCharFormat(f);
     }
+    c.endEditBlock();
 }
 
 void RichTextView::Show(const std::string& bytes, ShownText shown) {
@@ -187,9 +207,8 @@ void RichTextView::ShowPart(int index) {
     // The fillers are drawn as kDrawnFiller (see there).
     text.replace(QChar(kFiller), QChar(kDrawnFiller));
     // A drawn image takes its first slot; its fallback's slots become fillers.
-    for (const ShownImage& im : shown_.images) {
-        bool drawn = std::any_of(drawn_.begin(), drawn_.end(), [&](const DrawnImage& d) { return d.offset == im.offset; });
-        if (!drawn || im.offset < base_ || im.offset >= end_) continue;
+    for (const DrawnImage& im : drawn_) {
+        if (im.offset < base_ || im.offset >= end_) continue;
         int32_t from = im.offset - base_;
         text[from] = QChar::ObjectReplacementCharacter;
         for (int32_t k = from + 1; k < std::min(from + im.fallback, end_ - base_); ++k) text[k] = QChar(kDrawnFiller);
@@ -199,8 +218,8 @@ void RichTextView::ShowPart(int index) {
     QTextBlockFormat lines;
     lines.setLineHeight(QFontMetrics(font()).lineSpacing(), QTextBlockFormat::FixedHeight);
     document()->clear();  // which also drops the images of the node before
-    for (size_t k = 0; k < drawn_.size(); ++k) {
-        document()->addResource(QTextDocument::ImageResource, QUrl(ImageName(k)), drawn_[k].image);
+    for (size_t k = 0; k < pictures_.size(); ++k) {
+        document()->addResource(QTextDocument::ImageResource, QUrl(ImageName(k)), pictures_[k]);
     }
     // The text, its line height and its links in one edit block, so that the document
     // is laid out once for all of them rather than once per change.
@@ -225,7 +244,7 @@ void RichTextView::ShowPart(int index) {
         batch_.setPosition(im.offset - base_);
         batch_.setBlockFormat(QTextBlockFormat());
     }
-    FitImages();
+    FitImages(true);
     batch_.setPosition(0);
     batch_.clearSelection();
 
