@@ -203,7 +203,9 @@ void RichTextView::ShowPart(int index) {
     base_ = parts_.empty() ? 0 : parts_[static_cast<size_t>(index)];
     end_ = index + 1 < PartCount() ? parts_[static_cast<size_t>(index) + 1] : static_cast<int32_t>(chars.size());
 
-    QString text = QString::fromUtf16(chars.data() + base_, end_ - base_);
+    // Copied as it is: QString::fromUtf16 would take a leading U+FEFF for a byte order mark
+    // and drop it, and with it a position.
+    QString text(reinterpret_cast<const QChar*>(chars.data() + base_), end_ - base_);
     // The fillers are drawn as kDrawnFiller (see there).
     text.replace(QChar(kFiller), QChar(kDrawnFiller));
     // A drawn image takes its first slot; its fallback's slots become fillers.
