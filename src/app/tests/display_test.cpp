@@ -198,6 +198,12 @@ TEST(DisplayWindow, WebLinkOpensOnTheDesktopAndCopies) {
     EXPECT_EQ(f.Title(), "Quillet - Notes");
 
     // A right click on one offers its address; elsewhere the Edit menu as before.
+    QMenu* linkMenu = f.Widget<QMenu>("mnuLink");
+    f.Click(web + 3, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(linkMenu->isVisible());
+    linkMenu->close();
+    EXPECT_EQ(f.desktop.opened.size(), 2u);  // a right click opens nothing
     const LinkMark* link = f.View()->LinkAtPoint(f.CharPoint(web + 3));
     ASSERT_NE(link, nullptr);
     QMenu* menu = f.w->ContextMenu(*link->target);
