@@ -50,7 +50,11 @@ bench_rows view_bench \
     $'BM_ShowNodeWith5000Links\tshow a node with 5000 links (real view)' \
     $'BM_ShowLargestInstalledIndex\tshow coreutils Concept index (2723 entries)' \
     $'BM_BareShowLargestInstalledIndex\tthe same text and marks in a bare QTextEdit' \
-    $'BM_ShowLongLine/10485760/iterations:1\tshow a 10 MB node of one line (real view)'
+    $'BM_ShowLongLine/10485760/iterations:1\tshow a 10 MB node of one line (real view)' \
+    $'BM_ShowLongLineOfFF/1048576/iterations:1\tshow a 1 MB line of bytes 0xFF (real view)' \
+    $'BM_ShowLargeNode/5242880/0/iterations:1\tshow a 5 MB node of 80-column lines (real view)' \
+    $'BM_ShowLargeNode/20971520/0/iterations:1\tshow a 20 MB node (first part, real view)' \
+    $'BM_ShowLargeNode/104857600/0/iterations:1\tshow a 100 MB node (first part, real view)'
 bench_rows library_bench \
     $'BM_LibraryBuild_Installed\tlibrary: first index of /usr/share/info' \
     $'BM_LibraryUpdateUnchanged_Installed\tlibrary: update, /usr/share/info unchanged' \

@@ -1,5 +1,7 @@
 #include "platform/document_view.h"
 
+#include <algorithm>
+
 namespace quillet {
 
 namespace {
@@ -16,6 +18,34 @@ size_t FindInText(std::string_view text, std::string_view needle, size_t from, b
         if (k == needle.size()) return i;
     }
     return std::string_view::npos;
+}
+
+std::vector<ByteRange> MarkupRanges(const ShownText& shown) {
+    std::vector<ByteRange> all = shown.hidden;
+    for (const ShownImage& im : shown.images) all.push_back(ByteRange{im.offset, im.length});
+    std::sort(all.begin(), all.end(), [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
+    std::vector<ByteRange> merged;
+    for (const ByteRange& r : all) {
+        if (!merged.empty() && r.offset <= merged.back().end()) {
+            merged.back().length = std::max(merged.back().end(), r.end()) - merged.back().offset;
+        } else {
+            merged.push_back(r);
+        }
+    }
+    return merged;
+}
+
+size_t FindShownText(std::string_view text, std::string_view needle, size_t from, bool matchCase,
+                     const std::vector<ByteRange>& markup) {
+    size_t at = FindInText(text, needle, from, matchCase);
+    // A match touching a range of markup tries again after it.
+    auto next = markup.begin();
+    while (at != std::string_view::npos) {
+        while (next != markup.end() && static_cast<size_t>(next->end()) <= at) ++next;
+        if (next == markup.end() || static_cast<size_t>(next->offset) >= at + needle.size()) return at;
+        at = FindInText(text, needle, static_cast<size_t>(next->end()), matchCase);
+    }
+    return at;
 }
 
 }  // namespace quillet

@@ -61,9 +61,17 @@ struct ShownText {
     std::vector<ShownImage> images;  // in text order
 };
 
+
 // The view's Find: the first occurrence of `needle` in `text` at or after `from`, bytes
 // compared exactly or with ASCII letters compared without regard to case; npos if none.
 size_t FindInText(std::string_view text, std::string_view needle, size_t from, bool matchCase);
+// The same for a shown node: a match that takes in a byte of `markup` (sorted ranges
+// apart from one another) is none, as those bytes are not there to see.
+size_t FindShownText(std::string_view text, std::string_view needle, size_t from, bool matchCase,
+                     const std::vector<ByteRange>& markup);
+// The bytes of a shown node that are machine markup: the hidden ones and every image's,
+// sorted and merged.
+std::vector<ByteRange> MarkupRanges(const ShownText& shown);
 
 class DocumentView {
 public:

@@ -44,7 +44,7 @@ std::string MemoryDocumentView::SelText() const {
 
 int32_t MemoryDocumentView::Find(const std::string& text, int32_t start, bool matchCase) {
     if (start < 0) return -1;
-    size_t at = FindInText(*text_, text, static_cast<size_t>(start), matchCase);
+    size_t at = FindShownText(*text_, text, static_cast<size_t>(start), matchCase, MarkupRanges(shown_));
     if (at == std::string::npos) return -1;
     selStart_ = static_cast<int32_t>(at);
     selLength_ = static_cast<int32_t>(text.size());

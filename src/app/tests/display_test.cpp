@@ -64,6 +64,16 @@ TEST(DisplayWindow, IndexMarkerIsNotShownNorCopied) {
     EXPECT_EQ(QApplication::clipboard()->text(), "*************\n\n\n* Menu:");
     // The bytes themselves stay the node's, for the probes and Find in node.
     EXPECT_NE(v->SelText().find(kIndexMarker), std::string::npos);
+    // The caret passes over the marker in one step each way, and Shift keeps the anchor.
+    v->setFocus();
+    v->SetSelStart(marker);
+    QTest::keyClick(v, Qt::Key_Right);
+    EXPECT_EQ(v->SelStart(), marker + 11);
+    QTest::keyClick(v, Qt::Key_Left);
+    EXPECT_EQ(v->SelStart(), marker);
+    QTest::keyClick(v, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(v->SelStart(), marker);
+    EXPECT_EQ(v->SelLength(), 11);
 }
 
 TEST(DisplayWindow, ImageDrawnAtItsFirstPositionElseItsFallback) {
@@ -108,6 +118,20 @@ TEST(DisplayWindow, BrokenOrWideImages) {
     }
     QImage wide(3000, 300, QImage::Format_RGB32);
     wide.fill(Qt::darkCyan);
+    // A JPEG is drawn as well, also under a name that says PNG; a BMP is not drawn.
+    ASSERT_TRUE(wide.save(QString::fromStdString(dir.path() + "figure.png"), "BMP"));
+    {
+        DisplayWindow f(dir.path());
+        f.Go("Pictures");
+        EXPECT_EQ(f.View()->DrawnImageCount(), 0);
+        EXPECT_TRUE(f.Document()->toRawText().contains("[Figure one]"));
+    }
+    ASSERT_TRUE(wide.save(QString::fromStdString(dir.path() + "figure.png"), "JPEG"));
+    {
+        DisplayWindow f(dir.path());
+        f.Go("Pictures");
+        EXPECT_EQ(f.View()->DrawnImageCount(), 1);
+    }
     ASSERT_TRUE(wide.save(QString::fromStdString(dir.path() + "figure.png"), "PNG"));
     DisplayWindow f(dir.path());
     f.Go("Pictures");
@@ -119,6 +143,27 @@ TEST(DisplayWindow, BrokenOrWideImages) {
     EXPECT_LT(im.width(), f.View()->viewport()->width());
     EXPECT_LE(im.width(), f.View()->lineWrapColumnOrWidth());
     EXPECT_NEAR(im.height(), im.width() / 10, 1);
+}
+
+TEST(DisplayWindow, OnePictureForManyImagesOfOneFile) {
+    TempDir dir;
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir.path() + "dot.png"), "PNG"));
+    std::string text = "x\n\x1f\nFile: many,  Node: Top\n\n";
+    static const char kCookie[] = "\0\b[image src=\"dot.png\" alt=\"dot\"\0\b]";
+    for (int i = 0; i < 3000; ++i) text += std::string(kCookie, sizeof kCookie - 1) + " ";
+    text += "\n";
+    dir.Write("many", text);
+    AppFixture f;
+    f.doc().CurDir = dir.path();
+    GoToNode(f.w->engine(), "(many)Top", true);
+    f.View()->Flush();
+    EXPECT_EQ(f.View()->DrawnImageCount(), 3000);
+    // The document holds the picture once, as one resource.
+    QVariant first = f.View()->document()->resource(QTextDocument::ImageResource, QUrl("quillet-image:0"));
+    EXPECT_FALSE(first.isNull());
+    EXPECT_TRUE(f.View()->document()->resource(QTextDocument::ImageResource, QUrl("quillet-image:1")).isNull());
 }
 
 TEST(DisplayWindow, FootnoteThereAndBack) {
@@ -153,6 +198,12 @@ TEST(DisplayWindow, WebLinkOpensOnTheDesktopAndCopies) {
     EXPECT_EQ(f.Title(), "Quillet - Notes");
 
     // A right click on one offers its address; elsewhere the Edit menu as before.
+    QMenu* linkMenu = f.Widget<QMenu>("mnuLink");
+    f.Click(web + 3, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(linkMenu->isVisible());
+    linkMenu->close();
+    EXPECT_EQ(f.desktop.opened.size(), 2u);  // a right click opens nothing
     const LinkMark* link = f.View()->LinkAtPoint(f.CharPoint(web + 3));
     ASSERT_NE(link, nullptr);
     QMenu* menu = f.w->ContextMenu(*link->target);
@@ -227,6 +278,13 @@ TEST(DisplayWindow, IndexEntryOpensAtItsLine) {
     EXPECT_TRUE(v->extraSelections().isEmpty());
     f.w->Action("mnuBack")->trigger();
     EXPECT_EQ(f.Title(), "Quillet - Concept index");
+    int entry = f.OffsetOf("* --apparent-size:");
+    // Where the reader left it: the caret at the entry, which is in view.
+    EXPECT_NEAR(v->SelStart(), entry + 4, 1);
+    QApplication::processEvents();
+    QRect caret = v->cursorRect();
+    EXPECT_TRUE(v->viewport()->rect().contains(caret.center()));
+    EXPECT_GT(v->verticalScrollBar()->value(), 0);
 }
 
 TEST(DisplayWindow, DetailsDateDoesNotOverprintItsCaption) {
@@ -322,6 +380,21 @@ TEST(Screenshots, TodaysManuals) {
         QApplication::processEvents();
         f.w->grab().save(QString("%1/index-line.png").arg(dir));
     }
+    // A node too large to lay out at once, with the bar that leads to its other parts.
+    TempDir big;
+    std::string text = "x\n\x1f\nFile: big,  Node: Top\n\nTop\n\x1f\nFile: big,  Node: Big\n\n";
+    for (int i = 0; text.size() < static_cast<size_t>(RichTextView::kLargestWhole) + (1 << 20); ++i) {
+        text += "Line " + std::to_string(i) + " of a generated node that is far too large to read.\n";
+    }
+    big.Write("big", text);
+    AppFixture f;
+    f.w->resize(ToPixelsX(9600), ToPixelsY(7200));
+    f.doc().CurDir = big.path();
+    GoToNode(f.w->engine(), "(big)Big", true);
+    f.View()->Flush();
+    f.View()->findChild<QPushButton*>("nextPart")->click();
+    QApplication::processEvents();
+    f.w->grab().save(QString("%1/large-node.png").arg(dir));
 }
 
 }  // namespace

@@ -64,6 +64,20 @@ TEST(Presentation, MarkupIsHiddenInItsOwnPositions) {
     EXPECT_EQ(ShownAsUtf8(s), "\nFile: f,  Node: Index\n\nIndex\n\n* Menu:\n");
 }
 
+TEST(Presentation, FindInNodeSkipsMarkup) {
+    std::string text = "Index\n" + kIndex + "\nsee " + Cookie("image src=\"index.png\" alt=\"index\"") + " index";
+    ShownText s = PresentNode(text, "", {}, "/m/");
+    std::vector<ByteRange> markup = MarkupRanges(s);
+    ASSERT_EQ(markup.size(), 2u);
+    EXPECT_EQ(markup[1], (ByteRange{s.images[0].offset, s.images[0].length}));  // fallback and hidden tail as one
+    EXPECT_EQ(FindShownText(text, "index", 0, false, markup), 0u);
+    EXPECT_EQ(FindShownText(text, "index", 1, false, markup), text.rfind("index"));
+    const std::string intoMarker("\n\0\b[", 4);
+    EXPECT_EQ(FindInText(text, intoMarker, 0, true), 5u);
+    EXPECT_EQ(FindShownText(text, intoMarker, 0, true, markup), std::string::npos);
+    EXPECT_EQ(FindShownText(text, "index", 0, true, {}), text.find("index"));
+}
+
 TEST(Presentation, ImagesTakeTheirFirstPositionAndFallBack) {
     struct Case {
         std::string inside;

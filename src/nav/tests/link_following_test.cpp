@@ -7,6 +7,7 @@
 
 #include "core/link_targets.h"
 #include "core/node_jump.h"
+#include "nav/history.h"
 #include "support/test_engine.h"
 
 namespace quillet {
@@ -140,6 +141,13 @@ TEST(IndexEntries, FollowingOneShowsItsLine) {
     EXPECT_EQ(c.view.highlighted_, *line);
     EXPECT_EQ(c.view.SelStart(), line->offset);
     EXPECT_EQ(c.History(c.doc().HistPos), "(display.info)Table");
+    // Back returns to the index where the reader left it, Forward to the line.
+    c.view.SetSelStart(line->offset + 3);
+    GoBack(c.e);
+    EXPECT_EQ(c.surface.shownNode, "Concept Index");
+    EXPECT_EQ(c.view.SelStart(), entry + 2);
+    GoForward(c.e);
+    EXPECT_EQ(c.view.SelStart(), line->offset + 3);
     // A menu entry without a line shows its node at the top, as before.
     GoToNode(c.e, "Top", true);
     c.view.SetSelStart(static_cast<int32_t>(c.doc().NodeText.find("Notes::")) + 1);

@@ -1,5 +1,6 @@
 #include "platform/qt/rich_text_view.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -14,6 +15,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTimer>
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "lib/characters.h"
@@ -25,6 +27,8 @@ namespace {
 
 // Image files larger than this are not read: a picture in a manual is far smaller.
 constexpr qint64 kLargestImageFile = 32 << 20;
+// The most memory the decoded pictures of one node may take.
+constexpr qint64 kLargestPictures = qint64(256) << 20;
 
 QString ImageName(size_t index) { return QString("quillet-image:%1").arg(index); }
 
@@ -58,6 +62,7 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     partBar_ = new QWidget(this);
     partBar_->setObjectName("partBar");
     partBar_->setAutoFillBackground(true);
+    partBar_->setFont(QApplication::font());  // a bar of the window's, not the text's font
     auto* row = new QHBoxLayout(partBar_);
     row->setContentsMargins(4, 2, 4, 2);
     partLabel_ = new QLabel(partBar_);
@@ -72,6 +77,12 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     connect(previousPart_, &QPushButton::clicked, this, [this] { ShowPart(PartOf(base_) - 1); });
     connect(nextPart_, &QPushButton::clicked, this, [this] { ShowPart(PartOf(base_) + 1); });
     partBar_->hide();
+}
+
+void RichTextView::PlacePartBar() {
+    // Over the text only, beside the scroll bar.
+    QRect text = viewport()->geometry();
+    partBar_->setGeometry(text.x(), frameWidth(), text.width(), text.y() - frameWidth());
 }
 
 void RichTextView::ApplyFontMetrics() {
@@ -108,18 +119,32 @@ void RichTextView::SplitIntoParts() {
 
 void RichTextView::LoadImages() {
     drawn_.clear();
+    pictures_.clear();
+    // Each file is read once however often the node shows it, and the pictures of one
+    // node together stay within a bound: beyond it an image shows its text.
+    std::unordered_map<std::string, int> byPath;  // -1: not drawable
+    qint64 held = 0;
     for (const ShownImage& im : shown_.images) {
         if (im.path.empty()) continue;
-        QString path = QString::fromStdString(im.path);
-        QFileInfo info(path);
-        // Only a regular file: a pipe or a device would block the reader.
-        if (!info.isFile() || info.size() > kLargestImageFile) continue;
-        QImageReader reader(path);
-        QByteArray format = reader.format();
-        if (format != "png" && format != "jpeg") continue;
-        QImage image = reader.read();
-        if (image.isNull()) continue;  // broken: the fallback text stays
-        drawn_.push_back(DrawnImage{im.offset, std::move(image)});
+        auto [it, added] = byPath.emplace(im.path, -1);
+        if (added) {
+            QString path = QString::fromStdString(im.path);
+            QFileInfo info(path);
+            // Only a regular file: a pipe or a device would block the reader.
+            if (!info.isFile() || info.size() > kLargestImageFile) continue;
+            QImageReader reader(path);
+            reader.setDecideFormatFromContent(true);  // what the bytes are, whatever the name says
+            QByteArray format = reader.format();
+            QSize size = reader.size();
+            if (format != "png" && format != "jpeg") continue;
+            if (!size.isValid() || held + 4 * static_cast<qint64>(size.width()) * size.height() > kLargestPictures) continue;
+            QImage image = reader.read();
+            if (image.isNull()) continue;  // broken: the fallback text stays
+            held += image.sizeInBytes();
+            pictures_.push_back(std::move(image));
+            it->second = static_cast<int>(pictures_.size()) - 1;
+        }
+        if (it->second >= 0) drawn_.push_back(DrawnImage{im.offset, im.fallback, it->second});
     }
 }
 
@@ -130,15 +155,18 @@ int RichTextView::WrapWidth() const {
     return std::max(16, width - 2);
 }
 
-void RichTextView::FitImages() {
+void RichTextView::FitImages(bool always) {
     if (drawn_.empty()) return;
     int wrap = WrapWidth();
+    if (!always && wrap == fittedWidth_) return;
+    fittedWidth_ = wrap;
     double column = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
     const std::u16string& chars = shown_.characters;
     QTextCursor c(document());
-    for (size_t k = 0; k < drawn_.size(); ++k) {
-        const DrawnImage& im = drawn_[k];
+    c.beginEditBlock();  // laid out once for all the images
+    for (const DrawnImage& im : drawn_) {
         if (im.offset < base_ || im.offset >= end_) continue;
+        const QImage& picture = pictures_[static_cast<size_t>(im.picture)];
         // The room left on the image's line after the characters before it.
         int before = 0;
         for (int32_t i = im.offset - 1; i >= base_ && chars[static_cast<size_t>(i)] != u'\n'; --i) {
@@ -147,14 +175,15 @@ void RichTextView::FitImages() {
         }
         int width = std::max(16, wrap - static_cast<int>(before * column) - 1);
         QTextImageFormat f;
-        f.setName(ImageName(k));
-        double scale = im.image.width() > width ? static_cast<double>(width) / im.image.width() : 1.0;
-        f.setWidth(im.image.width() * scale);
-        f.setHeight(im.image.height() * scale);
+        f.setName(ImageName(static_cast<size_t>(im.picture)));
+        double scale = picture.width() > width ? static_cast<double>(width) / picture.width() : 1.0;
+        f.setWidth(picture.width() * scale);
+        f.setHeight(picture.height() * scale);
         c.setPosition(im.offset - base_);
         c.setPosition(im.offset - base_ + 1, QTextCursor::KeepAnchor);
         c.setCharFormat(f);
     }
+    c.endEditBlock();
 }
 
 void RichTextView::Show(const std::string& bytes, ShownText shown) {
@@ -174,13 +203,14 @@ void RichTextView::ShowPart(int index) {
     base_ = parts_.empty() ? 0 : parts_[static_cast<size_t>(index)];
     end_ = index + 1 < PartCount() ? parts_[static_cast<size_t>(index) + 1] : static_cast<int32_t>(chars.size());
 
-    QString text = QString::fromUtf16(chars.data() + base_, end_ - base_);
+    // Copied as it is: QString::fromUtf16 would take a leading U+FEFF for a byte order mark
+    // and drop it, and with it a position.
+    QString text(reinterpret_cast<const QChar*>(chars.data() + base_), end_ - base_);
     // The fillers are drawn as kDrawnFiller (see there).
     text.replace(QChar(kFiller), QChar(kDrawnFiller));
     // A drawn image takes its first slot; its fallback's slots become fillers.
-    for (const ShownImage& im : shown_.images) {
-        bool drawn = std::any_of(drawn_.begin(), drawn_.end(), [&](const DrawnImage& d) { return d.offset == im.offset; });
-        if (!drawn || im.offset < base_ || im.offset >= end_) continue;
+    for (const DrawnImage& im : drawn_) {
+        if (im.offset < base_ || im.offset >= end_) continue;
         int32_t from = im.offset - base_;
         text[from] = QChar::ObjectReplacementCharacter;
         for (int32_t k = from + 1; k < std::min(from + im.fallback, end_ - base_); ++k) text[k] = QChar(kDrawnFiller);
@@ -190,8 +220,8 @@ void RichTextView::ShowPart(int index) {
     QTextBlockFormat lines;
     lines.setLineHeight(QFontMetrics(font()).lineSpacing(), QTextBlockFormat::FixedHeight);
     document()->clear();  // which also drops the images of the node before
-    for (size_t k = 0; k < drawn_.size(); ++k) {
-        document()->addResource(QTextDocument::ImageResource, QUrl(ImageName(k)), drawn_[k].image);
+    for (size_t k = 0; k < pictures_.size(); ++k) {
+        document()->addResource(QTextDocument::ImageResource, QUrl(ImageName(k)), pictures_[k]);
     }
     // The text, its line height and its links in one edit block, so that the document
     // is laid out once for all of them rather than once per change.
@@ -206,7 +236,6 @@ void RichTextView::ShowPart(int index) {
         QTextCharFormat f;
         f.setForeground(LinkColor(m.kind));
         f.setFontUnderline(true);
-        if (m.kind == LinkKind::Address && m.target) f.setToolTip(QString::fromStdString(*m.target));
         batch_.setPosition(ToPosition(m.offset));
         batch_.setPosition(ToPosition(m.offset + m.length), QTextCursor::KeepAnchor);
         batch_.mergeCharFormat(f);
@@ -217,13 +246,15 @@ void RichTextView::ShowPart(int index) {
         batch_.setPosition(im.offset - base_);
         batch_.setBlockFormat(QTextBlockFormat());
     }
-    FitImages();
+    FitImages(true);
     batch_.setPosition(0);
     batch_.clearSelection();
 
     bool inParts = PartCount() > 1;
     if (inParts) {
-        partLabel_->setText(QString("This node is too large to show at once: bytes %1 to %2 of %3 are shown.")
+        partLabel_->setText(QString("Part %1 of %2 of this large node: bytes %3 to %4 of %5.")
+                                .arg(index + 1)
+                                .arg(PartCount())
                                 .arg(base_)
                                 .arg(end_)
                                 .arg(bytes_.size()));
@@ -231,8 +262,8 @@ void RichTextView::ShowPart(int index) {
         nextPart_->setEnabled(index + 1 < PartCount());
         int h = partBar_->sizeHint().height();
         setViewportMargins(0, h, 0, 0);
-        partBar_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(), h);
         partBar_->show();
+        PlacePartBar();
     } else if (partBar_->isVisible()) {
         partBar_->hide();
         setViewportMargins(0, 0, 0, 0);
@@ -334,9 +365,7 @@ void RichTextView::SetRightMargin(int32_t twips) {
 
 void RichTextView::resizeEvent(QResizeEvent* event) {
     QTextEdit::resizeEvent(event);
-    if (partBar_->isVisible()) {
-        partBar_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(), partBar_->height());
-    }
+    if (partBar_->isVisible()) PlacePartBar();
     if (!drawn_.empty()) FitImages();
 }
 
@@ -375,7 +404,30 @@ void RichTextView::mouseMoveEvent(QMouseEvent* event) {
 void RichTextView::keyPressEvent(QKeyEvent* event) {
     Flush();
     ClearHighlight();
+    int32_t before = base_ + textCursor().position();
     QTextEdit::keyPressEvent(event);
+    SkipMarkup(before);
+}
+
+void RichTextView::SkipMarkup(int32_t from) {
+    // The caret does not stop inside bytes that show nothing: it goes on to the end of
+    // them in the direction it moved (to their end when it did not move).
+    QTextCursor c = textCursor();
+    int32_t at = base_ + c.position();
+    auto it = std::upper_bound(shown_.hidden.begin(), shown_.hidden.end(), at,
+                               [](int32_t v, const ByteRange& r) { return v < r.offset; });
+    if (it == shown_.hidden.begin()) return;
+    const ByteRange& r = *std::prev(it);
+    if (at <= r.offset || at >= r.end()) return;
+    int32_t to = at < from ? r.offset : r.end();
+    if (c.hasSelection()) {
+        int anchor = c.anchor();
+        c.setPosition(anchor);
+        c.setPosition(ToPosition(to), QTextCursor::KeepAnchor);
+    } else {
+        c.setPosition(ToPosition(to));
+    }
+    setTextCursor(c);
 }
 
 void RichTextView::paintEvent(QPaintEvent* event) {
@@ -475,7 +527,7 @@ QString RichTextView::SelectedCharacters() const {
 
 int32_t RichTextView::Find(const std::string& text, int32_t start, bool matchCase) {
     if (start < 0) return -1;
-    size_t found = FindInText(bytes_, text, static_cast<size_t>(start), matchCase);
+    size_t found = FindShownText(bytes_, text, static_cast<size_t>(start), matchCase, MarkupRanges(shown_));
     if (found == std::string::npos) return -1;
     int32_t at = static_cast<int32_t>(found);
     Flush();
@@ -497,6 +549,7 @@ QMimeData* RichTextView::createMimeDataFromSelection() const {
 
 void RichTextView::mouseReleaseEvent(QMouseEvent* event) {
     QTextEdit::mouseReleaseEvent(event);
+    SkipMarkup(base_ + textCursor().position());
     if (onMouseUp) onMouseUp(event->button(), event->position().toPoint());
 }
 

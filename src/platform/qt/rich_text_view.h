@@ -91,7 +91,8 @@ protected:
 private:
     struct DrawnImage {
         int32_t offset;
-        QImage image;
+        int32_t fallback;  // the slots of its fallback characters, from offset
+        int picture;       // in pictures_
     };
     // A byte offset as a position of the widget's document, kept inside the part shown.
     int32_t ToPosition(int32_t offset) const;
@@ -100,10 +101,13 @@ private:
     int PartOf(int32_t offset) const;
     void SplitIntoParts();
     void LoadImages();
-    // Every image's width: its own, or the width lines wrap at when that is less.
-    void FitImages();
+    // Every image's width: its own, or the room on its line when that is less; again
+    // after a resize only when the width lines wrap at has changed.
+    void FitImages(bool always = false);
+    int fittedWidth_ = -1;
     int WrapWidth() const;
     void ApplyFontMetrics();
+    void PlacePartBar();
     // The selection the program works on: the batch cursor while a text is being laid
     // out, else the widget's own.
     QTextCursor Cursor() const { return batching_ ? batch_ : textCursor(); }
@@ -112,8 +116,11 @@ private:
     bool batching_ = false;
     std::string bytes_;
     ShownText shown_;
-    std::vector<DrawnImage> drawn_;
+    std::vector<DrawnImage> drawn_;  // in text order
+    std::vector<QImage> pictures_;    // each file's picture once
     std::vector<int32_t> parts_;  // the first byte of each part, when there are several
+    // Moves the caret out of hidden bytes, onward from where it was before (`from`).
+    void SkipMarkup(int32_t from);
     ByteRange highlighted_;
     int32_t base_ = 0;
     int32_t end_ = 0;
