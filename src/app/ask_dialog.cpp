@@ -161,8 +161,10 @@ private:
 }  // namespace
 
 QString Ask(QWidget* parent, const QString& prompt, const QStringList& choices, const QStringList& manuals,
-            const AskHand& hand) {
+            const AskHand& hand, const QString& answer) {
     AskDialog d(parent, prompt, choices, manuals);
+    d.Edit()->setText(answer);
+    d.Edit()->selectAll();
     bool ok = false;
     if (hand) {
         ok = hand(d);

@@ -44,7 +44,8 @@ private:
 // Shows the dialog and answers what the reader chose ("" when cancelled). A test may
 // put its own hand in place of the modal loop.
 using AskHand = std::function<bool(AskDialog&)>;
+// `answer` is the answer offered, selected so that typing replaces it.
 QString Ask(QWidget* parent, const QString& prompt, const QStringList& choices, const QStringList& manuals,
-            const AskHand& hand);
+            const AskHand& hand, const QString& answer = QString());
 
 }  // namespace quillet

@@ -562,12 +562,13 @@ void MainWindow::mnuCD_Click() {
     if (!answer.empty()) SetCurDir(*engine_->doc, answer);
 }
 
-std::string MainWindow::AskFor(const QString& prompt, const QStringList& choices, bool withManuals) {
+std::string MainWindow::AskFor(const QString& prompt, const QStringList& choices, bool withManuals,
+                               const std::string& offered) {
     // A window whose questions the caller answers (tests) asks through its dialogs.
-    if (!ask_ && !ownDialogs_) return dialogs_->InputBox(prompt.toStdString(), "");
+    if (!ask_ && !ownDialogs_) return dialogs_->InputBox(prompt.toStdString(), offered);
     QStringList manuals;
     if (withManuals) manuals = ManualChoices();
-    QString answer = Ask(this, prompt, choices, manuals, ask_);
+    QString answer = Ask(this, prompt, choices, manuals, ask_, Shown(offered));
     activateWindow();  // the keys that follow are for the window again
     return EncodeText(answer, engine_->doc->Coding);
 }
@@ -674,7 +675,7 @@ void MainWindow::ShowIndexMatch() {
 
 void MainWindow::mnuSearch_Click() {
     if (engine_->doc->CurFile.empty()) return;
-    std::string text = AskFor("Search for:", {});
+    std::string text = AskFor("Search for:", {}, false, searchText_);  // the last search again
     if (text.empty()) return;
     searchText_ = text;
     RichTextView& v = document_->View();

@@ -143,7 +143,8 @@ private:
     void FocusPage(int frame);
     void SelectTab(int index);
     // A completing question; the answer as bytes, "" when cancelled.
-    std::string AskFor(const QString& prompt, const QStringList& choices, bool withManuals = false);
+    std::string AskFor(const QString& prompt, const QStringList& choices, bool withManuals = false,
+                       const std::string& offered = std::string());
     // "(name)" for every manual on the Info path.
     QStringList ManualChoices() const;
     void FollowNamedLink(LinkKind kind, const QString& prompt);

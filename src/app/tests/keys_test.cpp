@@ -373,9 +373,11 @@ TEST(Search, FindsTheNextHitAcrossNodes) {
     r.Keys("s");
     EXPECT_EQ(r.Node(), "Beta");
     EXPECT_EQ(r.View()->SelText(), "needle");
+    typing->typed = "";  // the last search is offered again
     r.Keys("s");
     EXPECT_EQ(r.Node(), "Long");
     EXPECT_EQ(r.View()->SelText(), "needle");
+    typing->typed = "";
     r.Keys("s");
     EXPECT_EQ(r.Node(), "Long");
     EXPECT_EQ(r.w->StatusText(), "Search failed: 'needle'.");
