@@ -227,7 +227,8 @@ QString KeysText() {
         "  g                 jump to a node by name (Tab completes)\n"
         "  m  f              a menu entry / cross-reference of this node by name\n"
         "  i  ,              look a text up in the indices / next match\n"
-        "  s  /              search the document from the caret on\n"
+        "  s                 search the document from the caret on\n"
+        "  /                 search the library of installed manuals\n"
         "  q                 quit\n"
         "  ?  F1             this page\n"
         "\n"
@@ -235,7 +236,7 @@ QString KeysText() {
         "\n"
         "  Alt+F, Alt+E, Alt+G, Alt+H   the menus\n"
         "  Ctrl+1 ... Ctrl+5            the Document, Details, Contents, Index, Find pages\n"
-        "  Ctrl+6, Ctrl+K               search the library of installed manuals\n"
+        "  Ctrl+6, Ctrl+K, /            search the library of installed manuals\n"
         "  Ctrl+PageDown, Ctrl+PageUp   next / previous page\n"
         "  Ctrl+O  open    Ctrl+F  find in node    Ctrl+C  copy    Ctrl+A  select all\n"
         "  Ctrl+Q  quit\n");

@@ -24,7 +24,7 @@ QString ReaderKeys::CommandFor(const QString& text) {
         {"r", "mnuForward"},        {"[", "mnuPrevInOrder"},  {"]", "mnuNextInOrder"},
         {"<", "mnuFirstNode"},      {">", "mnuLastNode"},     {"g", "mnuJump"},
         {"m", "mnuMenuEntry"},      {"f", "mnuCrossRef"},     {"i", "mnuIndexLookup"},
-        {",", "mnuNextIndexMatch"}, {"s", "mnuSearch"},       {"/", "mnuSearch"},
+        {",", "mnuNextIndexMatch"}, {"s", "mnuSearch"},       {"/", "mnuLibrary"},
         {"q", "mnuQuit"},           {"?", "mnuKeys"},         {"h", "mnuKeys"},
         {"H", "mnuKeys"},
     };

@@ -150,6 +150,9 @@ TEST(LibraryPage, DoubleClickAndTheListsEnterOpenAResult) {
     EXPECT_EQ(f.Title(), "Quillet - Pike");
     EXPECT_EQ(f.CaretLine(), 3);  // "A pike is no avocet."
     EXPECT_EQ(f.doc().HistLen, 1);
+    // "/" in the document view goes back to the search box, as Ctrl+K does.
+    QTest::keyClick(f.View(), Qt::Key_Slash);
+    EXPECT_TRUE(f.Box()->hasFocus());
 
     f.w->Action("mnuLibrary")->trigger();
     EXPECT_TRUE(f.Box()->hasFocus());
