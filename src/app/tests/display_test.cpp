@@ -306,7 +306,9 @@ TEST(DisplayWindow, DetailsDateDoesNotOverprintItsCaption) {
 TEST(DisplayWindow, HugeNodeShownInParts) {
     TempDir dir;
     std::string text = "x\n\x1f\nFile: big,  Node: Top\n\nTop\n\x1f\nFile: big,  Node: Big\n\n";
-    std::string line(79, '\xff');
+    // Lines of letters beyond ASCII, each opening with U+FEFF, so that every part does.
+    std::string line = "\xef\xbb\xbf";
+    for (int i = 0; i < 38; ++i) line += "\xc3\xbf";
     line += '\n';
     while (text.size() < static_cast<size_t>(RichTextView::kLargestWhole) + (3 << 20)) text += line;
     text += "the end\n";
@@ -333,6 +335,8 @@ TEST(DisplayWindow, HugeNodeShownInParts) {
     EXPECT_EQ(v->SelText(), "the end");
     v->findChild<QPushButton*>("previousPart")->click();
     EXPECT_LT(v->PartEnd(), end);
+    EXPECT_EQ(v->document()->characterCount() - 1, v->PartEnd() - v->PartStart());  // one position per byte
+    EXPECT_EQ(v->document()->characterAt(0), QChar(0xFEFF));
     v->SetSelStart(5);
     EXPECT_EQ(v->PartStart(), 0);
     EXPECT_EQ(v->SelStart(), 5);
