@@ -285,6 +285,17 @@ TEST(DisplayWindow, IndexEntryOpensAtItsLine) {
     QRect caret = v->cursorRect();
     EXPECT_TRUE(v->viewport()->rect().contains(caret.center()));
     EXPECT_GT(v->verticalScrollBar()->value(), 0);
+
+    // A line far down its node comes to the top as well.
+    f.Click(f.OffsetOf("* _POSIX2_VERSION <2>:") + 4);
+    ASSERT_EQ(f.Title(), "Quillet - sort invocation");
+    QApplication::processEvents();
+    const std::string& sort = f.doc().NodeText;
+    size_t line422 = 0;
+    for (int k = 0; k < 422; ++k) line422 = sort.find('\n', line422) + 1;
+    size_t line421 = sort.rfind('\n', line422 - 2) + 1;
+    EXPECT_EQ(v->SelStart(), static_cast<int32_t>(line422));
+    EXPECT_EQ(v->cursorForPosition(QPoint(4, 2)).block().position(), static_cast<int>(line421));
 }
 
 TEST(DisplayWindow, DetailsDateDoesNotOverprintItsCaption) {
