@@ -285,6 +285,17 @@ TEST(DisplayWindow, IndexEntryOpensAtItsLine) {
     QRect caret = v->cursorRect();
     EXPECT_TRUE(v->viewport()->rect().contains(caret.center()));
     EXPECT_GT(v->verticalScrollBar()->value(), 0);
+
+    // A line far down its node comes to the top as well.
+    f.Click(f.OffsetOf("* _POSIX2_VERSION <2>:") + 4);
+    ASSERT_EQ(f.Title(), "Quillet - sort invocation");
+    QApplication::processEvents();
+    const std::string& sort = f.doc().NodeText;
+    size_t line422 = 0;
+    for (int k = 0; k < 422; ++k) line422 = sort.find('\n', line422) + 1;
+    size_t line421 = sort.rfind('\n', line422 - 2) + 1;
+    EXPECT_EQ(v->SelStart(), static_cast<int32_t>(line422));
+    EXPECT_EQ(v->cursorForPosition(QPoint(4, 2)).block().position(), static_cast<int>(line421));
 }
 
 TEST(DisplayWindow, DetailsDateDoesNotOverprintItsCaption) {
@@ -306,7 +317,9 @@ TEST(DisplayWindow, DetailsDateDoesNotOverprintItsCaption) {
 TEST(DisplayWindow, HugeNodeShownInParts) {
     TempDir dir;
     std::string text = "x\n\x1f\nFile: big,  Node: Top\n\nTop\n\x1f\nFile: big,  Node: Big\n\n";
-    std::string line(79, '\xff');
+    // Lines of letters beyond ASCII, each opening with U+FEFF, so that every part does.
+    std::string line = "\xef\xbb\xbf";
+    for (int i = 0; i < 38; ++i) line += "\xc3\xbf";
     line += '\n';
     while (text.size() < static_cast<size_t>(RichTextView::kLargestWhole) + (3 << 20)) text += line;
     text += "the end\n";
@@ -333,6 +346,8 @@ TEST(DisplayWindow, HugeNodeShownInParts) {
     EXPECT_EQ(v->SelText(), "the end");
     v->findChild<QPushButton*>("previousPart")->click();
     EXPECT_LT(v->PartEnd(), end);
+    EXPECT_EQ(v->document()->characterCount() - 1, v->PartEnd() - v->PartStart());  // one position per byte
+    EXPECT_EQ(v->document()->characterAt(0), QChar(0xFEFF));
     v->SetSelStart(5);
     EXPECT_EQ(v->PartStart(), 0);
     EXPECT_EQ(v->SelStart(), 5);
