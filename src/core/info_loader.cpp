@@ -98,8 +98,8 @@ public:
         // The loader's own thread works too, so one core fewer is asked for.
         const size_t cores = std::max(2u, std::thread::hardware_concurrency());
         // Inflating is work for the processor, which more threads share; reading plain
-        // text is mostly the system filling memory, which more threads do not speed up
-        // (one helper still overlaps a disk read with the loader's scan).
+        // text is mostly the system filling fresh memory, which here goes no faster on
+        // more threads of one process (measured: a 20 MB load is quicker on one).
         threads_wanted_ = plan.compressed * 2 >= paths_.size() ? kCompressedThreads : kPlainThreads;
         const size_t helpers = std::min({cores - 1, paths_.size() - 1, threads_wanted_ - 1});
         try {
@@ -152,7 +152,7 @@ public:
 
 private:
     // Threads at most, the loader's thread included.
-    static constexpr size_t kPlainThreads = 2;
+    static constexpr size_t kPlainThreads = 1;
     static constexpr size_t kCompressedThreads = 6;
     size_t threads_wanted_ = kPlainThreads;
 
