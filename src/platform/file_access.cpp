@@ -244,7 +244,8 @@ ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name,
     std::unique_ptr<TextBuffer> fresh;
     if (gzip && (!scratch || scratch->capacity() < size + 1)) {
         scratch.reset();
-        scratch = TextBuffer::Allocate(size + 1);
+        // Kept for the next read: small pages, so that it costs no more than it holds.
+        scratch = TextBuffer::Allocate(size + 1, false);
     }
     if (!gzip && arena) fresh = arena->Take(size + 1);
     if (!gzip && !fresh) fresh = TextBuffer::Allocate(size + 1);

@@ -47,8 +47,8 @@ char* MapAligned(size_t length, int prot) {
 // A readable, writable mapping of at least `length` bytes, made of whole huge pages
 // when it can be; `length` is set to what was mapped. Filling a huge page costs about
 // as much as filling 50 small ones, so from a quarter of a megabyte on one is cheaper.
-char* MapBuffer(size_t& length) {
-    size_t huge = RoundUp(length, kHugePage);
+char* MapBuffer(size_t& length, bool hugePages) {
+    size_t huge = hugePages ? RoundUp(length, kHugePage) : 0;
     if (huge) {
         if (char* p = MapAligned(huge, PROT_READ | PROT_WRITE)) {
             ::madvise(p, huge, MADV_HUGEPAGE);
@@ -131,12 +131,12 @@ std::shared_ptr<const TextBuffer> TextBuffer::FromString(std::string text) {
     return b;
 }
 
-std::unique_ptr<TextBuffer> TextBuffer::Allocate(size_t capacity) {
+std::unique_ptr<TextBuffer> TextBuffer::Allocate(size_t capacity, bool hugePages) {
     std::unique_ptr<TextBuffer> b(new TextBuffer());
     if (capacity == 0) capacity = 1;
     if (capacity >= kMapFrom) {
         size_t length = RoundUp(capacity, PageSize());
-        char* p = length ? MapBuffer(length) : nullptr;  // length becomes what was mapped
+        char* p = length ? MapBuffer(length, hugePages) : nullptr;  // length becomes what was mapped
         if (!p) return nullptr;
         b->data_ = p;
         b->capacity_ = length;

@@ -55,8 +55,10 @@ public:
 
     static std::shared_ptr<const TextBuffer> FromString(std::string text);
     // A writable buffer of at least `capacity` bytes to fill; null when the memory
-    // cannot be had. Memory is taken from the system only as it is written.
-    static std::unique_ptr<TextBuffer> Allocate(size_t capacity);
+    // cannot be had. Memory is taken from the system only as it is written. Without huge
+    // pages the buffer costs what it holds to the page, even before it is finished (for
+    // a buffer kept to be filled again).
+    static std::unique_ptr<TextBuffer> Allocate(size_t capacity, bool hugePages = true);
     char* data() { return data_; }
     // The bytes the buffer holds room for (what it costs, beyond page rounding).
     size_t capacity() const { return capacity_; }
