@@ -293,7 +293,9 @@ FileSystem::ReadPlan DiskFileSystem::PlanReads(const std::vector<std::string>& n
             size = static_cast<size_t>(st.st_size);
         } else {
             // A gzip file's last four bytes give its text's size (the reader checks it again).
+            // Only a regular file is opened, as for a read.
             std::string path = name + ".gz";
+            if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
             unsigned char tail[4] = {0, 0, 0, 0};
             if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 20 ||
@@ -302,7 +304,9 @@ FileSystem::ReadPlan DiskFileSystem::PlanReads(const std::vector<std::string>& n
             }
             ++plan.compressed;
             size = tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<size_t>(tail[3]) << 24);
-            if (size > inflateLimit) continue;
+            // No room is kept for a size the data could not give (deflate inflates a byte
+            // to about 1032 at most) or beyond the limit.
+            if (size > inflateLimit || size / 1032 > static_cast<size_t>(st.st_size)) continue;
         }
         total += (size + 1 + 63) / 64 * 64;
         if (total >= kFileSizeLimit) return plan;

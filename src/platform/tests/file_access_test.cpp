@@ -171,6 +171,35 @@ TEST(FileReading, OnlyRegularFilesBelowTheSizeLimitAreRead) {
             EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.path << ": " << r.reason;
         }
     }
+    // The same files as the sub-files of one load: planning the reads looks at them
+    // without blocking (a FIFO also behind a ".gz" name), and each read fails alike.
+    std::string pipe = dir.path() + "pipe";
+    ASSERT_EQ(::mkfifo((pipe + ".gz").c_str(), 0600), 0);
+    std::vector<std::string> names{pipe, dir.path() + "small"};
+    dir.Write("small", std::string(300 * 1024, 's'));
+    for (const Case& c : cases) names.push_back(c.path);
+    std::vector<ReadOutcome> inArena(names.size());
+    bool inTime = FinishesWithin(
+        std::chrono::seconds(5),
+        [&] {
+            FileSystem::ReadPlan plan = Disk().PlanReads(names);
+            ASSERT_TRUE(plan.arena);
+            for (size_t k = 0; k < names.size(); ++k) {
+                std::shared_ptr<const TextBuffer> text;
+                inArena[k] = Disk().ReadBufferIn(names[k], text, *plan.arena);
+            }
+        },
+        [&] {
+            testing::ReleaseFifo(fifo);
+            testing::ReleaseFifo(pipe + ".gz");
+        });
+    EXPECT_TRUE(inTime) << "planning or reading the sub-files blocked";
+    EXPECT_EQ(inArena[1].status, ReadStatus::Ok);
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (k != 1) {
+            EXPECT_EQ(inArena[k].status, ReadStatus::Failed) << names[k];
+        }
+    }
     EXPECT_LE(PeakResidentBytes(), peak + kSlack);
 }
 
