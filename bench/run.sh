@@ -94,11 +94,11 @@ paired_ms() {  # command A, "--", command B: prints "A B" medians in ms
     shift; b=("$@")
     for ((i = 0; i < RUNS; i++)); do
         if ((i % 2)); then
-            s=${EPOCHREALTIME/./}; "${b[@]}" >/dev/null 2>&1 || true; tb+=($((${EPOCHREALTIME/./} - s)))
+            s=${EPOCHREALTIME//[.,]/}; "${b[@]}" >/dev/null 2>&1 || true; tb+=($((${EPOCHREALTIME//[.,]/} - s)))
         fi
-        s=${EPOCHREALTIME/./}; "${a[@]}" >/dev/null 2>&1 || true; ta+=($((${EPOCHREALTIME/./} - s)))
+        s=${EPOCHREALTIME//[.,]/}; "${a[@]}" >/dev/null 2>&1 || true; ta+=($((${EPOCHREALTIME//[.,]/} - s)))
         if ((i % 2 == 0)); then
-            s=${EPOCHREALTIME/./}; "${b[@]}" >/dev/null 2>&1 || true; tb+=($((${EPOCHREALTIME/./} - s)))
+            s=${EPOCHREALTIME//[.,]/}; "${b[@]}" >/dev/null 2>&1 || true; tb+=($((${EPOCHREALTIME//[.,]/} - s)))
         fi
     done
     local m=()
