@@ -90,22 +90,65 @@ mean_ms() {  # runs a command RUNS times; prints the mean wall time in ms
     end=$(date +%s%N)
     awk -v t=$((end - start)) -v n="$RUNS" 'BEGIN { printf "%.2f", t / n / 1e6 }'
 }
+# Paired runs, the two commands alternating, medians (the clock is read without a
+# process of its own, so both sides are timed alike).
+paired_ms() {  # command A, "--", command B: prints "A B" medians in ms
+    local a=() b=() ta=() tb=() s
+    while [ "$1" != "--" ]; do a+=("$1"); shift; done
+    shift; b=("$@")
+    for ((i = 0; i < RUNS; i++)); do
+        if ((i % 2)); then
+            s=${EPOCHREALTIME//[.,]/}; "${b[@]}" >/dev/null 2>&1 || true; tb+=($((${EPOCHREALTIME//[.,]/} - s)))
+        fi
+        s=${EPOCHREALTIME//[.,]/}; "${a[@]}" >/dev/null 2>&1 || true; ta+=($((${EPOCHREALTIME//[.,]/} - s)))
+        if ((i % 2 == 0)); then
+            s=${EPOCHREALTIME//[.,]/}; "${b[@]}" >/dev/null 2>&1 || true; tb+=($((${EPOCHREALTIME//[.,]/} - s)))
+        fi
+    done
+    local m=()
+    for v in "${ta[*]}" "${tb[*]}"; do
+        m+=("$(tr ' ' '\n' <<<"$v" | sort -n | awk '{v[NR] = $1} END { printf "%.2f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1e3 }')")
+    done
+    echo "${m[0]} ${m[1]}"
+}
+ratios="$work/load-ratios"
+: >"$ratios"
+compare() {  # label, file, node[, group for the summary]
+    local label=$1 file=$2 node=$3 q i r
+    read -r q i < <(paired_ms "${QUILLET_PRINT:-build/src/cli/quillet-print}" "$file" "$node" -- info -f "$file" -n "$node" -o -)
+    r=$(awk -v a="$q" -v b="$i" 'BEGIN { printf "%.2f", a / b }')
+    [ -n "${4:-}" ] && echo "$4 $r $label" >>"$ratios"
+    printf '| %-46s | %10s | %8s | %6s |\n' "$label" "$q" "$i" "$r"
+}
 echo
 echo "| process: quillet-print vs info -o -            | quillet ms |  info ms |  ratio |"
 echo "|------------------------------------------------|------------|----------|--------|"
-compare() {
-    local label=$1 file=$2 node=$3 q i
-    q=$(mean_ms build/src/cli/quillet-print "$file" "$node")
-    i=$(mean_ms info -f "$file" -n "$node" -o -)
-    printf '| %-46s | %10s | %8s | %6s |\n' "$label" "$q" "$i" "$(awk -v a="$q" -v b="$i" 'BEGIN { printf "%.2f", a / b }')"
-}
-compare "texinfo.info.gz, Top" /usr/share/info/texinfo.info.gz "Top"
-compare "texinfo.info.gz, last node" /usr/share/info/texinfo.info.gz "General Index"
-compare "coreutils.info.gz, Concept index" /usr/share/info/coreutils.info.gz "Concept index"
 compare "20 MB split, first node" "$work/big.info" "Node 0"
 compare "20 MB split, last node" "$work/big.info" "Node 2999"
 compare "20 MB split gzipped, first node" "$work/gz/big.info.gz" "Node 0"
 compare "20 MB split gzipped, last node" "$work/gz/big.info.gz" "Node 2999"
+# Every installed manual, and a plain (uncompressed) copy of it, at Top and at its last node.
+mkdir -p "$work/manuals"
+for f in /usr/share/info/*.info*; do
+    case "$f" in *.gz) gzip -dc "$f" >"$work/manuals/$(basename "${f%.gz}")" ;; *) cp "$f" "$work/manuals/" ;; esac
+done
+for f in /usr/share/info/*.info /usr/share/info/*.info.gz "$work"/manuals/*.info; do
+    [ -f "$f" ] || continue
+    base=$(basename "$f")
+    group=installed
+    case "$f" in "$work"/*) group=plain; base="$base (plain)" ;; esac
+    last=$(build/src/cli/quillet-print --nodes "$f" 2>/dev/null | tail -1 | cut -f2)
+    compare "$base, Top" "$f" Top "$group"
+    [ -n "$last" ] && [ "$last" != Top ] && compare "$base, last node" "$f" "$last" "$group"
+done
+for group in installed plain; do
+    grep "^$group " "$ratios" | sort -k2,2n >"$ratios.sorted" || continue
+    n=$(wc -l <"$ratios.sorted")
+    median=$(cut -d' ' -f2 "$ratios.sorted" | awk -v n="$n" '{v[NR] = $1} END { printf "%.2f", n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }')
+    read -r _ worst label < <(tail -1 "$ratios.sorted")
+    printf '| %-46s | %10s | %8s | %6s |\n' "$group, median of $n" "" "" "$median"
+    printf '| %-46s | %10s | %8s | %6s |\n' "$group, worst: ${label:0:28}" "" "" "$worst"
+done
 
 # Whole processes: quillet-print --find WORD against grep -c -i WORD on the same
 # decompressed bytes (every file of the document), for a word that is rare in all of

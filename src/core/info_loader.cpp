@@ -93,9 +93,15 @@ public:
     SubFilePrefetch(FileSystem& fs, std::vector<std::string> paths)
         : fs_(fs), paths_(std::move(paths)), results_(paths_.size()), done_(paths_.size(), 0) {
         for (size_t k = 0; k < paths_.size(); ++k) index_.emplace(paths_[k], k);
+        FileSystem::ReadPlan plan = fs_.PlanReads(paths_);
+        arena_ = std::move(plan.arena);
         // The loader's own thread works too, so one core fewer is asked for.
         const size_t cores = std::max(2u, std::thread::hardware_concurrency());
-        const size_t helpers = std::min({cores - 1, paths_.size() - 1, kMaxThreads - 1});
+        // Inflating is work for the processor, which more threads share; reading plain
+        // text is mostly the system filling fresh memory, which here goes no faster on
+        // more threads of one process (measured: a 20 MB load is quicker on one).
+        threads_wanted_ = plan.compressed * 2 >= paths_.size() ? kCompressedThreads : kPlainThreads;
+        const size_t helpers = std::min({cores - 1, paths_.size() - 1, threads_wanted_ - 1});
         try {
             for (size_t w = 0; w < helpers; ++w) threads_.emplace_back([this] { Work(false); });
         } catch (const std::system_error&) {
@@ -109,6 +115,7 @@ public:
         }
         room_.notify_all();
         for (std::thread& t : threads_) t.join();
+        if (arena_) arena_->Trim();
     }
     SubFilePrefetch(const SubFilePrefetch&) = delete;
     SubFilePrefetch& operator=(const SubFilePrefetch&) = delete;
@@ -144,15 +151,19 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxThreads = 4;  // the loader's thread included
+    // Threads at most, the loader's thread included.
+    static constexpr size_t kPlainThreads = 1;
+    static constexpr size_t kCompressedThreads = 6;
+    size_t threads_wanted_ = kPlainThreads;
+
     // Helpers keep this many jobs ahead of the one the loader waits for at most, so that
     // a load that stops early has not read much more than it used.
-    static constexpr size_t kAhead = 2 * kMaxThreads;
+    size_t Ahead() const { return 2 * threads_wanted_; }
 
     // The next job to run; none (npos) when all are taken or the read-ahead stops.
     size_t NextJob(bool helper) {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (helper) room_.wait(lock, [&] { return stop_ || next_ >= paths_.size() || next_ <= wanted_ + kAhead; });
+        if (helper) room_.wait(lock, [&] { return stop_ || next_ >= paths_.size() || next_ <= wanted_ + Ahead(); });
         if (stop_ || next_ >= paths_.size()) return std::string::npos;
         return next_++;
     }
@@ -165,7 +176,7 @@ private:
             Result& r = results_[k];
             try {
                 std::shared_ptr<const TextBuffer> data;
-                ReadOutcome got = fs_.ReadBuffer(paths_[k], data);
+                ReadOutcome got = arena_ ? fs_.ReadBufferIn(paths_[k], data, *arena_) : fs_.ReadBuffer(paths_[k], data);
                 // Positions are 32-bit; a larger file cannot be a document here.
                 if (got.status == ReadStatus::Ok && data->view().size() < 0x7FFFFFF0u) {
                     r.ok = true;
@@ -187,6 +198,7 @@ private:
 
     FileSystem& fs_;
     const std::vector<std::string> paths_;
+    std::shared_ptr<TextArena> arena_;  // the texts' memory, together on huge pages
     std::unordered_map<std::string, size_t> index_;
     std::vector<Result> results_;
     std::mutex mutex_;  // guards the four below

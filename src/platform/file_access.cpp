@@ -193,7 +193,18 @@ ReadOutcome DiskFileSystem::ReadWhole(const std::string& name, std::string& out)
 
 ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) {
     try {
-        return ReadBufferOrThrow(name, out);
+        return ReadBufferOrThrow(name, out, nullptr);
+    } catch (const std::bad_alloc&) {
+        ReadOutcome r;
+        r.reason = kOutOfMemory;
+        return r;
+    }
+}
+
+ReadOutcome DiskFileSystem::ReadBufferIn(const std::string& name, std::shared_ptr<const TextBuffer>& out,
+                                         TextArena& arena) {
+    try {
+        return ReadBufferOrThrow(name, out, &arena);
     } catch (const std::bad_alloc&) {
         ReadOutcome r;
         r.reason = kOutOfMemory;
@@ -202,7 +213,7 @@ ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name, std::shared_ptr<
 }
 
 ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name,
-                                              std::shared_ptr<const TextBuffer>& out) {
+                                              std::shared_ptr<const TextBuffer>& out, TextArena* arena) {
     ReadOutcome outcome;
     // The compressed bytes' buffer is kept for the next read of the same thread: the
     // loader reads sub-files on several threads at once.
@@ -233,9 +244,11 @@ ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name,
     std::unique_ptr<TextBuffer> fresh;
     if (gzip && (!scratch || scratch->capacity() < size + 1)) {
         scratch.reset();
-        scratch = TextBuffer::Allocate(size + 1);
+        // Kept for the next read: small pages, so that it costs no more than it holds.
+        scratch = TextBuffer::Allocate(size + 1, false);
     }
-    if (!gzip) fresh = TextBuffer::Allocate(size + 1);
+    if (!gzip && arena) fresh = arena->Take(size + 1);
+    if (!gzip && !fresh) fresh = TextBuffer::Allocate(size + 1);
     TextBuffer* buf = gzip ? scratch.get() : fresh.get();
     if (!buf) {
         outcome.reason = kOutOfMemory;
@@ -246,7 +259,7 @@ ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name,
     std::string_view bytes(buf->data(), got);
     std::unique_ptr<TextBuffer> text;
     if (IsGzip(bytes)) {
-        if (!Gunzip(bytes, text, outcome.reason, inflateLimit)) return outcome;
+        if (!Gunzip(bytes, text, outcome.reason, inflateLimit, arena)) return outcome;
     } else if (!gzip) {
         fresh->Finish(got);
         text = std::move(fresh);
@@ -265,6 +278,42 @@ ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name,
     outcome.actualPath = path;
     outcome.reason.clear();
     return outcome;
+}
+
+FileSystem::ReadPlan DiskFileSystem::PlanReads(const std::vector<std::string>& names) {
+    ReadPlan plan;
+    size_t total = 0;
+    for (const std::string& name : names) {
+        struct stat st {};
+        size_t size = 0;
+        if (::stat(name.c_str(), &st) == 0) {
+            // Taken as plain text without a look inside: a guess that is wrong only
+            // sends the text to memory of its own.
+            if (!S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) >= kFileSizeLimit) continue;
+            size = static_cast<size_t>(st.st_size);
+        } else {
+            // A gzip file's last four bytes give its text's size (the reader checks it again).
+            // Only a regular file is opened, as for a read.
+            std::string path = name + ".gz";
+            if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+            unsigned char tail[4] = {0, 0, 0, 0};
+            if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 20 ||
+                ::pread(fd.get(), tail, 4, st.st_size - 4) != 4) {
+                continue;
+            }
+            ++plan.compressed;
+            size = tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<size_t>(tail[3]) << 24);
+            // No room is kept for a size the data could not give (deflate inflates a byte
+            // to about 1032 at most) or beyond the limit.
+            if (size > inflateLimit || size / 1032 > static_cast<size_t>(st.st_size)) continue;
+        }
+        total += (size + 1 + 63) / 64 * 64;
+        if (total >= kFileSizeLimit) return plan;
+    }
+    // Below this the texts are as quick on the heap.
+    if (total >= 256 * 1024) plan.arena = TextArena::Reserve(total);
+    return plan;
 }
 
 std::optional<std::string> DiskFileSystem::ModifiedText(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gunzip.h"
 #include "platform/text_buffer.h"
@@ -37,6 +38,23 @@ public:
     virtual ReadOutcome ReadWhole(const std::string& name, std::string& out) = 0;
     // The same, into an immutable buffer (what the document's texts are kept in).
     virtual ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out);
+    // The same, the text placed in `arena` while it has room (a load's texts together).
+    virtual ReadOutcome ReadBufferIn(const std::string& name, std::shared_ptr<const TextBuffer>& out,
+                                     TextArena& arena) {
+        (void)arena;
+        return ReadBuffer(name, out);
+    }
+    // How a batch of files is best read: an arena with room for their texts as they are
+    // now (null when not worth it or not had), and how many of them are compressed (a
+    // file missing under its name is looked for with ".gz").
+    struct ReadPlan {
+        std::shared_ptr<TextArena> arena;
+        size_t compressed = 0;
+    };
+    virtual ReadPlan PlanReads(const std::vector<std::string>& names) {
+        (void)names;
+        return ReadPlan();
+    }
     // Last-modification date and time, in the platform's general date-and-time form.
     virtual std::optional<std::string> ModifiedText(const std::string& path) = 0;
     // Replaces a file's content atomically (temporary file renamed over it).
@@ -48,6 +66,9 @@ class DiskFileSystem : public FileSystem {
 public:
     ReadOutcome ReadWhole(const std::string& name, std::string& out) override;
     ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) override;
+    ReadOutcome ReadBufferIn(const std::string& name, std::shared_ptr<const TextBuffer>& out,
+                             TextArena& arena) override;
+    ReadPlan PlanReads(const std::vector<std::string>& names) override;
     std::optional<std::string> ModifiedText(const std::string& path) override;
     // Also removes what earlier writes of the same file left when they were stopped.
     WriteOutcome WriteReplacing(const std::string& path, const std::string& data) override;
@@ -55,7 +76,8 @@ public:
     size_t inflateLimit = kMaxInflatedSize;
 
 private:
-    ReadOutcome ReadBufferOrThrow(const std::string& name, std::shared_ptr<const TextBuffer>& out);
+    ReadOutcome ReadBufferOrThrow(const std::string& name, std::shared_ptr<const TextBuffer>& out,
+                                  TextArena* arena);
 };
 
 // The process-wide disk instance.

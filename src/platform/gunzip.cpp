@@ -142,7 +142,8 @@ bool IsGzip(std::string_view data) {
            static_cast<unsigned char>(data[1]) == 0x8B;
 }
 
-bool Gunzip(std::string_view in, std::unique_ptr<TextBuffer>& out, std::string& reason, size_t limit) {
+bool Gunzip(std::string_view in, std::unique_ptr<TextBuffer>& out, std::string& reason, size_t limit,
+            TextArena* arena) {
     const char* const pastLimit = "the data inflates to more than the limit";
     if (!IsGzip(in)) {
         reason = "not gzip data";
@@ -154,8 +155,9 @@ bool Gunzip(std::string_view in, std::unique_ptr<TextBuffer>& out, std::string& 
     if (hint <= direct) {
         // With a believable size the common single member is decoded by libdeflate in
         // one call into a buffer of exactly that size.
-        std::unique_ptr<TextBuffer> buf =
-            TextBuffer::Allocate(hint ? hint : std::clamp(in.size() * 4, size_t(4096), direct + 1));
+        std::unique_ptr<TextBuffer> buf;
+        if (hint && arena) buf = arena->Take(hint);
+        if (!buf) buf = TextBuffer::Allocate(hint ? hint : std::clamp(in.size() * 4, size_t(4096), direct + 1));
         if (!buf) {
             reason = "out of memory";
             return false;

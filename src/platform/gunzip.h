@@ -20,8 +20,9 @@ bool IsGzip(std::string_view data);
 // Decompresses every member. Bytes after a member that do not begin another (1F 8B)
 // end the text. The trailer's size is only a hint, and only when the data could give
 // that much; the buffer grows as output arrives. False, with a reason, for damaged or
-// truncated data, for output beyond `limit` bytes and when memory runs out.
+// truncated data, for output beyond `limit` bytes and when memory runs out. With an
+// arena, a text whose size the trailer tells is inflated into a piece of it.
 bool Gunzip(std::string_view in, std::unique_ptr<TextBuffer>& out, std::string& reason,
-            size_t limit = kMaxInflatedSize);
+            size_t limit = kMaxInflatedSize, TextArena* arena = nullptr);
 
 }  // namespace quillet

@@ -44,20 +44,78 @@ char* MapAligned(size_t length, int prot) {
     return aligned;
 }
 
-// A readable, writable mapping of `length` bytes (a multiple of the page size).
-char* MapBuffer(size_t length) {
-    char* p = nullptr;
-    if (length >= kHugePage) {
-        p = MapAligned(length, PROT_READ | PROT_WRITE);
-        if (p) ::madvise(p, length, MADV_HUGEPAGE);
-    } else {
-        void* m = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (m != MAP_FAILED) p = static_cast<char*>(m);
+// A readable, writable mapping of at least `length` bytes, made of whole huge pages
+// when it can be; `length` is set to what was mapped. Filling a huge page costs about
+// as much as filling 50 small ones, so from a quarter of a megabyte on one is cheaper.
+char* MapBuffer(size_t& length, bool hugePages) {
+    size_t huge = hugePages ? RoundUp(length, kHugePage) : 0;
+    if (huge) {
+        if (char* p = MapAligned(huge, PROT_READ | PROT_WRITE)) {
+            ::madvise(p, huge, MADV_HUGEPAGE);
+            length = huge;
+            return p;
+        }
     }
-    return p;
+    void* m = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return m == MAP_FAILED ? nullptr : static_cast<char*>(m);
 }
 
 }  // namespace
+
+std::shared_ptr<TextArena> TextArena::Reserve(size_t bytes) {
+    size_t length = RoundUp(bytes ? bytes : 1, kHugePage);
+    if (length == 0) return nullptr;
+    char* p = MapAligned(length, PROT_READ | PROT_WRITE);
+    if (!p) return nullptr;
+    ::madvise(p, length, MADV_HUGEPAGE);
+    std::shared_ptr<TextArena> a(new TextArena());
+    a->base_ = p;
+    a->length_ = length;
+    return a;
+}
+
+TextArena::~TextArena() {
+    if (base_) ::munmap(base_, length_);
+}
+
+std::unique_ptr<TextBuffer> TextArena::Take(size_t capacity) {
+    if (capacity == 0) capacity = 1;
+    // Pieces start on a cache line, so that two threads filling neighbours do not share one.
+    size_t room = RoundUp(capacity, 64);
+    std::unique_ptr<TextBuffer> b;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (room == 0 || room > length_ - used_) return nullptr;
+        b.reset(new TextBuffer());
+        b->data_ = base_ + used_;
+        used_ += room;
+    }
+    b->capacity_ = capacity;
+    b->kind_ = TextBuffer::Kind::Piece;
+    b->arena_ = shared_from_this();
+    return b;
+}
+
+void TextArena::GiveBack(char* end, char* pieceEnd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t at = RoundUp(static_cast<size_t>(end - base_), 64);
+    if (base_ + RoundUp(static_cast<size_t>(pieceEnd - base_), 64) == base_ + used_ && at < used_) used_ = at;
+}
+
+void TextArena::Trim() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Whole huge pages only: one cut through is split back into small pages.
+    size_t keep = RoundUp(used_ ? used_ : 1, kHugePage);
+    if (keep < length_) {
+        ::munmap(base_ + keep, length_ - keep);
+        length_ = keep;
+    }
+}
+
+size_t TextArena::used() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return used_;
+}
 
 TextBuffer::~TextBuffer() {
     if (kind_ == Kind::Mapped) ::munmap(data_, capacity_);
@@ -73,12 +131,12 @@ std::shared_ptr<const TextBuffer> TextBuffer::FromString(std::string text) {
     return b;
 }
 
-std::unique_ptr<TextBuffer> TextBuffer::Allocate(size_t capacity) {
+std::unique_ptr<TextBuffer> TextBuffer::Allocate(size_t capacity, bool hugePages) {
     std::unique_ptr<TextBuffer> b(new TextBuffer());
     if (capacity == 0) capacity = 1;
     if (capacity >= kMapFrom) {
         size_t length = RoundUp(capacity, PageSize());
-        char* p = length ? MapBuffer(length) : nullptr;
+        char* p = length ? MapBuffer(length, hugePages) : nullptr;  // length becomes what was mapped
         if (!p) return nullptr;
         b->data_ = p;
         b->capacity_ = length;
@@ -95,6 +153,17 @@ std::unique_ptr<TextBuffer> TextBuffer::Allocate(size_t capacity) {
 bool TextBuffer::Grow(size_t capacity) {
     if (capacity <= capacity_) return true;
     if (kind_ == Kind::String) return false;
+    if (kind_ == Kind::Piece) {
+        std::unique_ptr<TextBuffer> own = Allocate(capacity);
+        if (!own) return false;
+        std::memcpy(own->data_, data_, capacity_);
+        arena_.reset();
+        data_ = own->data_;
+        capacity_ = own->capacity_;
+        kind_ = own->kind_;
+        own->kind_ = Kind::String;  // it no longer owns the memory
+        return true;
+    }
     if (kind_ == Kind::Heap) {
         if (capacity < kMapFrom) {
             void* p = std::realloc(data_, capacity);
@@ -114,31 +183,32 @@ bool TextBuffer::Grow(size_t capacity) {
         mapped->kind_ = Kind::String;  // it no longer owns the mapping
         return true;
     }
-    size_t length = RoundUp(capacity, PageSize());
+    size_t length = RoundUp(capacity, kHugePage);
     if (length == 0) return false;
     // In place when the address space after the mapping is free; otherwise the pages
     // move to a new place, which for huge pages must start on a 2 MB boundary.
     void* p = ::mremap(data_, capacity_, length, 0);
     if (p == MAP_FAILED) {
-        if (length >= kHugePage) {
-            char* dest = MapAligned(length, PROT_NONE);
-            if (!dest) return false;
-            p = ::mremap(data_, capacity_, length, MREMAP_MAYMOVE | MREMAP_FIXED, dest);
-            if (p == MAP_FAILED) ::munmap(dest, length);
-        } else {
-            p = ::mremap(data_, capacity_, length, MREMAP_MAYMOVE);
+        char* dest = MapAligned(length, PROT_NONE);
+        if (!dest) return false;
+        p = ::mremap(data_, capacity_, length, MREMAP_MAYMOVE | MREMAP_FIXED, dest);
+        if (p == MAP_FAILED) {
+            ::munmap(dest, length);
+            return false;
         }
-        if (p == MAP_FAILED) return false;
     }
     data_ = static_cast<char*>(p);
     capacity_ = length;
-    if (length >= kHugePage) ::madvise(data_, length, MADV_HUGEPAGE);
+    ::madvise(data_, length, MADV_HUGEPAGE);
     return true;
 }
 
 void TextBuffer::Finish(size_t size) {
     size_ = size < capacity_ ? size : capacity_;
-    if (kind_ == Kind::Mapped) {
+    if (kind_ == Kind::Piece) {
+        arena_->GiveBack(data_ + size_, data_ + capacity_);
+        capacity_ = size_;
+    } else if (kind_ == Kind::Mapped) {
         size_t keep = RoundUp(size_ ? size_ : 1, PageSize());
         if (keep < capacity_) {
             ::munmap(data_ + keep, capacity_ - keep);

@@ -248,7 +248,21 @@ TEST(SubFiles, ReadAheadOnSeveralThreadsLoadsAsReadingInOrderDoes) {
              if (i % 2) text = ToCrLfText(text);
              if (i % 3 == 0) text = GzipText(text);
          }},
+        // Compressed sub-files are the ones read on several threads; these are large
+        // enough to share one arena.
+        {"all gzip", 30, 5,
+         [](int i, std::string&, std::string& text) {
+             text = GzipText(std::string(30000 + 97 * static_cast<size_t>(i), 'p') + "\n" + text);
+         }},
+        {"all gzip, one missing, a bad header, one empty", 14, 3,
+         [](int i, std::string& entry, std::string& text) {
+             if (i == 5) entry = "missing";
+             if (i == 9) text += "\x1f\nFile: s,  Node: Bad,  broken\n\n";
+             if (i == 11) text.clear();
+             text = GzipText(text);
+         }},
         {"more sub-files than slots", 104, 1, [](int, std::string&, std::string&) {}},
+        {"more sub-files than slots, gzip", 104, 1, [](int, std::string&, std::string& text) { text = GzipText(text); }},
         {"more nodes than slots", 10, 301, [](int, std::string&, std::string&) {}},
     };
     for (const Case& c : cases) {

@@ -171,6 +171,35 @@ TEST(FileReading, OnlyRegularFilesBelowTheSizeLimitAreRead) {
             EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.path << ": " << r.reason;
         }
     }
+    // The same files as the sub-files of one load: planning the reads looks at them
+    // without blocking (a FIFO also behind a ".gz" name), and each read fails alike.
+    std::string pipe = dir.path() + "pipe";
+    ASSERT_EQ(::mkfifo((pipe + ".gz").c_str(), 0600), 0);
+    std::vector<std::string> names{pipe, dir.path() + "small"};
+    dir.Write("small", std::string(300 * 1024, 's'));
+    for (const Case& c : cases) names.push_back(c.path);
+    std::vector<ReadOutcome> inArena(names.size());
+    bool inTime = FinishesWithin(
+        std::chrono::seconds(5),
+        [&] {
+            FileSystem::ReadPlan plan = Disk().PlanReads(names);
+            ASSERT_TRUE(plan.arena);
+            for (size_t k = 0; k < names.size(); ++k) {
+                std::shared_ptr<const TextBuffer> text;
+                inArena[k] = Disk().ReadBufferIn(names[k], text, *plan.arena);
+            }
+        },
+        [&] {
+            testing::ReleaseFifo(fifo);
+            testing::ReleaseFifo(pipe + ".gz");
+        });
+    EXPECT_TRUE(inTime) << "planning or reading the sub-files blocked";
+    EXPECT_EQ(inArena[1].status, ReadStatus::Ok);
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (k != 1) {
+            EXPECT_EQ(inArena[k].status, ReadStatus::Failed) << names[k];
+        }
+    }
     EXPECT_LE(PeakResidentBytes(), peak + kSlack);
 }
 
@@ -223,6 +252,103 @@ TEST(TextBuffer, GrowsKeepingItsBytesAndGivesBackTheRest) {
         b->Finish(c.final);
         EXPECT_EQ(b->view().size(), c.final);
         EXPECT_TRUE(Tight(*b)) << c.start << " -> " << c.grown << ": capacity " << b->capacity();
+    }
+}
+
+// Pieces of one arena are filled on several threads at once; each keeps its own bytes
+// whatever its neighbours do: end short (giving room back), grow past their room
+// (moving out), or outlive the arena's last other owner.
+TEST(TextArena, PiecesKeepTheirBytesWhateverTheirNeighboursDo) {
+    std::shared_ptr<TextArena> arena = TextArena::Reserve(12 * kMiB);
+    ASSERT_TRUE(arena);
+    struct Piece {
+        size_t room, final;
+        std::unique_ptr<TextBuffer> buffer;
+    };
+    std::vector<Piece> pieces;
+    for (size_t k = 0; k < 24; ++k) {
+        size_t room = 1 + k * 37 * 1024;
+        size_t final = k % 3 == 0 ? room / 2 : k % 3 == 1 ? room : room * 2 + 4096;  // short, exact, grown
+        pieces.push_back({room, final, nullptr});
+    }
+    auto pattern = [](size_t k, size_t i) { return static_cast<char>(k * 131 + i * 7 + (i >> 12)); };
+    std::vector<std::thread> fillers;
+    for (size_t t = 0; t < 4; ++t) {
+        fillers.emplace_back([&, t] {
+            for (size_t k = t; k < pieces.size(); k += 4) {
+                Piece& p = pieces[k];
+                p.buffer = arena->Take(p.room);
+                if (!p.buffer) continue;
+                for (size_t i = 0; i < p.room; ++i) p.buffer->data()[i] = pattern(k, i);
+                if (p.final > p.room) {
+                    if (!p.buffer->Grow(p.final)) continue;
+                    for (size_t i = p.room; i < p.final; ++i) p.buffer->data()[i] = pattern(k, i);
+                }
+                p.buffer->Finish(p.final);
+            }
+        });
+    }
+    for (std::thread& t : fillers) t.join();
+    // No more room than was reserved is handed out.
+    EXPECT_FALSE(arena->Take(arena->used() > 12 * kMiB ? 1 : 12 * kMiB + 1 - arena->used() + 2 * kMiB));
+    arena->Trim();
+    arena.reset();  // the pieces keep the memory
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const Piece& p = pieces[k];
+        ASSERT_TRUE(p.buffer) << k;
+        std::string_view v = p.buffer->view();
+        ASSERT_EQ(v.size(), p.final) << k;
+        size_t bad = 0;
+        for (size_t i = 0; i < v.size(); ++i) bad += v[i] != pattern(k, i);
+        EXPECT_EQ(bad, 0u) << "piece " << k;
+    }
+}
+
+// The loader's reads of a document's files into one arena give each file's text as a
+// read of it alone does, and the plan knows which are compressed. Files that changed
+// after the plan was made (grown, shrunk, gzip data of two members, whose trailer gives
+// only the last one's size) are still read whole, as they are at the read.
+TEST(FileReading, ReadsIntoAnArenaGiveWhatReadingAloneGives) {
+    TempDir dir;
+    std::vector<std::string> names;
+    std::vector<std::string> texts;
+    for (int k = 0; k < 6; ++k) {
+        std::string t;
+        for (int i = 0; i < 9000 * (k + 1); ++i) t += "file " + std::to_string(k) + " line " + std::to_string(i) + "\n";
+        texts.push_back(t);
+        std::string name = "doc-" + std::to_string(k);
+        if (k % 2) {
+            dir.Write(name + ".gz", Gzip(t));
+        } else {
+            dir.Write(name, t);
+        }
+        names.push_back(dir.path() + name);
+    }
+    names.push_back(dir.path() + "missing");
+    DiskFileSystem disk;
+    FileSystem::ReadPlan plan = disk.PlanReads(names);
+    ASSERT_TRUE(plan.arena);
+    EXPECT_EQ(plan.compressed, 3u);
+    // Changed since the plan: one plain file grown, one shrunk, a gzip file that now
+    // holds more than its trailer says.
+    texts[0] += std::string(3 * kMiB, 'g');
+    dir.Write("doc-0", texts[0]);
+    texts[2].resize(100);
+    dir.Write("doc-2", texts[2]);
+    dir.Write("doc-3.gz", Gzip(texts[3]) + Gzip("the second member\n"));
+    texts[3] += "the second member\n";
+    for (size_t k = 0; k < names.size(); ++k) {
+        std::shared_ptr<const TextBuffer> alone, inArena;
+        ReadOutcome a = disk.ReadBuffer(names[k], alone);
+        ReadOutcome b = disk.ReadBufferIn(names[k], inArena, *plan.arena);
+        EXPECT_EQ(a.status, b.status) << names[k];
+        EXPECT_EQ(a.actualPath, b.actualPath) << names[k];
+        if (k < texts.size()) {
+            ASSERT_EQ(b.status, ReadStatus::Ok) << names[k] << ": " << b.reason;
+            EXPECT_TRUE(alone->view() == texts[k] && inArena->view() == texts[k]) << names[k];
+        } else {
+            EXPECT_EQ(b.status, ReadStatus::Missing);
+        }
     }
 }
 
