@@ -102,7 +102,9 @@ int SearchLibrary(const std::string& query, const std::string& db) {
 
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    HeadlessEngine run(Disk());
+    // Never destroyed: main ends the process right after the run, and taking the
+    // document apart piece by piece would only delay that.
+    HeadlessEngine& run = *new HeadlessEngine(Disk());
     run.view.keepCharacters = !args.empty() && args[0] == "--shown";
     Engine& e = run.e;
     RecordingDialogs& dialogs = run.dialogs;

@@ -37,7 +37,9 @@ bool StartsWithNoCase(std::string_view s, size_t at, std::string_view prefix) {
 std::vector<LinkMark> FootnoteLinks(std::string_view t) {
     std::vector<LinkMark> out;
     if (t.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return out;
-    // The last footnotes line of the node: its footnotes follow it.
+    // The last footnotes line of the node: its footnotes follow it. Most nodes have
+    // none, which the forward search (memchr-driven) tells far faster than rfind.
+    if (t.find(kFootnotesLine) == std::string_view::npos) return out;
     size_t line = t.rfind(kFootnotesLine);
     if (line == std::string_view::npos) return out;
     size_t lineStart = t.rfind('\n', line);
