@@ -16,6 +16,7 @@ row() { printf '| %-52s | %14s |\n' "$1" "$2"; }
 bench_rows() {  # benchmark binary, then lines "BM_name<TAB>label"
     local bin=$1; shift
     local out; out=$("$B/$bin" --benchmark_min_time=0.2 2>/dev/null)
+    BENCH_OUT=$out
     for entry in "$@"; do
         local name=${entry%%	*} label=${entry#*	}
         local t; t=$(awk -v n="$name" '$1 == n {print $2 " " $3}' <<<"$out")
@@ -55,6 +56,11 @@ bench_rows view_bench \
     $'BM_ShowLargeNode/5242880/0/iterations:1\tshow a 5 MB node of 80-column lines (real view)' \
     $'BM_ShowLargeNode/20971520/0/iterations:1\tshow a 20 MB node (first part, real view)' \
     $'BM_ShowLargeNode/104857600/0/iterations:1\tshow a 100 MB node (first part, real view)'
+# Both show the node and let the view paint what is in sight (the rest is laid out later).
+ratio_of() {  # two benchmark names of the last run: the first's time over the second's
+    awk -v a="$1" -v b="$2" '$1 == a {x = $2} $1 == b {y = $2} END { if (x && y) printf "%.2f", x / y; else print "n/a" }' <<<"$BENCH_OUT"
+}
+row "ratio: Concept index, Quillet's view / bare QTextEdit" "$(ratio_of BM_ShowLargestInstalledIndex BM_BareShowLargestInstalledIndex)"
 bench_rows library_bench \
     $'BM_LibraryBuild_Installed\tlibrary: first index of /usr/share/info' \
     $'BM_LibraryUpdateUnchanged_Installed\tlibrary: update, /usr/share/info unchanged' \
@@ -119,6 +125,19 @@ compare() {  # label, file, node[, group for the summary]
     r=$(awk -v a="$q" -v b="$i" 'BEGIN { printf "%.2f", a / b }')
     [ -n "${4:-}" ] && echo "$4 $r $label" >>"$ratios"
     printf '| %-46s | %10s | %8s | %6s |\n' "$label" "$q" "$i" "$r"
+}
+mean_ms1() {  # one run of a command: its wall time in ms
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    awk -v t=$((end - start)) 'BEGIN { printf "%.2f", t / 1e6 }'
+}
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+instructions() {  # millions of instructions a command executes, by callgrind
+    local out; out=$(mktemp)
+    valgrind --tool=callgrind --callgrind-out-file="$out" "$@" 2>&1 >/dev/null | awk '/refs:/ { gsub(",", "", $NF); printf "%.1f", $NF / 1e6 }'
+    rm -f "$out"
 }
 echo
 echo "| process: quillet-print vs info -o -            | quillet ms |  info ms |  ratio |"
@@ -205,9 +224,21 @@ if [ -x "$B/gui_start" ] && [ -f /usr/share/info/coreutils.info.gz ]; then
     echo
     echo "| window start to the first painted node         | quillet ms |  bare ms |  ratio |"
     echo "|------------------------------------------------|------------|----------|--------|"
-    q=$(mean_ms "$B/gui_start" /usr/share/info/coreutils.info.gz Top)
-    b=$(mean_ms "$B/bare_start" "$work/top.txt")
-    printf '| %-46s | %10s | %8s | %6s |\n' "coreutils.info.gz, Top" "$q" "$b" "$(awk -v a="$q" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
+    # Paired runs, one of each in turn, so that a change of the machine's load falls on
+    # both; the medians are compared.
+    gq=(); gb=()
+    for ((i = 0; i < RUNS; i++)); do
+        gq+=("$(mean_ms1 "$B/gui_start" /usr/share/info/coreutils.info.gz Top)")
+        gb+=("$(mean_ms1 "$B/bare_start" "$work/top.txt")")
+    done
+    q=$(median "${gq[@]}"); b=$(median "${gb[@]}")
+    printf '| %-46s | %10s | %8s | %6s |\n' "coreutils.info.gz, Top (median of pairs)" "$q" "$b" "$(awk -v a="$q" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
+    # Instructions, which the load does not change (callgrind counts every thread).
+    if command -v valgrind >/dev/null; then
+        iq=$(instructions "$B/gui_start" /usr/share/info/coreutils.info.gz Top)
+        ib=$(instructions "$B/bare_start" "$work/top.txt")
+        printf '| %-46s | %10s | %8s | %6s |\n' "the same, million instructions (callgrind)" "$iq" "$ib" "$(awk -v a="$iq" -v b="$ib" 'BEGIN { printf "%.2f", a / b }')"
+    fi
 fi
 # Link marking as a whole process: quillet-print --links against info showing the node.
 compare_links() {

@@ -66,7 +66,10 @@ void BM_ShowLargestInstalledIndex(benchmark::State& state) {
 }
 
 // The floor for the line above: the same text and link marks in a bare QTextEdit of the
-// document view's size and font, each mark set by a cursor in one edit block.
+// document view's size and font, each mark set by a cursor in one edit block. Both go
+// from the Top node to the index and let the event loop run once, which paints what is
+// in sight; Qt lays out the rest of either text later. Quillet's side also does the
+// engine's part (finding the node, decoding it, marking its links, the fixed line height).
 void BM_BareShowLargestInstalledIndex(benchmark::State& state) {
     if (!std::filesystem::exists("/usr/share/info/coreutils.info.gz")) {
         state.SkipWithError("coreutils manual not installed");

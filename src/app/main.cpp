@@ -28,9 +28,6 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("Quillet");
     QApplication::setWindowIcon(quillet::QuilletIcon());
     quillet::MainWindow w;
-    w.Form_Load();
-    w.show();
-    w.LibraryTab().StartIndexing();  // manuals installed or removed since the last run
-    w.OpenRequest(request);
+    w.Start(request);
     return app.exec();
 }

@@ -90,6 +90,9 @@ public:
     // Opens what the command line named; a bad argument or a missing manual or file is
     // told in a message box and the window stays as start-up left it.
     void OpenRequest(const StartRequest& request);
+    // The program's start: the settings, the window shown, then what the command line
+    // named; the library's update begins once the first node is on the screen.
+    void Start(const StartRequest& request);
 
     // Tabs and pages.
     int SelectedTab() const;  // 1 to 6
@@ -163,6 +166,8 @@ private:
     IniFile settings_;
     bool settingsRead_ = false;
     bool unloaded_ = false;
+    bool libraryStarted_ = false;
+    void StartLibraryUpdate();
     std::string settingsPath_;
 
     QMap<QString, QAction*> actions_;

@@ -9,11 +9,13 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTimer>
 #include <cmath>
 
 #include "app/main_window.h"
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
+#include "app/pages/library_page.h"
 #include "core/info_path.h"
 #include "core/node_jump.h"
 #include "lib/string_helpers.h"
@@ -172,6 +174,23 @@ void MainWindow::OpenRequest(const StartRequest& r) {
             return;
         default: return;
     }
+}
+
+void MainWindow::Start(const StartRequest& request) {
+    Form_Load();
+    show();
+    OpenRequest(request);
+    // The update runs in a thread of its own, but reading the index and starting that
+    // thread wait until the view has painted, so the first node reaches the screen
+    // first; a window that never paints (started minimised) starts it a little later.
+    document_->View().onFirstPaint = [this] { QTimer::singleShot(250, this, [this] { StartLibraryUpdate(); }); };
+    QTimer::singleShot(3000, this, [this] { StartLibraryUpdate(); });
+}
+
+void MainWindow::StartLibraryUpdate() {
+    if (libraryStarted_) return;
+    libraryStarted_ = true;
+    library_->StartIndexing();  // manuals installed or removed since the last run
 }
 
 void MainWindow::Form_Unload() {

@@ -220,6 +220,10 @@ void RichTextView::ShowPart(int index) {
     QTextBlockFormat lines;
     lines.setLineHeight(QFontMetrics(font()).lineSpacing(), QTextBlockFormat::FixedHeight);
     document()->clear();  // which also drops the images of the node before
+    // The widget's own caret leaves the document while the text goes in: carried along to
+    // the end of it, it would have the whole text laid out, when the batch cursor takes
+    // its place, only to repaint where it was (the view shows from the top).
+    setTextCursor(QTextCursor());
     for (size_t k = 0; k < pictures_.size(); ++k) {
         document()->addResource(QTextDocument::ImageResource, QUrl(ImageName(k)), pictures_[k]);
     }
@@ -358,8 +362,11 @@ void RichTextView::SetBaseFont(const QString& family, int points) {
 }
 
 void RichTextView::SetRightMargin(int32_t twips) {
+    // Each new width lays the whole text out again: only a change is passed on.
+    int width = std::max(1, ToPixelsX(twips));
+    if (lineWrapMode() == QTextEdit::FixedPixelWidth && lineWrapColumnOrWidth() == width) return;
     setLineWrapMode(QTextEdit::FixedPixelWidth);
-    setLineWrapColumnOrWidth(std::max(1, ToPixelsX(twips)));
+    setLineWrapColumnOrWidth(width);
     FitImages();
 }
 
@@ -433,6 +440,7 @@ void RichTextView::SkipMarkup(int32_t from) {
 void RichTextView::paintEvent(QPaintEvent* event) {
     Flush();
     QTextEdit::paintEvent(event);
+    if (onFirstPaint) std::exchange(onFirstPaint, nullptr)();
 }
 
 int32_t RichTextView::SelStart() const { return base_ + Cursor().selectionStart(); }

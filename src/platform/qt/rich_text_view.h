@@ -63,6 +63,8 @@ public:
     // Raised on a mouse button's release, after the caret has moved: the button and the
     // point in the view's own coordinates.
     std::function<void(Qt::MouseButton, QPoint)> onMouseUp;
+    // Raised once, when the view has painted for the first time.
+    std::function<void()> onFirstPaint;
 
     // Ends the formatting of a freshly shown text: the layout runs once and the caret
     // reaches the widget. Runs by itself when control returns to the event loop.
