@@ -1,9 +1,11 @@
 #include "views/word_search.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
+#include "core/markup_cookies.h"
 #include "lib/string_helpers.h"
 #include "lib/text_finder.h"
 #include "views/node_index.h"
@@ -97,29 +99,84 @@ private:
     size_t cursor_ = 0;
 };
 
+// The cookies of a text as the node view finds them: in each node's bytes, which run from
+// after a separator up to, not including, the byte before the next separator (or the
+// text's end). Found over the whole text at once, the ranges are the same unless one runs
+// over a separator or closes on a byte the node view leaves out; only then is the text
+// taken node by node.
+std::vector<ByteRange> ShownCookies(std::string_view t) {
+    std::vector<ByteRange> all = CookieRanges(t);
+    const size_t n = t.size();
+    const bool sameAsNodes = std::none_of(all.begin(), all.end(), [&](const ByteRange& r) {
+        const size_t end = static_cast<size_t>(r.end());
+        return end == n || t[end] == '\x1f' ||
+               std::memchr(t.data() + r.offset, '\x1f', static_cast<size_t>(r.length)) != nullptr;
+    });
+    if (sameAsNodes) return all;
+    std::vector<ByteRange> out;
+    for (size_t p = t.find('\x1f'); p != std::string_view::npos;) {
+        size_t q = t.find('\x1f', p + 1);
+        const size_t stop = q == std::string_view::npos ? n : q;
+        const size_t len = stop >= p + 2 ? stop - p - 2 : 0;
+        const int32_t base = static_cast<int32_t>(p + 1);  // the text is under 2 GiB: it had cookies
+        for (const ByteRange& r : CookieRanges(t.substr(p + 1, len))) out.push_back(ByteRange{base + r.offset, r.length});
+        p = q;
+    }
+    return out;
+}
+
 // Searches one text: each occurrence found, then the word around it, classified by
 // looking back to the nearest backward stop and forward to the nearest forward stop.
 // Every further occurrence that starts inside the same word belongs to that word, so a
 // word is classified and looked up once however often it holds the text.
+// Markup cookies hold no words: an occurrence starting in one is passed over, and a
+// cookie's edges stop both scans, so the words beside it stay whole.
 void ScanText(std::string_view t, const TextFinder& find, NodeLookup nodes, WordIndex& index) {
     const size_t n = t.size();
     const size_t first = t.find('\x1f');
     if (first == std::string_view::npos) return;  // the preamble is never searched
+    const std::vector<ByteRange> cookies = ShownCookies(t);
+    size_t nextCookie = 0;  // the first cookie that does not end at or before the occurrence
     // The nearest backward stop at or before `known`; the text's first separator is one.
     size_t back = first;
     bool backDiscards = Discards(t, first);
     size_t known = first;
     size_t h = find.Next(t, first);
     while (h != std::string_view::npos) {
+        // The scans' bounds: the last byte of the cookie before h, the first of the one after.
+        size_t backBound = known;
+        bool cookieBefore = false;
+        size_t forwardBound = n;
+        if (!cookies.empty()) {
+            while (nextCookie < cookies.size() && static_cast<size_t>(cookies[nextCookie].end()) <= h) ++nextCookie;
+            if (nextCookie > 0) {
+                const size_t last = static_cast<size_t>(cookies[nextCookie - 1].end()) - 1;
+                if (last > known) {
+                    backBound = last;
+                    cookieBefore = true;
+                }
+            }
+            if (nextCookie < cookies.size()) {
+                const ByteRange& c = cookies[nextCookie];
+                if (static_cast<size_t>(c.offset) <= h) {
+                    h = find.Next(t, static_cast<size_t>(c.end()));
+                    continue;
+                }
+                forwardBound = static_cast<size_t>(c.offset);
+            }
+        }
         size_t x = h;
-        while (x > known && !(ClassOf(t[x]) & kBack)) --x;
-        if (x > known) {
+        while (x > backBound && !(ClassOf(t[x]) & kBack)) --x;
+        if (x > backBound) {
             back = x;
             backDiscards = Discards(t, x);
+        } else if (cookieBefore) {
+            back = backBound;
+            backDiscards = false;
         }
         size_t end = h;
-        while (end < n && !(ClassOf(t[end]) & kForward)) ++end;
-        const bool discarded = backDiscards || (end < n && Discards(t, end));
+        while (end < forwardBound && !(ClassOf(t[end]) & kForward)) ++end;
+        const bool discarded = backDiscards || (end < forwardBound && Discards(t, end));
         // Nothing in (h, end) stops either scan: the occurrences starting there share
         // this word and its verdict.
         known = end > h ? end - 1 : h;

@@ -7,12 +7,14 @@
 #include <random>
 
 #include "core/info_loader.h"
+#include "core/markup_cookies.h"
 #include "lib/string_helpers.h"
 #include "support/test_engine.h"
 
 namespace quillet {
 namespace {
 
+using namespace std::string_literals;
 using testing::DataDir;
 using testing::TempDir;
 using testing::TestEngine;
@@ -106,6 +108,87 @@ TEST(WordSearch, DelimitersCountsAndEdges) {
     }
 }
 
+// Markup cookies are hidden in the view and hold no words; the words beside them stay
+// whole, and bytes that are no complete cookie in the node stay text, as the view shows
+// them.
+TEST(WordSearch, MarkupCookiesHoldNoWords) {
+    const std::string index = "\0\b[index\0\b]"s;
+    const std::string image = "\0\b[image src=\"gnupg.png\" alt=\"GnuPG modules\"\0\b]"s;
+    struct Case {
+        std::string body, search;
+        std::vector<std::pair<std::string, int64_t>> expected;  // word, count in node N
+    } cases[] = {
+        // The index marker's line, and the entries under it.
+        {index + "\n* Menu:\n\n* indexed: Top. (line 3)\n", "index", {{"indexed", 1}}},
+        {index + "\n", "[", {}},
+        {index + "\n", "\b", {}},
+        {index + "\n", "]", {}},
+        // A cookie between two words, with no blank beside it: neither grows into it.
+        {"word\0\b[x word\0\b]more\n"s, "or", {{"word", 1}, {"more", 1}}},
+        {"word\0\b[x word\0\b]more\n"s, "dm", {}},
+        {"a" + index + "a" + index + "a\n", "a", {{"a", 3}}},
+        // The image's attributes are not words; the same word outside counts.
+        {"See " + image + " modules.\n", "modules", {{"modules", 1}}},
+        {"See " + image + " modules.\n", "gnupg", {}},
+        {"See " + image + " modules.\n", "src", {}},
+        {"See " + image + " modules.\n", "=", {}},
+        // A delimiter beside a cookie, and a delimiter inside one (not a stop there).
+        {"x." + index + ".y\n", "x", {{"x", 1}}},
+        {"pre\0\b[a;b.c\0\b]post;\n"s, "p", {{"pre", 1}, {"post", 1}}},
+        // A DEL inside a cookie discards nothing.
+        {"keep\0\b[\x7f\0\b]keep\n"s, "keep", {{"keep", 2}}},
+        // At the start of the node's text, and at its end before the line break.
+        {index + "entries\n", "entr", {{"entries", 1}}},
+        {"entries" + index + "\n", "entr", {{"entries", 1}}},
+        // An occurrence that starts before a cookie belongs to the word before it.
+        {"ab" + index + "\n", "b\0"s, {{"ab", 1}}},
+        // An opening without a closing stays text, and so does an opening before a nearer one.
+        {"the \0\b[index line\n"s, "index", {{"\0\b[index"s, 1}}},
+        {"\0\b[stray "s + index + "\n", "a", {{"\0\b[stray"s, 1}}},
+        {"open \0\b[index\n"s, "ind", {{"\0\b[index"s, 1}}},
+        // The last byte of the text is not part of the node: a cookie closing there is text.
+        {"end " + index, "index", {{index, 1}}},
+    };
+    for (const Case& c : cases) {
+        Search s("p\n\x1f\nFile: doc,  Node: N\n\n" + c.body, c.search);
+        std::vector<std::string> want;
+        for (const auto& [w, n] : c.expected) {
+            want.push_back(w);
+            EXPECT_EQ(s.Count(w, "N"), n) << ::testing::PrintToString(c.body) << " / " << c.search;
+        }
+        EXPECT_EQ(s.Words(), want) << ::testing::PrintToString(c.body) << " / " << c.search;
+    }
+}
+
+// A cookie is found in one node's text: bytes that open in one node and close in the
+// next are no cookie in either and stay words.
+TEST(WordSearch, CookieBytesAcrossNodesStayText) {
+    Search s("p\n\x1f\nFile: doc,  Node: N\n\nx \0\b[abc\n\x1f\nFile: doc,  Node: M\n\nabc\0\b] y\n"s, "abc");
+    EXPECT_EQ(s.Words(), (std::vector<std::string>{"\0\b[abc"s, "abc\0\b]"s}));
+    EXPECT_EQ(s.Count("\0\b[abc"s, "N"), 1);
+    EXPECT_EQ(s.Count("abc\0\b]"s, "M"), 1);
+}
+
+// The manual made by makeinfo: its index marker and its images' attributes give no
+// words, the index node's other words are counted as before.
+TEST(WordSearch, MakeinfoCookiesGiveNoWords) {
+    TestEngine t;
+    OpenFile(t.e, DataDir() + "display.info");
+    WordIndex index;
+    for (const char* search : {"index", "image", "lost", "src", "[", "\b"}) {
+        FindMatches(t.doc(), search, index);
+        for (const std::string& w : WordsOf(index)) {
+            EXPECT_EQ(w.find_first_of("\0\b"s), std::string::npos) << search << ": " << ::testing::PrintToString(w);
+        }
+    }
+    FindMatches(t.doc(), "index", index);
+    EXPECT_EQ(WordsOf(index), std::vector<std::string>{"Index"});
+    EXPECT_EQ(CountOf(t.doc(), index, "Index", "Concept Index"), 2);  // the header's and the title's
+    FindMatches(t.doc(), "image", index);
+    EXPECT_EQ(CountOf(t.doc(), index, "images", "Concept Index"), 1);  // the entry "images, inline"
+    EXPECT_EQ(CountOf(t.doc(), index, "Images", "Pictures"), 0);
+}
+
 TEST(WordSearch, HeaderWordsCountAndTagTableEntriesAreDiscarded) {
     std::string text = "p\n\x1f\nFile: doc,  Node: Foo,  Next: Bar\n\nbody\n"
                        "\x1f\nTag Table:\nNode: Foo\x7f" "2\n\x1f\nEnd Tag Table\n";
@@ -178,6 +261,8 @@ TEST(WordSearch, NoStopBeyond32767Words) {
 // The search as plainly as it can be written: a lower-cased copy of each text, every
 // occurrence found in turn, a scan back and a scan forward from it character by
 // character, the node as the highest qualifying index, and lists searched linearly.
+// Bytes of a cookie, found in each node's text as the node reader cuts it, are marked
+// hidden: no occurrence starts there and both scans stop at them.
 struct Reference {
     std::vector<std::string> words;
     std::vector<std::vector<std::pair<std::string, int64_t>>> nodes;
@@ -196,10 +281,23 @@ Reference ReferenceSearch(const DocumentState& d, const std::vector<std::string>
         const std::string L = LowerCase(T);
         size_t j = L.find('\x1f');
         if (j == std::string::npos || s.empty()) continue;
+        std::vector<bool> hidden(T.size(), false);
+        for (size_t p = j; p != std::string::npos; p = T.find('\x1f', p + 1)) {
+            const size_t q = std::min(T.find('\x1f', p + 1), T.size());
+            const size_t nodeBytes = q >= p + 2 ? q - p - 2 : 0;
+            for (const ByteRange& c : CookieRanges(std::string_view(T).substr(p + 1, nodeBytes))) {
+                for (int32_t k = 0; k < c.length; ++k) hidden[p + 1 + static_cast<size_t>(c.offset + k)] = true;
+            }
+        }
         for (j = L.find(s, j); j != std::string::npos; j = L.find(s, j + 1)) {
+            if (hidden[j]) continue;
             bool discard = false;
             size_t a = 0, b = L.size();
             for (size_t x = j;; --x) {
+                if (hidden[x]) {
+                    a = x;
+                    break;
+                }
                 if (discards(L, x)) discard = true;
                 if (discard || backDelimiter(L[x])) {
                     a = x;
@@ -207,6 +305,10 @@ Reference ReferenceSearch(const DocumentState& d, const std::vector<std::string>
                 }
             }
             for (size_t x = j; x < L.size() && !discard; ++x) {
+                if (hidden[x]) {
+                    b = x;
+                    break;
+                }
                 if (discards(L, x)) discard = true;
                 if (discard || backDelimiter(L[x]) || L[x] == ';') {
                     b = x;
@@ -241,13 +343,16 @@ Reference ReferenceSearch(const DocumentState& d, const std::vector<std::string>
     return r;
 }
 
-// Generated documents of letters, delimiters, DEL, separators and the words that make a
-// separator discard, with node tables of arbitrary positions (inside words too) and
-// repeated names, plain and split: the search gives exactly the reference's index.
+// Generated documents of letters, delimiters, DEL, separators, the words that make a
+// separator discard and the pieces of markup cookies (whole, unclosed, over separators),
+// with node tables of arbitrary positions (inside words too) and repeated names, plain
+// and split: the search gives exactly the reference's index.
 TEST(WordSearch, SameIndexAsThePlainReference) {
-    const char* pieces[] = {"a", "b", "A", "B", "ab", "ba", " ", ";", ".", ":", "'", "`", ",", "\n", "\r",
-                            "\x7f", "\x1f", "\x1f\n", "tag table", "Tag Table", "indirect", "INDIRECT", "tag tabl"};
-    const char* searches[] = {"a", "b", "ab", "ba", "aa", "A;", ";", ";b", " a", "\x7f", "\x1f", "a\x1f", "Tag", "t"};
+    const std::string pieces[] = {"a", "b", "A", "B", "ab", "ba", " ", ";", ".", ":", "'", "`", ",", "\n", "\r",
+                                  "\x7f", "\x1f", "\x1f\n", "tag table", "Tag Table", "indirect", "INDIRECT", "tag tabl",
+                                  "\0\b["s, "\0\b]"s, "\0\b[index\0\b]"s, "\0\b[a b\0\b]"s, "\0\b"s, "[", "]"};
+    const std::string searches[] = {"a", "b", "ab", "ba", "aa", "A;", ";", ";b", " a", "\x7f", "\x1f", "a\x1f", "Tag", "t",
+                                    "[", "\b", "b\0"s, "de", "]\n"};
     const char* names[] = {"N", "M", "Top", "N"};
     std::mt19937 rng(7);
     auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
