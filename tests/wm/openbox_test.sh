@@ -15,7 +15,11 @@ fi
 
 unset QT_QPA_PLATFORM
 export QT_QPA_PLATFORM=xcb INFOPATH=/usr/share/info
+# Waits are this many times longer for a slow build (the sanitizers' runs 4).
+slow=${QUILLET_WM_SLOW:-1}
 work=$(mktemp -d)
+# The library's index goes to the test's own folder, never the user's cache.
+export XDG_CACHE_HOME="$work/cache"
 trap 'kill $wm 2>/dev/null; rm -rf "$work"' EXIT
 # The settings file lives beside the program: a copy of it keeps the suite's own apart.
 cp "$quillet" "$work/quillet"
@@ -28,7 +32,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 start() {  # start [ARG]: runs Quillet and sets $win to its window
     (cd "$work" && ./quillet "$@" >/dev/null 2>&1) &
     app=$!
-    win=$(timeout 15 xdotool search --sync --onlyvisible --name '^Quillet' | head -1)
+    win=$(timeout $((15 * slow)) xdotool search --sync --onlyvisible --name '^Quillet' | head -1)
     [ -n "$win" ] || { fail "no window for quillet $*"; return 1; }
     xdotool windowactivate --sync "$win" >/dev/null 2>&1
     sleep 0.5
@@ -36,10 +40,10 @@ start() {  # start [ARG]: runs Quillet and sets $win to its window
 quit() {
     xdotool windowactivate --sync "$win" >/dev/null 2>&1
     xdotool key ctrl+q
-    timeout 10 tail --pid=$app -f /dev/null || { fail "quillet did not end"; kill $app; }
+    timeout $((10 * slow)) tail --pid=$app -f /dev/null || { fail "quillet did not end"; kill $app; }
 }
-title_is() {  # title_is TEXT: waits up to 5 s for the window's caption
-    for _ in $(seq 50); do
+title_is() {  # title_is TEXT: waits up to 5 s (times $slow) for the window's caption
+    for _ in $(seq $((50 * slow))); do
         # A moment for the window manager to give the window back its focus.
         [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ] && sleep 0.3 && return 0
         sleep 0.1
@@ -80,7 +84,7 @@ fi
 if start "$manual"; then
     title_is "Quillet - Top"
     keys alt+f x  # the File menu opens with Alt+F, and its Exit item ends the program
-    timeout 10 tail --pid=$app -f /dev/null || fail "Alt+F did not open the File menu"
+    timeout $((10 * slow)) tail --pid=$app -f /dev/null || fail "Alt+F did not open the File menu"
 fi
 if start "$manual"; then
     keys Tab Tab Tab Return
@@ -94,7 +98,7 @@ if start "$manual"; then
     title_is "Quillet - sort invocation"
     typed gIntroduction; keys Return
     title_is "Quillet - Introduction"
-    for _ in $(seq 40); do
+    for _ in $(seq $((40 * slow))); do
         [ "$(xdotool getwindowname "$win")" = "Quillet - Common options" ] && break
         keys space
     done
