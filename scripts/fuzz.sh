@@ -5,7 +5,8 @@
 # leaves the input in build-fuzz/findings/.
 # For a long run: FUZZ_RUNS=N runs N inputs per worker instead of a time, and
 # FUZZ_JOBS=J runs J workers side by side (their logs in build-fuzz/jobs/<target>/).
-# FUZZ_TARGETS picks the targets ("loader reader" ...), all by default.
+# FUZZ_TARGETS picks the targets ("loader reader" ...), all by default; FUZZ_FLAGS adds
+# libFuzzer options (-entropic=0 spends less time choosing inputs on long runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${FUZZ_SECONDS:-60}"
@@ -49,13 +50,14 @@ for target in $TARGETS; do
     log="$root/build-fuzz/$target.log"
     limit=(-max_total_time="$SECONDS_EACH")
     [ -n "${FUZZ_RUNS:-}" ] && limit=(-runs="$FUZZ_RUNS")
+    read -r -a extra <<<"${FUZZ_FLAGS:-}"
     parallel=()
     if [ "$JOBS" -gt 1 ]; then
         parallel=(-jobs="$JOBS" -workers="$JOBS")
         mkdir -p "build-fuzz/jobs/$target"
     fi
     if (cd "build-fuzz/jobs/$target" 2>/dev/null || cd build-fuzz
-        "$root/build-fuzz/fuzz/fuzz_$target" "${limit[@]}" "${parallel[@]}" -timeout=10 -rss_limit_mb=4096 \
+        "$root/build-fuzz/fuzz/fuzz_$target" "${limit[@]}" "${parallel[@]}" "${extra[@]}" -timeout=10 -rss_limit_mb=4096 \
             -max_len=65536 -artifact_prefix="$root/build-fuzz/findings/$target-" \
             "$corpus" "$seeds" "$root/tests/data/fuzz/findings") >"$log" 2>&1; then
         if [ "$JOBS" -gt 1 ]; then

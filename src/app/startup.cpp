@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <cmath>
+#include <new>
 
 #include "app/main_window.h"
 #include "app/pages/details_page.h"
@@ -47,6 +48,15 @@ int StoredInt(const std::string& text) {
     return static_cast<int>(v);
 }
 
+// A settings file too large to hold once parsed gives the defaults, as an unreadable one.
+void ReadSettings(FileSystem& fs, const std::string& path, IniFile& out) {
+    try {
+        ReadIni(fs, path, out);
+    } catch (const std::bad_alloc&) {
+        out.Clear();
+    }
+}
+
 QRect VirtualDesktop() {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->virtualGeometry() : QRect(0, 0, 1024, 768);
@@ -64,7 +74,7 @@ void MainWindow::Form_Load() {
     BringToFront(0);
 
     if (settingsPath_.empty()) settingsPath_ = DefaultSettingsPath();
-    ReadIni(engine_->files, settingsPath_, settings_);
+    ReadSettings(engine_->files, settingsPath_, settings_);
     settingsRead_ = true;
 
     QRect screen = VirtualDesktop();
@@ -200,7 +210,7 @@ void MainWindow::Form_Unload() {
     // Start-up stopped before reading the settings: read them now, so that writing the
     // store back keeps the stored directory and font.
     if (!settingsRead_) {
-        ReadIni(engine_->files, settingsPath_, settings_);
+        ReadSettings(engine_->files, settingsPath_, settings_);
         settingsRead_ = true;
     }
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
@@ -211,7 +221,12 @@ void MainWindow::Form_Unload() {
         SetValue(settings_, "position", "height", NumStr(static_cast<int32_t>(ToTwipsY(outer.height()))));
     }
     // The window closes either way; the reader learns once that the changes are lost.
-    WriteOutcome written = WriteIni(engine_->files, settings_, settingsPath_);
+    WriteOutcome written;
+    try {
+        written = WriteIni(engine_->files, settings_, settingsPath_);
+    } catch (const std::bad_alloc&) {
+        written.reason = "Cannot write " + settingsPath_ + ": out of memory";
+    }
     if (!written) dialogs_->MessageBox("The settings were not saved. " + written.reason + ".");
 }
 
