@@ -59,7 +59,7 @@ void ReadSection(Engine& e, int32_t start) {
     // and cross-references; the link follower works on them all.
     ShownText shown = PresentNode(d.NodeText, d.Coding, MarkLinks(d.NodeText), d.CurDir, e.view.ShowsCharacters());
     d.NodeLinks = shown.links;
-    e.view.Show(d.NodeText, std::move(shown));
+    e.view.ShowNodeText(d.NodeText, std::move(shown));
 }
 
 }  // namespace quillet

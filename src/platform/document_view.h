@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -79,6 +80,10 @@ public:
     // Shows a node's bytes as `shown` says (taken, as it may be large); earlier marks are
     // gone, the caret at the top.
     virtual void Show(const std::string& bytes, ShownText shown) = 0;
+    // The same for the engine's own text of the node: those bytes stay, unchanged, as
+    // long as they are shown, so a view may refer to them rather than keep a copy of a
+    // node that may be large.
+    virtual void ShowNodeText(const std::string& bytes, ShownText shown) { Show(bytes, std::move(shown)); }
     // Whether the view draws the decoded characters; a view that keeps only the bytes and
     // the link marks is given no characters, so nothing is decoded for it.
     virtual bool ShowsCharacters() const { return true; }

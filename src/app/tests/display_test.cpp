@@ -12,6 +12,7 @@
 #include "app/pages/details_page.h"
 #include "app_fixture.h"
 #include "core/node_jump.h"
+#include "core/presentation.h"
 #include "lib/characters.h"
 
 namespace quillet {
@@ -312,6 +313,32 @@ TEST(DisplayWindow, DetailsDateDoesNotOverprintItsCaption) {
     int captionEnd = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text());
     EXPECT_GT(date->x(), captionEnd);
     EXPECT_GE(date->width(), date->fontMetrics().horizontalAdvance(date->text()));
+}
+
+// A node's bytes are the engine's, shared and not copied, however large; a text shown
+// from elsewhere is copied, as its string may be gone by the time it is read back.
+TEST(DisplayWindow, NodeBytesSharedOtherTextsCopied) {
+    DisplayWindow f;
+    f.Go("Concept Index");
+    RichTextView* v = f.View();
+    EXPECT_EQ(v->Text().data(), f.doc().NodeText.data());
+    EXPECT_EQ(v->Text().size(), f.doc().NodeText.size());
+    {
+        std::string passing = "a text that does not outlive this block\n";
+        v->Show(passing, PresentPlainText(passing));
+        passing.assign(passing.size(), '#');
+    }
+    v->Flush();
+    EXPECT_EQ(v->Text(), "a text that does not outlive this block\n");
+    EXPECT_NE(v->Text().data(), f.doc().NodeText.data());
+    v->SetSelStart(2);
+    v->SetSelLength(4);
+    EXPECT_EQ(v->SelText(), "text");
+    // And a node shown again refers to the engine's bytes once more.
+    f.Go("Top");
+    EXPECT_EQ(v->Text().data(), f.doc().NodeText.data());
+    v->Show(std::string(), ShownText());
+    EXPECT_TRUE(v->Text().empty());
 }
 
 TEST(DisplayWindow, HugeNodeShownInParts) {

@@ -187,6 +187,17 @@ void RichTextView::FitImages(bool always) {
 }
 
 void RichTextView::Show(const std::string& bytes, ShownText shown) {
+    if (&bytes != &own_) own_ = bytes;
+    ShowBytes(&own_, std::move(shown));
+}
+
+void RichTextView::ShowNodeText(const std::string& bytes, ShownText shown) {
+    ShowBytes(&bytes, std::move(shown));
+    // Whatever was shown as a copy is gone.
+    if (&bytes != &own_) std::string().swap(own_);
+}
+
+void RichTextView::ShowBytes(const std::string* bytes, ShownText shown) {
     Flush();
     bytes_ = bytes;
     shown_ = std::move(shown);
@@ -261,7 +272,7 @@ void RichTextView::ShowPart(int index) {
                                 .arg(PartCount())
                                 .arg(base_)
                                 .arg(end_)
-                                .arg(bytes_.size()));
+                                .arg(bytes_->size()));
         previousPart_->setEnabled(index > 0);
         nextPart_->setEnabled(index + 1 < PartCount());
         int h = partBar_->sizeHint().height();
@@ -358,7 +369,7 @@ void RichTextView::SetBaseFont(const QString& family, int points) {
     setFont(f);
     ApplyFontMetrics();
     // The fixed line height follows the font.
-    if (!bytes_.empty()) ShowPart(PartOf(base_));
+    if (!bytes_->empty()) ShowPart(PartOf(base_));
 }
 
 void RichTextView::SetRightMargin(int32_t twips) {
@@ -467,9 +478,9 @@ void RichTextView::SetSelLength(int32_t length) {
 }
 
 std::string RichTextView::SelText() const {
-    int32_t s = std::clamp<int32_t>(SelStart(), 0, static_cast<int32_t>(bytes_.size()));
-    int32_t len = std::min<int32_t>(SelLength(), static_cast<int32_t>(bytes_.size()) - s);
-    return bytes_.substr(static_cast<size_t>(s), static_cast<size_t>(std::max(0, len)));
+    int32_t s = std::clamp<int32_t>(SelStart(), 0, static_cast<int32_t>(bytes_->size()));
+    int32_t len = std::min<int32_t>(SelLength(), static_cast<int32_t>(bytes_->size()) - s);
+    return bytes_->substr(static_cast<size_t>(s), static_cast<size_t>(std::max(0, len)));
 }
 
 namespace {
@@ -499,9 +510,9 @@ QString RichTextView::SelectedCharacters() const {
     // (fillers, breaks of overlong lines) does not reach the clipboard. Hidden markup is
     // left out; an image gives its fallback characters.
     std::string sel = SelText();
-    int32_t start = std::clamp<int32_t>(SelStart(), 0, static_cast<int32_t>(bytes_.size()));
+    int32_t start = std::clamp<int32_t>(SelStart(), 0, static_cast<int32_t>(bytes_->size()));
     int32_t stop = start + static_cast<int32_t>(sel.size());
-    bool utf8 = DecodesAsUtf8(bytes_, shown_.coding);
+    bool utf8 = DecodesAsUtf8(*bytes_, shown_.coding);
     // The ranges that do not copy as their bytes, in order: images, then hidden bytes.
     struct Skip {
         ByteRange range;
@@ -514,7 +525,7 @@ QString RichTextView::SelectedCharacters() const {
 
     QString out;
     int32_t at = start;
-    std::string_view bytes(bytes_);
+    std::string_view bytes(*bytes_);
     for (const Skip& s : skips) {
         if (s.range.end() <= at) continue;
         if (s.range.offset >= stop) break;
@@ -535,7 +546,7 @@ QString RichTextView::SelectedCharacters() const {
 
 int32_t RichTextView::Find(const std::string& text, int32_t start, bool matchCase) {
     if (start < 0) return -1;
-    size_t found = FindShownText(bytes_, text, static_cast<size_t>(start), matchCase, MarkupRanges(shown_));
+    size_t found = FindShownText(*bytes_, text, static_cast<size_t>(start), matchCase, MarkupRanges(shown_));
     if (found == std::string::npos) return -1;
     int32_t at = static_cast<int32_t>(found);
     Flush();

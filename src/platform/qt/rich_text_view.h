@@ -18,8 +18,11 @@ class RichTextView : public QTextEdit, public DocumentView {
 public:
     explicit RichTextView(QWidget* parent = nullptr);
 
+    // Shows a copy of the bytes given.
     void Show(const std::string& bytes, ShownText shown) override;
-    const std::string& Text() const override { return bytes_; }
+    // Refers to the engine's bytes instead, which outlive their showing.
+    void ShowNodeText(const std::string& bytes, ShownText shown) override;
+    const std::string& Text() const override { return *bytes_; }
     int32_t SelStart() const override;
     void SetSelStart(int32_t offset) override;
     int32_t SelLength() const override;
@@ -116,7 +119,9 @@ private:
     void Apply(const QTextCursor& c);
     QTextCursor batch_;
     bool batching_ = false;
-    std::string bytes_;
+    void ShowBytes(const std::string* bytes, ShownText shown);
+    std::string own_;                    // the bytes of a text shown as a copy
+    const std::string* bytes_ = &own_;  // the bytes shown: own_ or the engine's
     ShownText shown_;
     std::vector<DrawnImage> drawn_;  // in text order
     std::vector<QImage> pictures_;    // each file's picture once
