@@ -66,6 +66,7 @@ void PlaceMarkup(const std::string& bytes, const std::string& coding, const std:
             image.offset = c.offset;
             image.length = c.length;
             image.fallback = shownCount;
+            image.characters = fallback.substr(0, static_cast<size_t>(shownCount));
             const std::string* src = c.Attribute("src");
             if (src && StaysInFolder(*src)) image.path = folder + *src;
             shown.images.push_back(std::move(image));
@@ -125,6 +126,46 @@ ShownText PresentNode(const std::string& bytes, const std::string& coding, std::
     more.insert(more.end(), std::make_move_iterator(addresses.begin()), std::make_move_iterator(addresses.end()));
     MergeLinks(shown.links, std::move(more), shown.hidden);
     return shown;
+}
+
+std::string DecodingOf(const std::string& bytes, const std::string& coding) {
+    if (DecodesAsUtf8(bytes, coding)) return "utf-8";
+    // A coding with no table of its own (or none) reads as ISO-8859-1 when it is no UTF-8.
+    return DecodesAsUtf8(std::string_view(), coding) ? "iso-8859-1" : coding;
+}
+
+std::u16string PresentCharacters(const std::string& bytes, const std::string& decoding, const ShownText& shown,
+                                 int32_t from, int32_t to) {
+    int32_t size = static_cast<int32_t>(bytes.size());
+    from = std::clamp(from, 0, size);
+    to = std::clamp(to, from, size);
+    // Long lines are broken counting from their start, so decoding begins there.
+    size_t nl = from > 0 ? bytes.rfind('\n', static_cast<size_t>(from - 1)) : std::string::npos;
+    int32_t start = nl == std::string::npos ? 0 : static_cast<int32_t>(nl) + 1;
+    // A character cut at the end would decode as another: up to the end of it.
+    int32_t stop = to;
+    if (decoding == "utf-8") {
+        while (stop < size && (static_cast<unsigned char>(bytes[static_cast<size_t>(stop)]) & 0xC0) == 0x80) ++stop;
+    }
+    std::u16string out =
+        DecodeCharacters(std::string_view(bytes).substr(static_cast<size_t>(start), static_cast<size_t>(stop - start)),
+                         decoding, true);
+    auto fill = [&](int32_t a, int32_t b, auto&& put) {
+        for (int32_t k = std::max(a, start); k < std::min(b, stop); ++k) put(k);
+    };
+    for (const ShownImage& im : shown.images) {
+        if (im.offset >= stop) break;
+        int32_t n = std::min<int32_t>(im.fallback, static_cast<int32_t>(im.characters.size()));
+        fill(im.offset, im.offset + n, [&](int32_t k) {
+            out[static_cast<size_t>(k - start)] = im.characters[static_cast<size_t>(k - im.offset)];
+        });
+    }
+    for (const ByteRange& h : shown.hidden) {
+        if (h.offset >= stop) break;
+        fill(h.offset, h.end(), [&](int32_t k) { out[static_cast<size_t>(k - start)] = kFiller; });
+    }
+    BreakLongLines(out);
+    return out.substr(static_cast<size_t>(from - start), static_cast<size_t>(to - from));
 }
 
 ShownText PresentPlainText(const std::string& bytes) {

@@ -48,6 +48,7 @@ struct ShownImage {
     int32_t length = 0;
     int32_t fallback = 0;
     std::string path;  // "" when the markup names no file that may be read
+    std::u16string characters;  // the fallback characters, `fallback` units
 };
 
 // What the view draws for a node's bytes: one UTF-16 unit per byte (decoded characters,
@@ -87,6 +88,13 @@ public:
     // Whether the view draws the decoded characters; a view that keeps only the bytes and
     // the link marks is given no characters, so nothing is decoded for it.
     virtual bool ShowsCharacters() const { return true; }
+    // Whether the view decodes the characters of a node of that many bytes itself, a
+    // part at a time as it shows the parts: it is then given none, as the characters of
+    // the whole node would take twice its size.
+    virtual bool DecodesParts(size_t bytes) const {
+        (void)bytes;
+        return false;
+    }
     virtual const std::string& Text() const = 0;
 
     virtual int32_t SelStart() const = 0;

@@ -11,6 +11,7 @@
 
 #include "app/pages/details_page.h"
 #include "app_fixture.h"
+#include "core/link_targets.h"
 #include "core/node_jump.h"
 #include "core/presentation.h"
 #include "lib/characters.h"
@@ -382,6 +383,58 @@ TEST(DisplayWindow, HugeNodeShownInParts) {
     GoToNode(f.w->engine(), "(big)Top", true);
     EXPECT_EQ(v->PartCount(), 0);
     EXPECT_FALSE(bar->isVisible());
+}
+
+// A large node is decoded a part at a time, to the very characters the whole node has:
+// markup hidden, image fallbacks, characters of several bytes, carriage returns and
+// overlong lines, one of them running across the start of a part.
+TEST(DisplayWindow, PartsDecodedAsTheWholeNode) {
+    const std::string cookie = std::string("\0\b[image src=\"none.png\" text=\"[pic]\"\0\b]", 39);
+    struct Case {
+        std::string what, letter;
+    } cases[] = {{"utf-8", "\xc3\xa9\xf0\x9f\x98\x80"}, {"latin-1", "\xff"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string text = "x\n\x1f\nFile: big,  Node: Top\n\nTop\n\x1f\nFile: big,  Node: Big\n\n";
+        std::string line = "a " + c.letter + kIndexMarker + "b\r" + cookie + " word";
+        while (line.size() < 70) line += c.letter;
+        line += '\n';
+        std::string longLine;
+        while (longLine.size() < 300000) longLine += c.letter + "xxxxxxxxxx " + c.letter;
+        longLine += '\n';
+        // The long line starts before the end of the first part, too far back for the part
+        // to end at a line end.
+        while (text.size() < static_cast<size_t>(RichTextView::kPartSize) - 100000) text += line;
+        text += longLine;
+        while (text.size() < static_cast<size_t>(RichTextView::kLargestWhole) + (2 << 20)) text += line;
+        dir.Write("big", text);
+        AppFixture f;
+        f.doc().CurDir = dir.path();
+        GoToNode(f.w->engine(), "(big)Big", true);
+        RichTextView* v = f.View();
+        v->Flush();
+        const std::string& bytes = f.doc().NodeText;
+        ShownText whole = PresentNode(bytes, f.doc().Coding, MarkLinks(bytes), f.doc().CurDir);
+        ASSERT_EQ(whole.characters.size(), bytes.size());
+        ASSERT_FALSE(whole.images.empty());
+        ASSERT_GT(whole.hidden.size(), whole.images.size());
+        ASSERT_GE(v->PartCount(), 3);
+        for (int part = 0; part < v->PartCount(); ++part) {
+            v->ShowPart(part);
+            v->Flush();
+            SCOPED_TRACE(part);
+            size_t from = static_cast<size_t>(v->PartStart()), length = static_cast<size_t>(v->PartEnd()) - from;
+            EXPECT_TRUE(v->PartCharacters() == whole.characters.substr(from, length));
+            EXPECT_EQ(v->document()->characterCount() - 1, static_cast<int>(length));  // one position per byte
+        }
+        // The first part ends inside the long line, which the second one goes on with.
+        v->ShowPart(0);
+        size_t longAt = bytes.find(longLine);
+        EXPECT_GT(static_cast<size_t>(v->PartEnd()), longAt);
+        EXPECT_LT(static_cast<size_t>(v->PartEnd()), longAt + longLine.size());
+        EXPECT_EQ(v->Text().data(), bytes.data());
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/presentation.h"
 #include "lib/characters.h"
 #include "platform/qt/twips.h"
 
@@ -99,8 +100,38 @@ int RichTextView::PartOf(int32_t offset) const {
     return static_cast<int>(std::max<ptrdiff_t>(0, it - parts_.begin() - 1));
 }
 
+char16_t RichTextView::CharAt(int32_t offset) const {
+    if (!partwise_) return shown_.characters[static_cast<size_t>(offset)];
+    return offset >= base_ && offset - base_ < static_cast<int32_t>(partChars_.size())
+               ? partChars_[static_cast<size_t>(offset - base_)]
+               : kFiller;
+}
+
+std::u16string RichTextView::PartCharacters() const {
+    if (partwise_) return partChars_;
+    return shown_.characters.substr(static_cast<size_t>(base_), static_cast<size_t>(end_ - base_));
+}
+
 void RichTextView::SplitIntoParts() {
     parts_.clear();
+    if (partwise_) {
+        // By the bytes: each part ends at a line end near its size when there is one,
+        // never inside a character.
+        const std::string& bytes = *bytes_;
+        int32_t size = static_cast<int32_t>(bytes.size());
+        bool utf8 = decoding_ == "utf-8";
+        for (int32_t start = 0; start < size;) {
+            parts_.push_back(start);
+            int32_t end = start + kPartSize;
+            if (end >= size - kPartSize / 4) break;
+            int32_t back = end;
+            while (back > end - 65536 && bytes[static_cast<size_t>(back - 1)] != '\n') --back;
+            if (bytes[static_cast<size_t>(back - 1)] == '\n') end = back;
+            while (utf8 && end < size && (static_cast<unsigned char>(bytes[static_cast<size_t>(end)]) & 0xC0) == 0x80) ++end;
+            start = end;
+        }
+        return;
+    }
     const std::u16string& chars = shown_.characters;
     int32_t size = static_cast<int32_t>(chars.size());
     if (size <= kLargestWhole) return;
@@ -161,7 +192,6 @@ void RichTextView::FitImages(bool always) {
     if (!always && wrap == fittedWidth_) return;
     fittedWidth_ = wrap;
     double column = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
-    const std::u16string& chars = shown_.characters;
     QTextCursor c(document());
     c.beginEditBlock();  // laid out once for all the images
     for (const DrawnImage& im : drawn_) {
@@ -169,8 +199,8 @@ void RichTextView::FitImages(bool always) {
         const QImage& picture = pictures_[static_cast<size_t>(im.picture)];
         // The room left on the image's line after the characters before it.
         int before = 0;
-        for (int32_t i = im.offset - 1; i >= base_ && chars[static_cast<size_t>(i)] != u'\n'; --i) {
-            if (chars[static_cast<size_t>(i)] != kFiller) ++before;
+        for (int32_t i = im.offset - 1; i >= base_ && CharAt(i) != u'\n'; --i) {
+            if (CharAt(i) != kFiller) ++before;
             if (before > 200) break;
         }
         int width = std::max(16, wrap - static_cast<int>(before * column) - 1);
@@ -201,6 +231,10 @@ void RichTextView::ShowBytes(const std::string* bytes, ShownText shown) {
     Flush();
     bytes_ = bytes;
     shown_ = std::move(shown);
+    // A large node given without its characters is decoded a part at a time.
+    partwise_ = shown_.characters.empty() && DecodesParts(bytes_->size());
+    decoding_ = partwise_ ? DecodingOf(*bytes_, shown_.coding) : std::string();
+    std::u16string().swap(partChars_);
     ClearHighlight();
     LoadImages();
     SplitIntoParts();
@@ -210,13 +244,15 @@ void RichTextView::ShowBytes(const std::string* bytes, ShownText shown) {
 void RichTextView::ShowPart(int index) {
     Flush();
     index = std::clamp(index, 0, std::max(0, PartCount() - 1));
-    const std::u16string& chars = shown_.characters;
+    int32_t size = static_cast<int32_t>(partwise_ ? bytes_->size() : shown_.characters.size());
     base_ = parts_.empty() ? 0 : parts_[static_cast<size_t>(index)];
-    end_ = index + 1 < PartCount() ? parts_[static_cast<size_t>(index) + 1] : static_cast<int32_t>(chars.size());
+    end_ = index + 1 < PartCount() ? parts_[static_cast<size_t>(index) + 1] : size;
+    if (partwise_) partChars_ = PresentCharacters(*bytes_, decoding_, shown_, base_, end_);
+    const char16_t* chars = partwise_ ? partChars_.data() : shown_.characters.data() + base_;
 
     // Copied as it is: QString::fromUtf16 would take a leading U+FEFF for a byte order mark
     // and drop it, and with it a position.
-    QString text(reinterpret_cast<const QChar*>(chars.data() + base_), end_ - base_);
+    QString text(reinterpret_cast<const QChar*>(chars), end_ - base_);
     // The fillers are drawn as kDrawnFiller (see there).
     text.replace(QChar(kFiller), QChar(kDrawnFiller));
     // A drawn image takes its first slot; its fallback's slots become fillers.
@@ -534,7 +570,7 @@ QString RichTextView::SelectedCharacters() const {
             int32_t from = std::max(at, s.image->offset);
             int32_t to = std::min(stop, s.image->offset + s.image->fallback);
             for (int32_t k = from; k < to; ++k) {
-                char16_t c = shown_.characters[static_cast<size_t>(k)];
+                char16_t c = CharAt(k);
                 if (c != kFiller) out += QChar(c);
             }
         }

@@ -23,6 +23,10 @@ public:
     // Refers to the engine's bytes instead, which outlive their showing.
     void ShowNodeText(const std::string& bytes, ShownText shown) override;
     const std::string& Text() const override { return *bytes_; }
+    // A node too large to show whole is decoded a part at a time.
+    bool DecodesParts(size_t bytes) const override { return bytes > static_cast<size_t>(kLargestWhole); }
+    // The characters of the part shown (UTF-16, one unit per byte).
+    std::u16string PartCharacters() const;
     int32_t SelStart() const override;
     void SetSelStart(int32_t offset) override;
     int32_t SelLength() const override;
@@ -120,6 +124,11 @@ private:
     QTextCursor batch_;
     bool batching_ = false;
     void ShowBytes(const std::string* bytes, ShownText shown);
+    // The character drawn for a byte of the part shown.
+    char16_t CharAt(int32_t offset) const;
+    bool partwise_ = false;  // the characters come a part at a time, in partChars_
+    std::string decoding_;   // what the bytes decode as, then
+    std::u16string partChars_;
     std::string own_;                    // the bytes of a text shown as a copy
     const std::string* bytes_ = &own_;  // the bytes shown: own_ or the engine's
     ShownText shown_;
