@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <functional>
 
-#include <zlib.h>
 
 #include "core/file_cache.h"
 #include "core/headless_engine.h"
 #include "core/info_loader.h"
 #include "core/node_jump.h"
+#include "support/hostile_files.h"
 #include "support/test_engine.h"
 
 namespace quillet {
@@ -28,19 +28,7 @@ std::string ToCrLfText(const std::string& s) {
     return out;
 }
 
-std::string GzipText(const std::string& data) {
-    z_stream zs{};
-    deflateInit2(&zs, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, data.size()) + 32, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
+std::string GzipText(const std::string& data) { return testing::Gzip(data, 6); }
 
 std::string Main(const std::vector<std::string>& entries) {
     std::string text = "main\n\x1f\nIndirect:\n";
