@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QTextEdit>
 #include <QTimer>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace quillet::bench {
 
@@ -18,7 +20,7 @@ protected:
         if (!done_ && watched == view_->viewport() && event->type() == QEvent::Paint &&
             !view_->document()->isEmpty()) {
             done_ = true;
-            QTimer::singleShot(0, qApp, &QApplication::quit);
+            QTimer::singleShot(0, qApp, [] { if (getenv("QUILLET_EXIT_AT_PAINT")) _exit(0); QApplication::quit(); });
         }
         return false;
     }

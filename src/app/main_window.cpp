@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "app/icons/painted_icons.h"
 #include "app/pages/contents_page.h"
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
@@ -243,13 +244,12 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::BuildToolbar() {
-    QStyle* st = style();
-    imlToolbar["back"] = st->standardIcon(QStyle::SP_ArrowBack);
-    imlToolbar["forward"] = st->standardIcon(QStyle::SP_ArrowForward);
-    imlToolbar["home"] = st->standardIcon(QStyle::SP_DirHomeIcon);
-    imlToolbar["previous"] = st->standardIcon(QStyle::SP_MediaSkipBackward);
-    imlToolbar["next"] = st->standardIcon(QStyle::SP_MediaSkipForward);
-    imlToolbar["up"] = st->standardIcon(QStyle::SP_ArrowUp);
+    imlToolbar["back"] = PaintedIcon(IconShape::Back);
+    imlToolbar["forward"] = PaintedIcon(IconShape::Forward);
+    imlToolbar["home"] = PaintedIcon(IconShape::Home);
+    imlToolbar["previous"] = PaintedIcon(IconShape::Previous);
+    imlToolbar["next"] = PaintedIcon(IconShape::Next);
+    imlToolbar["up"] = PaintedIcon(IconShape::Up);
 
     Toolbar = new QToolBar(centralWidget());
     Toolbar->setObjectName("Toolbar");

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include "app/icons/painted_icons.h"
 #include "app/pages/list_items.h"
 #include "app/place.h"
 #include "core/node_jump.h"
@@ -42,9 +43,9 @@ void ContentsPage::FillTree() {
     if (d.CurFile.empty()) return;
     host_.SetBusy(true);
     if (imlTree.isEmpty()) {
-        imlTree["file"] = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
-        imlTree["folder"] = style()->standardIcon(QStyle::SP_DirIcon);
-        imlTree["node"] = style()->standardIcon(QStyle::SP_FileIcon);
+        imlTree["file"] = PaintedIcon(IconShape::File);
+        imlTree["folder"] = PaintedIcon(IconShape::Folder);
+        imlTree["node"] = PaintedIcon(IconShape::Node);
     }
     TreeView->setUpdatesEnabled(false);
     TreeView->clear();

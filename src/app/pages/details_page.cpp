@@ -37,6 +37,11 @@ DetailsPage::DetailsPage(QWidget* parent) : QWidget(parent) {
 
 void DetailsPage::Place(const MainLayout& l) {
     layout_ = l;
+    if (!isVisible()) {
+        placePending_ = true;
+        return;
+    }
+    placePending_ = false;
     PlaceLabel(lblFileName, l.lblFileName);
     PlaceLabel(lblLastCaption, l.lblLastCaption);
     quillet::Place(lblLast, l.lblLast);
@@ -52,12 +57,39 @@ void DetailsPage::Place(const MainLayout& l) {
 
 void DetailsPage::ShowFileDetails(const QString& path, const QString& modified) {
     lblFileName->setText(path);
-    PlaceLabel(lblFileName, layout_.lblFileName);
     lblLast->setText(modified);
+    if (!isVisible()) {
+        placePending_ = true;
+        return;
+    }
+    PlaceLabel(lblFileName, layout_.lblFileName);
     lblLast->resize(std::max(lblLast->width(), lblLast->sizeHint().width()), lblLast->height());
 }
 
-void DetailsPage::ShowPreamble(const QString& text) { txtDesc->setPlainText(text); }
+void DetailsPage::ShowPreamble(const QString& text) {
+    if (!isVisible()) {
+        preamble_ = text;
+        preamblePending_ = true;
+        return;
+    }
+    preamblePending_ = false;
+    preamble_.clear();
+    txtDesc->setPlainText(text);
+}
+
+void DetailsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ApplyPending();
+}
+
+void DetailsPage::ApplyPending() {
+    if (placePending_) Place(layout_);
+    if (preamblePending_) {
+        preamblePending_ = false;
+        txtDesc->setPlainText(preamble_);
+        preamble_.clear();
+    }
+}
 
 void DetailsPage::SetDescFont(const QString& family, int points) {
     QFont f = txtDesc->font();

@@ -20,8 +20,17 @@ public:
     void ShowPreamble(const QString& text);
     void SetDescFont(const QString& family, int points);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The page is behind the Document page at start: its labels are measured and its
+    // preamble laid out when it is first shown, not for every file opened unseen.
+    void ApplyPending();
     MainLayout layout_;
+    bool placePending_ = false;
+    bool preamblePending_ = false;
+    QString preamble_;
     QLabel* lblFileName = nullptr;
     QLabel* lblLastCaption = nullptr;
     QLabel* lblLast = nullptr;
