@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         return quillet::IsRegularFile(p);
     });
     request.node = argv[2];
+    quillet::MainWindow::ReadAheadFor(request);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillet");
     QApplication::setOrganizationName("Quillet");
@@ -30,13 +31,8 @@ int main(int argc, char** argv) {
     quillet::MainWindowOptions o;
     o.settingsPath = settingsDir + "quillet.ini";
     o.libraryFile = settingsDir + "library.idx";
-    int status = 0;
-    {
-        quillet::MainWindow w(o);
-        quillet::bench::FirstPaint painted(&w.Document().View());
-        w.Start(request);
-        status = app.exec();
-    }
-    std::filesystem::remove_all(settingsDir);
-    return status;
+    quillet::MainWindow w(o);
+    quillet::bench::FirstPaint painted(&w.Document().View(), [&] { std::filesystem::remove_all(settingsDir); });
+    w.Start(request);
+    return app.exec();
 }

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         std::fputs(quillet::kVersionText, stdout);
         return 0;
     }
+    quillet::MainWindow::ReadAheadFor(request);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillet");
     QApplication::setOrganizationName("Quillet");

@@ -492,6 +492,7 @@ void MainWindow::ShowTab() {
     if (n == 3 && !engine_->doc->TreeBuilt) contents_->GenTree();
     if (n == 4 && !engine_->doc->IndexBuilt) index_->GenIndex();
     find_->SetShowing(n == 5);
+    details_->SetShowing(n == 2);
     BringToFront(n - 1);
     library_->SetShowing(n == 6);
     FocusPage(n - 1);

@@ -93,6 +93,9 @@ public:
     // The program's start: the settings, the window shown, then what the command line
     // named; the library's update begins once the first node is on the screen.
     void Start(const StartRequest& request);
+    // Before the application object exists: the file the request opens starts being
+    // read on a thread of its own while the window is built.
+    static void ReadAheadFor(const StartRequest& request);
 
     // Tabs and pages.
     int SelectedTab() const;  // 1 to 6

@@ -17,6 +17,7 @@
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
 #include "app/pages/library_page.h"
+#include "core/info_loader.h"
 #include "core/info_path.h"
 #include "core/node_jump.h"
 #include "lib/string_helpers.h"
@@ -152,15 +153,38 @@ QSize MainWindow::FirstInnerSize() const {
     return QSize(width, height);
 }
 
+namespace {
+// A path from the command line, made absolute from the current directory.
+std::string AbsoluteStartPath(const std::string& given) {
+    if (given.empty() || given[0] == '/') return given;
+    QByteArray cwd = QDir::currentPath().toLocal8Bit();
+    return std::string(cwd.constData(), static_cast<size_t>(cwd.size())) + "/" + given;
+}
+}  // namespace
+
+void MainWindow::ReadAheadFor(const StartRequest& r) {
+    std::string path;
+    if (r.kind == StartRequest::Kind::File) {
+        path = AbsoluteStartPath(r.path);
+    } else if (r.kind == StartRequest::Kind::Manual) {
+        // Where the Info path has it; a manual found elsewhere at the open (the stored
+        // directory comes first) is read then, as always.
+        std::string folder = FolderHolding(r.manual, InfoPathFolders());
+        for (const std::string& n : LoaderNames(r.manual)) {
+            if (!folder.empty() && (IsRegularFile(folder + n) || IsRegularFile(folder + n + ".gz"))) {
+                path = folder + n;
+                break;
+            }
+        }
+    }
+    if (!path.empty()) StartReadAhead(path);
+}
+
 void MainWindow::OpenRequest(const StartRequest& r) {
     DocumentState& d = *engine_->doc;
     switch (r.kind) {
         case StartRequest::Kind::File: {
-            std::string path = r.path;
-            if (!path.empty() && path[0] != '/') {
-                QByteArray cwd = QDir::currentPath().toLocal8Bit();
-                path = std::string(cwd.constData(), static_cast<size_t>(cwd.size())) + "/" + path;
-            }
+            std::string path = AbsoluteStartPath(r.path);
             if (!IsRegularFile(path) && !IsRegularFile(path + ".gz")) {
                 dialogs_->MessageBox("Cannot open \"" + r.path + "\": there is no such file.");
                 return;

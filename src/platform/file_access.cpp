@@ -212,8 +212,18 @@ ReadOutcome DiskFileSystem::ReadBufferIn(const std::string& name, std::shared_pt
     }
 }
 
-ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name,
-                                              std::shared_ptr<const TextBuffer>& out, TextArena* arena) {
+void DiskFileSystem::StartReadAhead(const std::string& path) {
+    ahead_.Start(path, [this](const std::string& p, std::shared_ptr<const TextBuffer>& text, FileIdentity& opened) {
+        try {
+            return ReadBufferOrThrow(p, text, nullptr, &opened).status == ReadStatus::Ok;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    });
+}
+
+ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name, std::shared_ptr<const TextBuffer>& out,
+                                              TextArena* arena, FileIdentity* opened) {
     ReadOutcome outcome;
     // The compressed bytes' buffer is kept for the next read of the same thread: the
     // loader reads sub-files on several threads at once.
@@ -230,6 +240,20 @@ ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name,
     if (s != ReadStatus::Ok) {
         outcome.status = s;
         return outcome;
+    }
+    if (opened && !IdentityOf(fd.get(), *opened)) {
+        outcome.reason = std::strerror(errno);
+        return outcome;
+    }
+    // The read ahead's own read (opened set) never takes from it.
+    if (!opened && ahead_.Pending()) {
+        FileIdentity id;
+        if (IdentityOf(fd.get(), id) && ahead_.Take(name, id, out)) {
+            outcome.status = ReadStatus::Ok;
+            outcome.actualPath = path;
+            outcome.reason.clear();
+            return outcome;
+        }
     }
     // Compressed bytes are only the decoder's input: they go to the scratch buffer,
     // a plain text straight into the buffer that keeps it.
@@ -369,10 +393,16 @@ WriteOutcome DiskFileSystem::WriteReplacing(const std::string& path, const std::
     }
 }
 
-FileSystem& Disk() {
+namespace {
+DiskFileSystem& TheDisk() {
     static DiskFileSystem disk;
     return disk;
 }
+}  // namespace
+
+FileSystem& Disk() { return TheDisk(); }
+
+void StartReadAhead(const std::string& path) { TheDisk().StartReadAhead(path); }
 
 bool DirectoryWritable(const std::string& dir) {
     return ::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gunzip.h"
+#include "platform/read_ahead.h"
 #include "platform/text_buffer.h"
 
 namespace quillet {
@@ -72,16 +73,22 @@ public:
     std::optional<std::string> ModifiedText(const std::string& path) override;
     // Also removes what earlier writes of the same file left when they were stopped.
     WriteOutcome WriteReplacing(const std::string& path, const std::string& data) override;
+    // Starts reading a file that will soon be asked for on a thread of its own; the next
+    // read that opens that same file, unchanged, takes the text read ahead.
+    void StartReadAhead(const std::string& path);
 
     size_t inflateLimit = kMaxInflatedSize;
 
 private:
     ReadOutcome ReadBufferOrThrow(const std::string& name, std::shared_ptr<const TextBuffer>& out,
-                                  TextArena* arena);
+                                  TextArena* arena, FileIdentity* opened = nullptr);
+    ReadAhead ahead_;
 };
 
 // The process-wide disk instance.
 FileSystem& Disk();
+// Reads a file ahead on the process-wide disk (see DiskFileSystem::StartReadAhead).
+void StartReadAhead(const std::string& path);
 
 // True when a directory accepts new files (for the settings file's place).
 bool DirectoryWritable(const std::string& dir);

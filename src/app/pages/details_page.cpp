@@ -37,7 +37,7 @@ DetailsPage::DetailsPage(QWidget* parent) : QWidget(parent) {
 
 void DetailsPage::Place(const MainLayout& l) {
     layout_ = l;
-    if (!isVisible()) {
+    if (!showing_) {
         placePending_ = true;
         return;
     }
@@ -58,7 +58,7 @@ void DetailsPage::Place(const MainLayout& l) {
 void DetailsPage::ShowFileDetails(const QString& path, const QString& modified) {
     lblFileName->setText(path);
     lblLast->setText(modified);
-    if (!isVisible()) {
+    if (!showing_) {
         placePending_ = true;
         return;
     }
@@ -67,7 +67,7 @@ void DetailsPage::ShowFileDetails(const QString& path, const QString& modified) 
 }
 
 void DetailsPage::ShowPreamble(const QString& text) {
-    if (!isVisible()) {
+    if (!showing_) {
         preamble_ = text;
         preamblePending_ = true;
         return;
@@ -77,9 +77,9 @@ void DetailsPage::ShowPreamble(const QString& text) {
     txtDesc->setPlainText(text);
 }
 
-void DetailsPage::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    ApplyPending();
+void DetailsPage::SetShowing(bool showing) {
+    showing_ = showing;
+    if (showing_) ApplyPending();
 }
 
 void DetailsPage::ApplyPending() {

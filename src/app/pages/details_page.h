@@ -20,14 +20,14 @@ public:
     void ShowPreamble(const QString& text);
     void SetDescFont(const QString& family, int points);
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    // The pages lie on one another: this one measures its labels and lays out the
+    // preamble when it is in front, not for every file opened while it is behind.
+    void SetShowing(bool showing);
 
 private:
-    // The page is behind the Document page at start: its labels are measured and its
-    // preamble laid out when it is first shown, not for every file opened unseen.
     void ApplyPending();
     MainLayout layout_;
+    bool showing_ = false;
     bool placePending_ = false;
     bool preamblePending_ = false;
     QString preamble_;

@@ -314,6 +314,8 @@ TEST(DisplayWindow, DetailsDateDoesNotOverprintItsCaption) {
     int captionEnd = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text());
     EXPECT_GT(date->x(), captionEnd);
     EXPECT_GE(date->width(), date->fontMetrics().horizontalAdvance(date->text()));
+    // The file was opened while the page was behind: its preamble is there once in front.
+    EXPECT_TRUE(f.Widget<QPlainTextEdit>("txtDesc")->toPlainText().startsWith("This is"));
 }
 
 // A node's bytes are the engine's, shared and not copied, however large; a text shown

@@ -3,6 +3,7 @@
 // writes that are killed or refused. Each read is checked for its result and for what
 // it cost: the buffer's capacity, and the process's peak resident memory.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -201,6 +202,92 @@ TEST(FileReading, OnlyRegularFilesBelowTheSizeLimitAreRead) {
         }
     }
     EXPECT_LE(PeakResidentBytes(), peak + kSlack);
+}
+
+// A file read ahead is given to the read that opens that same file unchanged, and to no
+// other: a replaced or rewritten file is read again, and a failed read ahead changes
+// nothing. A file rewritten in place with its size and time kept is the one case the
+// read ahead cannot tell (nor can any reader that trusts the file's time).
+TEST(ReadingAhead, OnlyTheSameUnchangedFileTakesTheTextReadAhead) {
+    enum class Change { None, KeptTime, Replaced, Rewritten, Removed };
+    struct Case {
+        const char* what;
+        Change change;
+        bool gzip;
+        const char* expected;  // "" for a failed read
+    } cases[] = {
+        {"unchanged, taken", Change::KeptTime, false, "old"},
+        {"replaced by a new file", Change::Replaced, false, "new"},
+        {"rewritten in place", Change::Rewritten, true, "new"},
+        {"removed", Change::Removed, false, ""},
+        {"a gzip file never changed", Change::None, true, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto bytes = [&](const char* word) {
+            std::string text = Document() + word + "\n";
+            return c.gzip ? Gzip(text) : text;
+        };
+        std::string path = dir.Write("doc", bytes("old"));
+        std::string other = dir.Write("other", "other\n");
+        DiskFileSystem disk;
+        disk.StartReadAhead(path);
+        {
+            // Another file read first waits for the read ahead and leaves it be.
+            std::shared_ptr<const TextBuffer> text;
+            ASSERT_EQ(disk.ReadBuffer(other, text).status, ReadStatus::Ok);
+            EXPECT_EQ(text->view(), "other\n");
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        switch (c.change) {
+            case Change::None: break;
+            case Change::KeptTime: {
+                dir.Write("doc", bytes("new"));  // same size, then the old time again
+                timespec times[2] = {before.st_atim, before.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+                break;
+            }
+            case Change::Replaced:
+                dir.Write("doc.next", bytes("new"));
+                std::filesystem::rename(path, dir.path() + "doc.old");
+                std::filesystem::rename(dir.path() + "doc.next", path);
+                break;
+            case Change::Rewritten: {
+                dir.Write("doc", bytes("new"));
+                timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec + 2, 0}};
+                ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+                break;
+            }
+            case Change::Removed: std::filesystem::remove(path); break;
+        }
+        std::shared_ptr<const TextBuffer> text;
+        ReadOutcome r = disk.ReadBuffer(path, text);
+        if (*c.expected == 0) {
+            EXPECT_NE(r.status, ReadStatus::Ok);
+            continue;
+        }
+        ASSERT_EQ(r.status, ReadStatus::Ok) << r.reason;
+        EXPECT_EQ(r.actualPath, path);
+        EXPECT_EQ(text->view(), Document() + c.expected + "\n");
+        // Taken once: the next read is the disk's own.
+        dir.Write("doc", bytes("two"));
+        ASSERT_EQ(disk.ReadBuffer(path, text).status, ReadStatus::Ok);
+        EXPECT_EQ(text->view(), Document() + "two\n");
+    }
+    // Reading ahead what cannot be read blocks nothing and changes nothing.
+    TempDir dir;
+    std::string fifo = dir.path() + "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    DiskFileSystem disk;
+    bool inTime = FinishesWithin(std::chrono::seconds(5), [&] {
+        disk.StartReadAhead(fifo);
+        std::shared_ptr<const TextBuffer> text;
+        ReadOutcome r = disk.ReadBuffer(fifo, text);
+        EXPECT_NE(r.reason.find("not a regular file"), std::string::npos) << r.reason;
+    }, [&] { testing::ReleaseFifo(fifo); });
+    EXPECT_TRUE(inTime);
 }
 
 // The loader reads a split document's sub-files on several threads at once: each read
