@@ -97,10 +97,15 @@ public:
         arena_ = std::move(plan.arena);
         // The loader's own thread works too, so one core fewer is asked for.
         const size_t cores = std::max(2u, std::thread::hardware_concurrency());
-        // Inflating is work for the processor, which more threads share; reading plain
-        // text is mostly the system filling fresh memory, which here goes no faster on
-        // more threads of one process (measured: a 20 MB load is quicker on one).
-        threads_wanted_ = plan.compressed * 2 >= paths_.size() ? kCompressedThreads : kPlainThreads;
+        // Inflating is work for the processor, which more threads share. Reading plain
+        // text is mostly the system copying it into fresh memory: a few threads copy a
+        // large document faster (measured: 20 MB in 21 files), while for a small one
+        // starting them costs more than they save.
+        if (plan.compressed * 2 >= paths_.size()) {
+            threads_wanted_ = kCompressedThreads;
+        } else {
+            threads_wanted_ = plan.bytes >= kManyPlainBytes ? kLargePlainThreads : kPlainThreads;
+        }
         const size_t helpers = std::min({cores - 1, paths_.size() - 1, threads_wanted_ - 1});
         try {
             for (size_t w = 0; w < helpers; ++w) threads_.emplace_back([this] { Work(false); });
@@ -153,6 +158,8 @@ public:
 private:
     // Threads at most, the loader's thread included.
     static constexpr size_t kPlainThreads = 1;
+    static constexpr size_t kLargePlainThreads = 3;
+    static constexpr size_t kManyPlainBytes = size_t(8) << 20;
     static constexpr size_t kCompressedThreads = 6;
     size_t threads_wanted_ = kPlainThreads;
 

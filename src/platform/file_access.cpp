@@ -336,6 +336,7 @@ FileSystem::ReadPlan DiskFileSystem::PlanReads(const std::vector<std::string>& n
         if (total >= kFileSizeLimit) return plan;
     }
     // Below this the texts are as quick on the heap.
+    plan.bytes = total;
     if (total >= 256 * 1024) plan.arena = TextArena::Reserve(total);
     return plan;
 }

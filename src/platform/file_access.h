@@ -51,6 +51,7 @@ public:
     struct ReadPlan {
         std::shared_ptr<TextArena> arena;
         size_t compressed = 0;
+        size_t bytes = 0;  // the texts' size as the files are now, where known
     };
     virtual ReadPlan PlanReads(const std::vector<std::string>& names) {
         (void)names;
