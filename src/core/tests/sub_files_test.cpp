@@ -249,6 +249,13 @@ TEST(SubFiles, ReadAheadOnSeveralThreadsLoadsAsReadingInOrderDoes) {
              if (i == 11) text.clear();
              text = GzipText(text);
          }},
+        // Plain sub-files of a large document (8 MB or more) are read on several threads.
+        {"large plain, one missing, a bad header", 12, 3,
+         [](int i, std::string& entry, std::string& text) {
+             if (i == 5) entry = "missing";
+             if (i == 9) text += "\x1f\nFile: s,  Node: Bad,  broken\n\n";
+             text = std::string(800000 + 97 * static_cast<size_t>(i), 'p') + "\n" + text;
+         }},
         {"more sub-files than slots", 104, 1, [](int, std::string&, std::string&) {}},
         {"more sub-files than slots, gzip", 104, 1, [](int, std::string&, std::string& text) { text = GzipText(text); }},
         {"more nodes than slots", 10, 301, [](int, std::string&, std::string&) {}},
