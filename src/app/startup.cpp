@@ -214,6 +214,9 @@ void MainWindow::Start(const StartRequest& request) {
     Form_Load();
     show();
     OpenRequest(request);
+    // A file read ahead that the open did not take (it failed, or found the manual
+    // elsewhere) is not kept.
+    DropReadAhead();
     // The update runs in a thread of its own, but reading the index and starting that
     // thread wait until the view has painted, so the first node reaches the screen
     // first; a window that never paints (started minimised) starts it a little later.

@@ -404,6 +404,7 @@ DiskFileSystem& TheDisk() {
 FileSystem& Disk() { return TheDisk(); }
 
 void StartReadAhead(const std::string& path) { TheDisk().StartReadAhead(path); }
+void DropReadAhead() { TheDisk().DropReadAhead(); }
 
 bool DirectoryWritable(const std::string& dir) {
     return ::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;

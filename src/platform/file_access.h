@@ -77,6 +77,8 @@ public:
     // Starts reading a file that will soon be asked for on a thread of its own; the next
     // read that opens that same file, unchanged, takes the text read ahead.
     void StartReadAhead(const std::string& path);
+    // Lets go of a text read ahead that no read took.
+    void DropReadAhead() { ahead_.Drop(); }
 
     size_t inflateLimit = kMaxInflatedSize;
 
@@ -90,6 +92,7 @@ private:
 FileSystem& Disk();
 // Reads a file ahead on the process-wide disk (see DiskFileSystem::StartReadAhead).
 void StartReadAhead(const std::string& path);
+void DropReadAhead();
 
 // True when a directory accepts new files (for the settings file's place).
 bool DirectoryWritable(const std::string& dir);

@@ -61,6 +61,12 @@ bool ReadAhead::Take(const std::string& name, const FileIdentity& opened, std::s
     return false;
 }
 
+void ReadAhead::Drop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (thread_.joinable()) thread_.join();
+    Release();
+}
+
 void ReadAhead::Release() {
     text_.reset();
     ok_ = false;

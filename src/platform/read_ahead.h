@@ -49,6 +49,8 @@ public:
     // unchanged), waiting for the read to end, and lets it go. A read under the same
     // name that finds another file lets it go too: the file has changed since.
     bool Take(const std::string& name, const FileIdentity& opened, std::shared_ptr<const TextBuffer>& out);
+    // Lets go of a text no read has taken (waiting for the read to end).
+    void Drop();
 
 private:
     void Release();

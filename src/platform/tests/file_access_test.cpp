@@ -276,6 +276,22 @@ TEST(ReadingAhead, OnlyTheSameUnchangedFileTakesTheTextReadAhead) {
         ASSERT_EQ(disk.ReadBuffer(path, text).status, ReadStatus::Ok);
         EXPECT_EQ(text->view(), Document() + "two\n");
     }
+    {
+        // A text let go is not taken by a later read.
+        TempDir dir;
+        std::string path = dir.Write("doc", "old\n");
+        DiskFileSystem disk;
+        disk.StartReadAhead(path);
+        disk.DropReadAhead();
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        dir.Write("doc", "new\n");
+        timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        std::shared_ptr<const TextBuffer> text;
+        ASSERT_EQ(disk.ReadBuffer(path, text).status, ReadStatus::Ok);
+        EXPECT_EQ(text->view(), "new\n");
+    }
     // Reading ahead what cannot be read blocks nothing and changes nothing.
     TempDir dir;
     std::string fifo = dir.path() + "fifo";
