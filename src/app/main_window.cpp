@@ -53,7 +53,7 @@ public:
         w_.SetBusy(false);
     }
     void DocumentCleared() override {
-        w_.find_->ClearFind(w_.SelectedTab() == 5);
+        if (w_.find_) w_.find_->ClearFind(w_.SelectedTab() == 5);
         w_.indexRead_ = false;
         w_.indexEntries_.clear();
         w_.indexMatches_.clear();
@@ -61,8 +61,8 @@ public:
     void FileLoaded() override {
         // The page showing is rebuilt at once; the others when next selected.
         int tab = w_.SelectedTab();
-        if (tab == 3) w_.contents_->GenTree();
-        if (tab == 4) w_.index_->GenIndex();
+        if (tab == 3) w_.Contents().GenTree();
+        if (tab == 4) w_.Index().GenIndex();
     }
     void NodeShown(const std::string& name) override {
         w_.setWindowTitle("Quillet - " + w_.Shown(name));
@@ -313,12 +313,8 @@ void MainWindow::BuildPages() {
     }
     document_ = new DocumentPage(central, *this);
     details_ = new DetailsPage(central);
-    contents_ = new ContentsPage(central, *this);
-    index_ = new IndexPage(central, *this);
-    find_ = new FindPage(central, *this);
-    library_ = new LibraryPage(central, *this, document_->View(), libraryFile_);
-    Frame = {document_, details_, contents_, index_, find_, library_};
-    for (size_t i = 0; i < Frame.size(); ++i) {
+    Frame = {document_, details_, nullptr, nullptr, nullptr, nullptr};
+    for (size_t i = 0; i < 2; ++i) {
         Frame[i]->setObjectName(QString("Frame%1").arg(i));
         Frame[i]->setAutoFillBackground(true);
     }
@@ -335,12 +331,59 @@ void MainWindow::ApplyLayout() {
     const MainLayout& l = layout_;
     Toolbar->setGeometry(0, 0, centralWidget()->width(), ToPixelsY(kToolbarHeight));
     Place(TabBar, l.tabBar);
-    for (QWidget* f : Frame) Place(f, l.frame);
+    for (QWidget* f : Frame) {
+        if (f) Place(f, l.frame);
+    }
     document_->Place(l);
     details_->Place(l);
-    contents_->Place(l);
-    index_->Place(l);
-    find_->Place(l);
+    if (contents_) contents_->Place(l);
+    if (index_) index_->Place(l);
+    if (find_) find_->Place(l);
+}
+
+QWidget* MainWindow::EnsurePage(int frame) {
+    const size_t i = static_cast<size_t>(frame);
+    if (Frame[i]) return Frame[i];
+    QWidget* central = centralWidget();
+    switch (frame) {
+        case 2: Frame[i] = contents_ = new ContentsPage(central, *this); break;
+        case 3: Frame[i] = index_ = new IndexPage(central, *this); break;
+        case 4: Frame[i] = find_ = new FindPage(central, *this); break;
+        case 5: Frame[i] = library_ = new LibraryPage(central, *this, document_->View(), libraryFile_); break;
+        default: return Frame[i];
+    }
+    QWidget* page = Frame[i];
+    page->setObjectName(QString("Frame%1").arg(frame));
+    page->setAutoFillBackground(true);
+    Place(page, layout_.frame);
+    if (contents_ == page) contents_->Place(layout_);
+    if (index_ == page) index_->Place(layout_);
+    if (find_ == page) find_->Place(layout_);
+    page->show();
+    // A page built behind the front one stays behind it, and its buttons' access keys
+    // follow the front page's rule.
+    BringToFront(frontFrame_);
+    return page;
+}
+
+ContentsPage& MainWindow::Contents() {
+    EnsurePage(2);
+    return *contents_;
+}
+IndexPage& MainWindow::Index() {
+    EnsurePage(3);
+    return *index_;
+}
+FindPage& MainWindow::Find() {
+    EnsurePage(4);
+    return *find_;
+}
+LibraryPage& MainWindow::LibraryTab() {
+    EnsurePage(5);
+    return *library_;
+}
+void MainWindow::BuildEveryPage() {
+    for (int frame = 2; frame < static_cast<int>(Frame.size()); ++frame) EnsurePage(frame);
 }
 
 void MainWindow::BringToFront(int frame) {
@@ -351,6 +394,7 @@ void MainWindow::BringToFront(int frame) {
     QList<QKeySequence> menuKeys;
     for (QAction* m : menuBar()->actions()) menuKeys << QKeySequence::mnemonic(m->text());
     for (size_t i = 0; i < Frame.size(); ++i) {
+        if (!Frame[i]) continue;
         for (QAbstractButton* b : Frame[i]->findChildren<QAbstractButton*>()) {
             QKeySequence key = QKeySequence::mnemonic(b->text());
             bool keep = static_cast<int>(i) == frame && !menuKeys.contains(key);
@@ -360,6 +404,7 @@ void MainWindow::BringToFront(int frame) {
 }
 
 void MainWindow::FocusPage(int frame) {
+    EnsurePage(frame);
     // Each page gives the focus to where its work is done.
     QWidget* target = nullptr;
     switch (frame) {
@@ -489,12 +534,13 @@ void MainWindow::TabBar_Click() {
 
 void MainWindow::ShowTab() {
     int n = SelectedTab();
+    EnsurePage(n - 1);
     if (n == 3 && !engine_->doc->TreeBuilt) contents_->GenTree();
     if (n == 4 && !engine_->doc->IndexBuilt) index_->GenIndex();
-    find_->SetShowing(n == 5);
+    if (find_) find_->SetShowing(n == 5);
     details_->SetShowing(n == 2);
     BringToFront(n - 1);
-    library_->SetShowing(n == 6);
+    if (library_) library_->SetShowing(n == 6);
     FocusPage(n - 1);
 }
 
@@ -533,9 +579,9 @@ void MainWindow::OutOfMemory() {
     indexRead_ = false;
     indexEntries_.clear();
     indexMatches_.clear();
-    contents_->Clear();
-    index_->Clear();
-    find_->ClearFind(SelectedTab() == 5);
+    if (contents_) contents_->Clear();
+    if (index_) index_->Clear();
+    if (find_) find_->ClearFind(SelectedTab() == 5);
     details_->ShowFileDetails(QString(), QString());
     details_->ShowPreamble(QString());
     for (const char* n : {"mnuBack", "mnuForward", "mnuPrevious", "mnuNext", "mnuUp"}) {
@@ -720,7 +766,7 @@ void MainWindow::mnuLibrary_Click() {
     if (TabBar->currentIndex() != 5) {
         TabBar->setCurrentIndex(5);  // the page takes the focus as it comes to the front
     } else {
-        library_->FocusSearch();
+        LibraryTab().FocusSearch();
     }
 }
 

@@ -74,10 +74,13 @@ public:
 
     DocumentPage& Document() { return *document_; }
     DetailsPage& Details() { return *details_; }
-    ContentsPage& Contents() { return *contents_; }
-    IndexPage& Index() { return *index_; }
-    FindPage& Find() { return *find_; }
-    LibraryPage& LibraryTab() { return *library_; }
+    // The pages behind the Document page are built when first needed (most starts show
+    // only the Document page); each of these builds its page.
+    ContentsPage& Contents();
+    IndexPage& Index();
+    FindPage& Find();
+    LibraryPage& LibraryTab();
+    void BuildEveryPage();
     // The secondary windows while they are open, else null.
     PrefsDialog* Prefs() const { return prefsDialog; }
     FindDialog* FindInNode() const { return findDialog; }
@@ -188,7 +191,8 @@ private:
     FindPage* find_ = nullptr;
     LibraryPage* library_ = nullptr;
     std::string libraryFile_;
-    std::array<QWidget*, 6> Frame{};  // the pages, in tab order
+    std::array<QWidget*, 6> Frame{};  // the pages, in tab order; null until built
+    QWidget* EnsurePage(int frame);
 
     // The secondary windows, while open; QPointer forgets each when it closes.
     QPointer<FindDialog> findDialog;

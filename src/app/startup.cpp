@@ -227,7 +227,7 @@ void MainWindow::Start(const StartRequest& request) {
 void MainWindow::StartLibraryUpdate() {
     if (libraryStarted_) return;
     libraryStarted_ = true;
-    library_->StartIndexing();  // manuals installed or removed since the last run
+    LibraryTab().StartIndexing();  // manuals installed or removed since the last run
 }
 
 void MainWindow::Form_Unload() {

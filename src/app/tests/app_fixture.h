@@ -93,6 +93,11 @@ struct AppFixture {
     template <class T>
     T* Widget(const char* name) const {
         T* found = w->findChild<T*>(name);
+        if (!found) {
+            // A page not yet shown is built when first needed; a test may look first.
+            w->BuildEveryPage();
+            found = w->findChild<T*>(name);
+        }
         EXPECT_NE(found, nullptr) << name;
         return found;
     }

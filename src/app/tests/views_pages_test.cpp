@@ -37,6 +37,45 @@ struct Pages : AppFixture {
     }
 };
 
+// The pages behind the Document page are built when first shown: a file opened before
+// is on each of them then, and the new page lies in front at the pages' place.
+TEST(Pages, BuiltWhenFirstShownWithTheFileOpenedBefore) {
+    Pages p;
+    p.Open("pre\n" + Node("Top", "(dir)", "top") + Node("Overview", "Top", "o"));
+    for (const char* frame : {"Frame2", "Frame3", "Frame4", "Frame5"}) {
+        EXPECT_EQ(p.w->findChild<QWidget*>(frame), nullptr) << frame;
+    }
+    struct Case {
+        int tab;
+        const char* frame;
+        const char* control;
+    } cases[] = {{2, "Frame2", "TreeView"}, {3, "Frame3", "lstIndex"}, {4, "Frame4", "txtFind"}};
+    for (const Case& c : cases) {
+        p.Tabs()->setCurrentIndex(c.tab);
+        QApplication::processEvents();
+        QWidget* page = p.w->findChild<QWidget*>(c.frame);
+        ASSERT_NE(page, nullptr) << c.frame;
+        EXPECT_TRUE(page->isVisible()) << c.frame;
+        EXPECT_EQ(page->geometry(), p.w->findChild<QWidget*>("Frame0")->geometry()) << c.frame;
+        QWidget* control = page->findChild<QWidget*>(c.control);
+        ASSERT_NE(control, nullptr) << c.control;
+        // In front: the control is what the window shows at its own centre.
+        QPoint centre = control->mapTo(p.w->centralWidget(), control->rect().center());
+        QWidget* seen = p.w->centralWidget()->childAt(centre);
+        EXPECT_TRUE(seen == control || control->isAncestorOf(seen)) << c.control;
+    }
+    EXPECT_EQ(p.Items(p.Widget<QListWidget>("lstIndex")), (QStringList{"Overview"}));
+    EXPECT_EQ(p.Widget<QTreeWidget>("TreeView")->topLevelItemCount(), 1);
+    // A page built while another is in front stays behind it.
+    p.Tabs()->setCurrentIndex(0);
+    QApplication::processEvents();
+    p.w->LibraryTab();
+    QWidget* view = &p.w->Document().View();
+    QPoint centre = view->mapTo(p.w->centralWidget(), view->rect().center());
+    QWidget* seen = p.w->centralWidget()->childAt(centre);
+    EXPECT_TRUE(seen == view || view->isAncestorOf(seen));
+}
+
 TEST(IndexPage, IncrementalSearchAndEnter) {
     Pages p;
     p.Open("pre\n" + Node("Top", "(dir)", "top") + Node("Overview", "Top", "o") +
