@@ -70,9 +70,9 @@ public:
         if (w_.frontFrame_ == 0) w_.document_->View().SetFocus();
     }
     void ShowFileDetails(const std::string& path, const std::string& modified) override {
-        w_.details_->ShowFileDetails(DecodeText(path), DecodeText(modified));
+        w_.ShowFileDetails(DecodeText(path), DecodeText(modified));
     }
-    void ShowPreamble(const std::string& text) override { w_.details_->ShowPreamble(w_.Shown(text)); }
+    void ShowPreamble(const std::string& text) override { w_.ShowPreamble(w_.Shown(text)); }
     void OpenAddress(const std::string& address) override { w_.desktop_->OpenAddress(address); }
 
     void SetBack(bool on) override { Enable("mnuBack", on); }
@@ -312,12 +312,9 @@ void MainWindow::BuildPages() {
         TabBar->setTabToolTip(i, t.tip);
     }
     document_ = new DocumentPage(central, *this);
-    details_ = new DetailsPage(central);
-    Frame = {document_, details_, nullptr, nullptr, nullptr, nullptr};
-    for (size_t i = 0; i < 2; ++i) {
-        Frame[i]->setObjectName(QString("Frame%1").arg(i));
-        Frame[i]->setAutoFillBackground(true);
-    }
+    Frame = {document_, nullptr, nullptr, nullptr, nullptr, nullptr};
+    document_->setObjectName("Frame0");
+    document_->setAutoFillBackground(true);
     document_->onEditMenu = [this](QPoint global, const std::string& address) {
         ContextMenu(address)->popup(global);
     };
@@ -335,7 +332,7 @@ void MainWindow::ApplyLayout() {
         if (f) Place(f, l.frame);
     }
     document_->Place(l);
-    details_->Place(l);
+    if (details_) details_->Place(l);
     if (contents_) contents_->Place(l);
     if (index_) index_->Place(l);
     if (find_) find_->Place(l);
@@ -346,6 +343,13 @@ QWidget* MainWindow::EnsurePage(int frame) {
     if (Frame[i]) return Frame[i];
     QWidget* central = centralWidget();
     switch (frame) {
+        case 1:
+            Frame[i] = details_ = new DetailsPage(central);
+            if (detailsShown_.told) details_->ShowFileDetails(detailsShown_.path, detailsShown_.modified);
+            details_->ShowPreamble(detailsShown_.preamble);
+            if (!detailsShown_.fontFamily.isEmpty()) details_->SetDescFont(detailsShown_.fontFamily, detailsShown_.fontPoints);
+            detailsShown_.preamble.clear();  // the page keeps its own
+            break;
         case 2: Frame[i] = contents_ = new ContentsPage(central, *this); break;
         case 3: Frame[i] = index_ = new IndexPage(central, *this); break;
         case 4: Frame[i] = find_ = new FindPage(central, *this); break;
@@ -356,6 +360,7 @@ QWidget* MainWindow::EnsurePage(int frame) {
     page->setObjectName(QString("Frame%1").arg(frame));
     page->setAutoFillBackground(true);
     Place(page, layout_.frame);
+    if (details_ == page) details_->Place(layout_);
     if (contents_ == page) contents_->Place(layout_);
     if (index_ == page) index_->Place(layout_);
     if (find_ == page) find_->Place(layout_);
@@ -366,6 +371,28 @@ QWidget* MainWindow::EnsurePage(int frame) {
     return page;
 }
 
+DetailsPage& MainWindow::Details() {
+    EnsurePage(1);
+    return *details_;
+}
+void MainWindow::ShowFileDetails(const QString& path, const QString& modified) {
+    detailsShown_.path = path;
+    detailsShown_.modified = modified;
+    detailsShown_.told = true;
+    if (details_) details_->ShowFileDetails(path, modified);
+}
+void MainWindow::ShowPreamble(const QString& text) {
+    if (details_) {
+        details_->ShowPreamble(text);
+    } else {
+        detailsShown_.preamble = text;
+    }
+}
+void MainWindow::SetDescFont(const QString& family, int points) {
+    detailsShown_.fontFamily = family;
+    detailsShown_.fontPoints = points;
+    if (details_) details_->SetDescFont(family, points);
+}
 ContentsPage& MainWindow::Contents() {
     EnsurePage(2);
     return *contents_;
@@ -383,7 +410,7 @@ LibraryPage& MainWindow::LibraryTab() {
     return *library_;
 }
 void MainWindow::BuildEveryPage() {
-    for (int frame = 2; frame < static_cast<int>(Frame.size()); ++frame) EnsurePage(frame);
+    for (int frame = 1; frame < static_cast<int>(Frame.size()); ++frame) EnsurePage(frame);
 }
 
 void MainWindow::BringToFront(int frame) {
@@ -538,7 +565,7 @@ void MainWindow::ShowTab() {
     if (n == 3 && !engine_->doc->TreeBuilt) contents_->GenTree();
     if (n == 4 && !engine_->doc->IndexBuilt) index_->GenIndex();
     if (find_) find_->SetShowing(n == 5);
-    details_->SetShowing(n == 2);
+    if (details_) details_->SetShowing(n == 2);
     BringToFront(n - 1);
     if (library_) library_->SetShowing(n == 6);
     FocusPage(n - 1);
@@ -582,8 +609,8 @@ void MainWindow::OutOfMemory() {
     if (contents_) contents_->Clear();
     if (index_) index_->Clear();
     if (find_) find_->ClearFind(SelectedTab() == 5);
-    details_->ShowFileDetails(QString(), QString());
-    details_->ShowPreamble(QString());
+    ShowFileDetails(QString(), QString());
+    ShowPreamble(QString());
     for (const char* n : {"mnuBack", "mnuForward", "mnuPrevious", "mnuNext", "mnuUp"}) {
         actions_[n]->setEnabled(false);
     }

@@ -73,9 +73,9 @@ public:
     QString StatusText() const;
 
     DocumentPage& Document() { return *document_; }
-    DetailsPage& Details() { return *details_; }
     // The pages behind the Document page are built when first needed (most starts show
     // only the Document page); each of these builds its page.
+    DetailsPage& Details();
     ContentsPage& Contents();
     IndexPage& Index();
     FindPage& Find();
@@ -186,6 +186,12 @@ private:
     QTabWidget* TabBar = nullptr;
     DocumentPage* document_ = nullptr;
     DetailsPage* details_ = nullptr;
+    // What the Details page shows, kept for it until it is built.
+    struct DetailsShown {
+        QString path, modified, preamble, fontFamily;
+        int fontPoints = 0;
+        bool told = false;  // a file's details were given (else the page's own defaults)
+    } detailsShown_;
     ContentsPage* contents_ = nullptr;
     IndexPage* index_ = nullptr;
     FindPage* find_ = nullptr;
@@ -193,6 +199,9 @@ private:
     std::string libraryFile_;
     std::array<QWidget*, 6> Frame{};  // the pages, in tab order; null until built
     QWidget* EnsurePage(int frame);
+    void ShowFileDetails(const QString& path, const QString& modified);
+    void ShowPreamble(const QString& text);
+    void SetDescFont(const QString& family, int points);
 
     // The secondary windows, while open; QPointer forgets each when it closes.
     QPointer<FindDialog> findDialog;

@@ -262,7 +262,7 @@ void MainWindow::ApplyFont(const std::string& name, int16_t size) {
     RichTextView& v = document_->View();
     v.SetBaseFont(QString::fromStdString(name), size);
     v.SetSelStart(0);
-    details_->SetDescFont(QString::fromStdString(name), size);
+    SetDescFont(QString::fromStdString(name), size);
 
     SetValue(settings_, "font", "name", name);
     SetValue(settings_, "font", "size", NumStr(size));

@@ -42,14 +42,14 @@ struct Pages : AppFixture {
 TEST(Pages, BuiltWhenFirstShownWithTheFileOpenedBefore) {
     Pages p;
     p.Open("pre\n" + Node("Top", "(dir)", "top") + Node("Overview", "Top", "o"));
-    for (const char* frame : {"Frame2", "Frame3", "Frame4", "Frame5"}) {
+    for (const char* frame : {"Frame1", "Frame2", "Frame3", "Frame4", "Frame5"}) {
         EXPECT_EQ(p.w->findChild<QWidget*>(frame), nullptr) << frame;
     }
     struct Case {
         int tab;
         const char* frame;
         const char* control;
-    } cases[] = {{2, "Frame2", "TreeView"}, {3, "Frame3", "lstIndex"}, {4, "Frame4", "txtFind"}};
+    } cases[] = {{1, "Frame1", "txtDesc"}, {2, "Frame2", "TreeView"}, {3, "Frame3", "lstIndex"}, {4, "Frame4", "txtFind"}};
     for (const Case& c : cases) {
         p.Tabs()->setCurrentIndex(c.tab);
         QApplication::processEvents();
@@ -66,6 +66,8 @@ TEST(Pages, BuiltWhenFirstShownWithTheFileOpenedBefore) {
     }
     EXPECT_EQ(p.Items(p.Widget<QListWidget>("lstIndex")), (QStringList{"Overview"}));
     EXPECT_EQ(p.Widget<QTreeWidget>("TreeView")->topLevelItemCount(), 1);
+    EXPECT_EQ(p.Widget<QPlainTextEdit>("txtDesc")->toPlainText(), "pre\n");
+    EXPECT_TRUE(p.Widget<QLabel>("lblFileName")->text().endsWith("/v"));
     // A page built while another is in front stays behind it.
     p.Tabs()->setCurrentIndex(0);
     QApplication::processEvents();
