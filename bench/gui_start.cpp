@@ -1,9 +1,11 @@
 // A whole start of Quillet's window, ended when the node's text is first painted:
-//     gui_start FILE NODE
+//     gui_start FILE NODE [SIZEFILE]
 // The program's own start (the command line read, the settings, the window shown, the
 // file opened, the library's update set going), with the settings and the library's
-// index in a fresh folder.
+// index in a fresh folder. With SIZEFILE, the window's size at that moment is written
+// there as "WIDTH HEIGHT", so that the bare window can be given the same.
 #include <QApplication>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/command_line.h"
@@ -16,7 +18,7 @@
 #include "platform/qt/rich_text_view.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
+    if (argc != 3 && argc != 4) return 2;
     // As `quillet FILE` reads its argument; the node is the one asked for.
     quillet::StartRequest request = quillet::ParseArguments({argv[1]}, [](const std::string& p) {
         return quillet::IsRegularFile(p);
@@ -32,7 +34,14 @@ int main(int argc, char** argv) {
     o.settingsPath = settingsDir + "quillet.ini";
     o.libraryFile = settingsDir + "library.idx";
     quillet::MainWindow w(o);
-    quillet::bench::FirstPaint painted(&w.Document().View(), [&] { std::filesystem::remove_all(settingsDir); });
+    const char* sizeFile = argc == 4 ? argv[3] : nullptr;
+    quillet::bench::FirstPaint painted(&w.Document().View(), [&] {
+        std::filesystem::remove_all(settingsDir);
+        if (FILE* f = sizeFile ? std::fopen(sizeFile, "w") : nullptr) {
+            std::fprintf(f, "%d %d\n", w.width(), w.height());
+            std::fclose(f);
+        }
+    });
     w.Start(request);
     return app.exec();
 }

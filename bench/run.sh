@@ -221,7 +221,11 @@ done
 # showing the same text.
 if [ -x "$B/gui_start" ] && [ -f /usr/share/info/coreutils.info.gz ]; then
     build/src/cli/quillet-print /usr/share/info/coreutils.info.gz Top >"$work/top.txt"
+    # The bare window takes the size of Quillet's first window on this screen.
+    "$B/gui_start" /usr/share/info/coreutils.info.gz Top "$work/window-size" >/dev/null 2>&1 || true
+    read -r ww wh <"$work/window-size" 2>/dev/null || { ww=640; wh=480; }
     echo
+    echo "(both windows ${ww}x${wh})"
     echo "| window start to the first painted node         | quillet ms |  bare ms |  ratio |"
     echo "|------------------------------------------------|------------|----------|--------|"
     # Paired runs, one of each in turn, so that a change of the machine's load falls on
@@ -229,14 +233,14 @@ if [ -x "$B/gui_start" ] && [ -f /usr/share/info/coreutils.info.gz ]; then
     gq=(); gb=()
     for ((i = 0; i < RUNS; i++)); do
         gq+=("$(mean_ms1 "$B/gui_start" /usr/share/info/coreutils.info.gz Top)")
-        gb+=("$(mean_ms1 "$B/bare_start" "$work/top.txt")")
+        gb+=("$(mean_ms1 "$B/bare_start" "$work/top.txt" "$ww" "$wh")")
     done
     q=$(median "${gq[@]}"); b=$(median "${gb[@]}")
     printf '| %-46s | %10s | %8s | %6s |\n' "coreutils.info.gz, Top (median of pairs)" "$q" "$b" "$(awk -v a="$q" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
     # Instructions, which the load does not change (callgrind counts every thread).
     if command -v valgrind >/dev/null; then
         iq=$(instructions "$B/gui_start" /usr/share/info/coreutils.info.gz Top)
-        ib=$(instructions "$B/bare_start" "$work/top.txt")
+        ib=$(instructions "$B/bare_start" "$work/top.txt" "$ww" "$wh")
         printf '| %-46s | %10s | %8s | %6s |\n' "the same, million instructions (callgrind)" "$iq" "$ib" "$(awk -v a="$iq" -v b="$ib" 'BEGIN { printf "%.2f", a / b }')"
     fi
 fi
