@@ -252,6 +252,25 @@ TEST(DisplayWindow, EveryLineTheSameHeight) {
     for (size_t k = 1; k < tops.size(); ++k) EXPECT_DOUBLE_EQ(tops[k] - tops[k - 1], spacing) << k;
 }
 
+TEST(DisplayWindow, ScrollBarOnlyWhileTheTextNeedsIt) {
+    DisplayWindow f;
+    QScrollBar* bar = f.View()->verticalScrollBar();
+    f.w->resize(700, 900);
+    f.Go("Table");
+    EXPECT_FALSE(bar->isVisible());
+    // Taller than the view: the bar is there from the start and keeps the text's width.
+    f.w->resize(700, 260);
+    QApplication::processEvents();
+    f.Go("Concept Index");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(f.View()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    // A view grown taller than the text lets the bar go.
+    f.w->resize(700, 1400);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+}
+
 TEST(DisplayWindow, IndexEntryOpensAtItsLine) {
     if (!std::filesystem::exists("/usr/share/info/coreutils.info.gz")) GTEST_SKIP() << "coreutils not installed";
     AppFixture f;

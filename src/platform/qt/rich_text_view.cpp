@@ -274,6 +274,14 @@ void RichTextView::ShowPart(int index) {
     for (size_t k = 0; k < pictures_.size(); ++k) {
         document()->addResource(QTextDocument::ImageResource, QUrl(ImageName(k)), pictures_[k]);
     }
+    // A text taller than the view gets its scroll bar before it is laid out: appearing
+    // afterwards, the bar would narrow the view and have the text laid out again. Every
+    // line has the same height, so the lines tell; one that wraps only adds to them.
+    const QString::size_type lineCount = text.count(QChar(u'\n')) + 1;
+    const double margins = 2 * document()->documentMargin();
+    if (static_cast<double>(lineCount) * lines.lineHeight() + margins > viewport()->height()) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
     // The text, its line height and its links in one edit block, so that the document
     // is laid out once for all of them rather than once per change.
     batch_ = QTextCursor(document());
@@ -327,6 +335,8 @@ void RichTextView::Flush() {
     batching_ = false;
     batch_.endEditBlock();
     setTextCursor(batch_);
+    // The bar stays while the text needs it, and goes when a taller view no longer does.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void RichTextView::Apply(const QTextCursor& c) {
