@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/dialogs.h"
+#include "app/icons/icon_style.h"
 #include "app/main_window.h"
 #include "app/pages/document_page.h"
 #include "bench_documents.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Quillet");
     QApplication::setOrganizationName("Quillet");
     QApplication::setWindowIcon(quillet::QuilletIcon());
+    QApplication::setStyle(new quillet::IconStyle);
     std::string settingsDir = quillet::bench::TempDirectory();
     quillet::MainWindowOptions o;
     o.settingsPath = settingsDir + "quillet.ini";

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/dialogs.h"
+#include "app/icons/icon_style.h"
 #include "app/main_window.h"
 #include "core/info_path.h"
 #include "app/pages/library_page.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Quillet");
     QApplication::setOrganizationName("Quillet");
     QApplication::setWindowIcon(quillet::QuilletIcon());
+    QApplication::setStyle(new quillet::IconStyle);
     quillet::MainWindow w;
     w.Start(request);
     return app.exec();

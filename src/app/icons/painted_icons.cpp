@@ -90,6 +90,22 @@ void DrawShape(QPainter& p, IconShape shape, const QColor& ink) {
             }
             break;
         }
+        case IconShape::MoreAcross:
+        case IconShape::MoreDown: {
+            p.translate(12, 12);
+            if (shape == IconShape::MoreDown) p.rotate(90);
+            QPen chevron = pen;
+            chevron.setWidthF(2.2);
+            p.setPen(chevron);
+            p.setBrush(Qt::NoBrush);
+            for (double x : {-6.0, 1.0}) {
+                path.moveTo(x, -6);
+                path.lineTo(x + 5, 0);
+                path.lineTo(x, 6);
+            }
+            p.drawPath(path);
+            break;
+        }
         case IconShape::Folder: {
             path.moveTo(2.5, 6);
             path.lineTo(9, 6);

@@ -17,6 +17,8 @@ enum class IconShape {
     File,      // a page with lines: a file of the contents tree
     Folder,    // a folder
     Node,      // a page with a folded corner: a node
+    MoreAcross,  // two chevrons to the right: the items a bar has no room for
+    MoreDown,    // two chevrons downward: the same for a bar standing upright
 };
 
 QIcon PaintedIcon(IconShape shape);
