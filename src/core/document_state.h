@@ -10,6 +10,7 @@
 
 #include "core/node_ref.h"
 #include "core/shared_text.h"
+#include "core/slot_table.h"
 #include "platform/document_view.h"
 
 namespace quillet {
@@ -45,9 +46,9 @@ struct DocumentState {
     SharedText FileText;
     std::string NodeText;
     std::vector<LinkMark> NodeLinks;  // the links of the node shown, in text order
-    std::array<NodeSlot, kNodeSlots> Nodes;
+    SlotTable<NodeSlot, kNodeSlots> Nodes;
     int16_t LastNode = 0;
-    std::array<NodeRef, kHistorySlots> History;
+    SlotTable<NodeRef, kHistorySlots> History;
     int16_t HistPos = 0;
     int16_t HistLen = 0;
     std::string CurFile;
@@ -93,7 +94,7 @@ struct DocumentState {
     // place each entry's node was left at, for Back and Forward.
     NodeRef ShownNode;
     int16_t ShownEntry = 0;
-    std::array<ViewPlace, kHistorySlots> Places;
+    SlotTable<ViewPlace, kHistorySlots> Places;
     // The dir file whose cached text is the merged Directory ("" before it is made).
     std::string MergedDir;
     // Where the document's files are read from, fixed when the document loads: the main
