@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -109,10 +109,16 @@ public:
         }
         const size_t helpers = std::min({cores - 1, paths_.size() - 1, threads_wanted_ - 1});
         try {
-            for (size_t w = 0; w < helpers; ++w) threads_.emplace_back([this] { Work(false); });
-        } catch (const std::system_error&) {
-            // Fewer helpers only means less overlap: the loader's thread takes the rest.
+            for (size_t w = 0; w < helpers; ++w) threads_.emplace_back([this] { Help(); });
+        } catch (const std::exception&) {
+            // No thread or no memory for one: fewer helpers only means less overlap, and
+            // the loader's thread takes the rest.
         }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            started_ = true;
+        }
+        room_.notify_all();
     }
     ~SubFilePrefetch() {
         {
@@ -176,6 +182,20 @@ private:
         return next_++;
     }
 
+    // A helper's life. Making a thread maps its stack, and a thread's first allocation maps
+    // its heap; both wait while another thread is filling fresh pages, which for a large
+    // document held up the making of the later helpers by milliseconds. So each helper
+    // makes its heap, then all wait until the last is made, and only then start reading.
+    void Help() {
+        void* volatile heap = std::malloc(64);
+        std::free(heap);
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            room_.wait(lock, [&] { return started_; });
+        }
+        Work(false);
+    }
+
     // Takes jobs until none is left, or just one for the loader's thread.
     void Work(bool once) {
         for (;;) {
@@ -209,11 +229,12 @@ private:
     std::shared_ptr<TextArena> arena_;  // the texts' memory, together on huge pages
     std::unordered_map<std::string, size_t> index_;
     std::vector<Result> results_;
-    std::mutex mutex_;  // guards the four below
+    std::mutex mutex_;  // guards the five below
     std::vector<char> done_;
     size_t next_ = 0;    // the first job not yet taken
     size_t wanted_ = 0;  // the job the loader waits for last
     bool stop_ = false;
+    bool started_ = false;  // every helper is made
     std::condition_variable ready_;  // a job is done
     std::condition_variable room_;   // the loader moved on, or the read-ahead stops
     std::vector<std::thread> threads_;
