@@ -89,6 +89,8 @@ links_node() {  # file, awk line for entry i: one node of 4 MB of such lines
 links_node "$work/menu.info" '"* Entry " i ": Target " i ".  About it."'
 links_node "$work/colonless.info" '"* entry " i " without a colon"'
 links_node "$work/notes.info" '"See *note entry " i " and more"'
+# The generated files go to the disk before anything is timed.
+sync
 mean_ms() {  # runs a command RUNS times; prints the mean wall time in ms
     local start end
     start=$(date +%s%N)
@@ -102,6 +104,10 @@ paired_ms() {  # command A, "--", command B: prints "A B" medians in ms
     local a=() b=() ta=() tb=() s
     while [ "$1" != "--" ]; do a+=("$1"); shift; done
     shift; b=("$@")
+    # One untimed run of each first: the first read of a file just written, or of a
+    # program just built, measures the disk and not the program.
+    "${a[@]}" >/dev/null 2>&1 || true
+    "${b[@]}" >/dev/null 2>&1 || true
     for ((i = 0; i < RUNS; i++)); do
         if ((i % 2)); then
             s=${EPOCHREALTIME//[.,]/}; "${b[@]}" >/dev/null 2>&1 || true; tb+=($((${EPOCHREALTIME//[.,]/} - s)))
@@ -179,6 +185,10 @@ median_pair_ms() {  # command A, "--", command B: prints "A B" medians in ms
     local a=() b=() ta=() tb=() s e
     while [ "$1" != "--" ]; do a+=("$1"); shift; done
     shift; b=("$@")
+    # One untimed run of each first: the first read of a file just written, or of a
+    # program just built, measures the disk and not the program.
+    "${a[@]}" >/dev/null 2>&1 || true
+    "${b[@]}" >/dev/null 2>&1 || true
     for ((i = 0; i < RUNS; i++)); do
         s=$(date +%s%N); "${a[@]}" >/dev/null 2>&1 || true; e=$(date +%s%N); ta+=($((e - s)))
         s=$(date +%s%N); LC_ALL=C "${b[@]}" >/dev/null 2>&1 || true; e=$(date +%s%N); tb+=($((e - s)))
@@ -193,7 +203,7 @@ compare_grep() {  # label, document to open, then the files grep reads
     read -r q g < <(median_pair_ms "$QP" --find "$RARE" "$doc" -- grep -c -i "$RARE" "$@")
     printf '| %-46s | %10s | %8s | %6s |\n' "$label" "$q" "$g" "$(awk -v a="$q" -v b="$g" 'BEGIN { printf "%.2f", a / b }')"
 }
-mkdir -p "$work/one" && "$B/make_document" "$work/one" big.info 20 3000 >/dev/null
+mkdir -p "$work/one" && "$B/make_document" "$work/one" big.info 20 3000 >/dev/null && sync
 # The largest installed manuals by inflated size, each inflated into plain files.
 mkdir -p "$work/plain"
 largest=$(for f in /usr/share/info/*.info.gz /usr/share/info/*.info; do
@@ -214,6 +224,7 @@ for base in $largest; do
         zcat -f "$p" >"$out"
         parts+=("$out")
     done
+    sync
     compare_grep "$base (inflated, ${#parts[@]} files)" "$work/plain/$base" "${parts[@]}"
 done
 

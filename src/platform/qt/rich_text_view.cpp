@@ -336,7 +336,7 @@ void RichTextView::Flush() {
     batch_.endEditBlock();
     setTextCursor(batch_);
     // The bar stays while the text needs it, and goes when a taller view no longer does.
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void RichTextView::Apply(const QTextCursor& c) {
