@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and prints one table: the engine's figures from Google Benchmark,
-# then the whole-process time of quillet-print beside GNU info on the same files.
+# Runs the benchmarks and prints their tables: the whole-process time of quillet-print
+# beside GNU info, grep and a bare Qt window on the same files, then the engine's own
+# figures from Google Benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS="${RUNS:-20}"
@@ -24,59 +25,6 @@ bench_rows() {  # benchmark binary, then lines "BM_name<TAB>label"
     done
 }
 
-echo "| measure                                              |           time |"
-echo "|------------------------------------------------------|----------------|"
-bench_rows loader_bench \
-    $'BM_Load20MbPlain\tload a generated 20 MB document' \
-    $'BM_Load20MbSplit\tload a generated 20 MB split document' \
-    $'BM_OpenTop_Texinfo\topen texinfo.info.gz (largest split) at Top' \
-    $'BM_OpenLastNode_Texinfo\topen texinfo.info.gz at its last node' \
-    $'BM_OpenTop_20MbSplit\topen the 20 MB split document at its first node' \
-    $'BM_OpenLastNode_20MbSplit\topen the 20 MB split document at its last node'
-bench_rows search_bench \
-    $'BM_Search20MbSplit_OneLetter\tword search "e", 20 MB split' \
-    $'BM_Search20MbSplit_FiveLetters\tword search "files", 20 MB split' \
-    $'BM_SearchTexinfoManual_OneLetter\tword search "e", texinfo manual' \
-    $'BM_SearchCoreutilsManual_OneLetter\tword search "e", coreutils manual' \
-    $'BM_UpdateFound20MbSplit_OneLetter\tnode list for all words of "e", 20 MB split'
-bench_rows link_bench \
-    $'BM_MarkLinks_MenuEntries/4\tmark links, 4 MB of menu entries' \
-    $'BM_MarkLinks_MenuLinesWithoutColon/4\tmark links, 4 MB of menu lines without colon' \
-    $'BM_MarkLinks_NotesWithoutColon/4\tmark links, 4 MB of "*note" without colon' \
-    $'BM_MarkLinks_TargetsToTheEnd/4\tmark links, 4 MB of entries whose targets run on' \
-    $'BM_Reference_CountStars/4\treference: count the stars of 4 MB'
-bench_rows view_bench \
-    $'BM_GenIndex3000Nodes\tGenIndex, 3000 nodes (real list)' \
-    $'BM_GenTree3000Nodes\tGenTree, 3000 nodes (real tree)' \
-    $'BM_ShowNodeWith5000Links\tshow a node with 5000 links (real view)' \
-    $'BM_ShowLargestInstalledIndex\tshow coreutils Concept index (2723 entries)' \
-    $'BM_BareShowLargestInstalledIndex\tthe same text and marks in a bare QTextEdit' \
-    $'BM_ShowLongLine/10485760/iterations:1\tshow a 10 MB node of one line (real view)' \
-    $'BM_ShowLongLineOfFF/1048576/iterations:1\tshow a 1 MB line of bytes 0xFF (real view)' \
-    $'BM_ShowLargeNode/5242880/0/iterations:1\tshow a 5 MB node of 80-column lines (real view)' \
-    $'BM_ShowLargeNode/20971520/0/iterations:1\tshow a 20 MB node (first part, real view)' \
-    $'BM_ShowLargeNode/104857600/0/iterations:1\tshow a 100 MB node (first part, real view)'
-# Both show the node and let the view paint what is in sight (the rest is laid out later).
-ratio_of() {  # two benchmark names of the last run: the first's time over the second's
-    awk -v a="$1" -v b="$2" '$1 == a {x = $2} $1 == b {y = $2} END { if (x && y) printf "%.2f", x / y; else print "n/a" }' <<<"$BENCH_OUT"
-}
-row "ratio: Concept index, Quillet's view / bare QTextEdit" "$(ratio_of BM_ShowLargestInstalledIndex BM_BareShowLargestInstalledIndex)"
-bench_rows library_bench \
-    $'BM_LibraryBuild_Installed\tlibrary: first index of /usr/share/info' \
-    $'BM_LibraryUpdateUnchanged_Installed\tlibrary: update, /usr/share/info unchanged' \
-    $'BM_LibraryUpdateOneChanged_Installed\tlibrary: update, one installed manual changed' \
-    $'BM_LibraryQueryWord_Installed\tlibrary: query "size", installed manuals' \
-    $'BM_LibraryQueryTwoWords_Installed\tlibrary: query "apparent size", installed' \
-    $'BM_LibraryQueryPhrase_Installed\tlibrary: query "\"regular expression\"", installed' \
-    $'BM_LibraryQueryPrefix_Installed\tlibrary: query "regex*", installed' \
-    $'BM_LibraryBuild_Generated\tlibrary: first index, 50 manuals of 20 MB' \
-    $'BM_LibraryUpdateUnchanged_Generated\tlibrary: update, 50 manuals unchanged' \
-    $'BM_LibraryUpdateOneChanged_Generated\tlibrary: update, one of 50 manuals changed' \
-    $'BM_LibraryQueryWord_Generated\tlibrary: query one word, 20 MB' \
-    $'BM_LibraryQueryTwoWords_Generated\tlibrary: query two words, 20 MB' \
-    $'BM_LibraryQueryPhrase_Generated\tlibrary: query a phrase, 20 MB' \
-    $'BM_LibraryQueryPrefix_Generated\tlibrary: query a prefix, 20 MB'
-
 # Whole processes: quillet-print FILE NODE against info -f FILE -n NODE -o -.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -98,16 +46,27 @@ mean_ms() {  # runs a command RUNS times; prints the mean wall time in ms
     end=$(date +%s%N)
     awk -v t=$((end - start)) -v n="$RUNS" 'BEGIN { printf "%.2f", t / n / 1e6 }'
 }
+# Untimed runs of both sides first (WARMUP each, 5 unless set), as a benchmark tool
+# warms up: the first read of a file just written measures the disk, and on a virtual
+# machine that gives freed memory back to its host, the first runs after another program
+# took and freed much memory pay for fresh memory again (the 20 MB document's first node
+# right after it was made: 1.94 over the first eleven pairs, 1.01 over the next).
+warm_up() {  # command A, "--", command B
+    local a=() b=()
+    while [ "$1" != "--" ]; do a+=("$1"); shift; done
+    shift; b=("$@")
+    for ((w = 0; w < ${WARMUP:-5}; w++)); do
+        "${a[@]}" >/dev/null 2>&1 || true
+        "${b[@]}" >/dev/null 2>&1 || true
+    done
+}
 # Paired runs, the two commands alternating, medians (the clock is read without a
 # process of its own, so both sides are timed alike).
 paired_ms() {  # command A, "--", command B: prints "A B" medians in ms
     local a=() b=() ta=() tb=() s
     while [ "$1" != "--" ]; do a+=("$1"); shift; done
     shift; b=("$@")
-    # One untimed run of each first: the first read of a file just written, or of a
-    # program just built, measures the disk and not the program.
-    "${a[@]}" >/dev/null 2>&1 || true
-    "${b[@]}" >/dev/null 2>&1 || true
+    warm_up "${a[@]}" -- "${b[@]}"
     for ((i = 0; i < RUNS; i++)); do
         if ((i % 2)); then
             s=${EPOCHREALTIME//[.,]/}; "${b[@]}" >/dev/null 2>&1 || true; tb+=($((${EPOCHREALTIME//[.,]/} - s)))
@@ -185,10 +144,7 @@ median_pair_ms() {  # command A, "--", command B: prints "A B" medians in ms
     local a=() b=() ta=() tb=() s e
     while [ "$1" != "--" ]; do a+=("$1"); shift; done
     shift; b=("$@")
-    # One untimed run of each first: the first read of a file just written, or of a
-    # program just built, measures the disk and not the program.
-    "${a[@]}" >/dev/null 2>&1 || true
-    "${b[@]}" >/dev/null 2>&1 || true
+    warm_up "${a[@]}" -- "${b[@]}"
     for ((i = 0; i < RUNS; i++)); do
         s=$(date +%s%N); "${a[@]}" >/dev/null 2>&1 || true; e=$(date +%s%N); ta+=($((e - s)))
         s=$(date +%s%N); LC_ALL=C "${b[@]}" >/dev/null 2>&1 || true; e=$(date +%s%N); tb+=($((e - s)))
@@ -242,6 +198,7 @@ if [ -x "$B/gui_start" ] && [ -f /usr/share/info/coreutils.info.gz ]; then
     # Paired runs, one of each in turn, so that a change of the machine's load falls on
     # both; the medians are compared.
     gq=(); gb=()
+    warm_up "$B/gui_start" /usr/share/info/coreutils.info.gz Top -- "$B/bare_start" "$work/top.txt" "$ww" "$wh"
     for ((i = 0; i < RUNS; i++)); do
         gq+=("$(mean_ms1 "$B/gui_start" /usr/share/info/coreutils.info.gz Top)")
         gb+=("$(mean_ms1 "$B/bare_start" "$work/top.txt" "$ww" "$wh")")
@@ -265,6 +222,66 @@ compare_links() {
 compare_links "--links, 4 MB node of menu entries" "$work/menu.info"
 compare_links "--links, 4 MB node of menu lines, no colon" "$work/colonless.info"
 compare_links "--links, 4 MB node of \"*note\", no colon" "$work/notes.info"
+
+# The engine's own benchmarks come after the comparisons of whole processes: they take
+# and free hundreds of megabytes (the library's index a gigabyte of generated manuals),
+# and on a virtual machine that gives freed memory back to its host, the programs run
+# right after that pay for fresh memory again (the 20 MB document's first node: 1.87 in
+# the first eleven pairs after the library's benchmarks, 0.98 a few seconds later).
+echo
+echo "| measure                                              |           time |"
+echo "|------------------------------------------------------|----------------|"
+bench_rows loader_bench \
+    $'BM_Load20MbPlain\tload a generated 20 MB document' \
+    $'BM_Load20MbSplit\tload a generated 20 MB split document' \
+    $'BM_OpenTop_Texinfo\topen texinfo.info.gz (largest split) at Top' \
+    $'BM_OpenLastNode_Texinfo\topen texinfo.info.gz at its last node' \
+    $'BM_OpenTop_20MbSplit\topen the 20 MB split document at its first node' \
+    $'BM_OpenLastNode_20MbSplit\topen the 20 MB split document at its last node'
+bench_rows search_bench \
+    $'BM_Search20MbSplit_OneLetter\tword search "e", 20 MB split' \
+    $'BM_Search20MbSplit_FiveLetters\tword search "files", 20 MB split' \
+    $'BM_SearchTexinfoManual_OneLetter\tword search "e", texinfo manual' \
+    $'BM_SearchCoreutilsManual_OneLetter\tword search "e", coreutils manual' \
+    $'BM_UpdateFound20MbSplit_OneLetter\tnode list for all words of "e", 20 MB split'
+bench_rows link_bench \
+    $'BM_MarkLinks_MenuEntries/4\tmark links, 4 MB of menu entries' \
+    $'BM_MarkLinks_MenuLinesWithoutColon/4\tmark links, 4 MB of menu lines without colon' \
+    $'BM_MarkLinks_NotesWithoutColon/4\tmark links, 4 MB of "*note" without colon' \
+    $'BM_MarkLinks_TargetsToTheEnd/4\tmark links, 4 MB of entries whose targets run on' \
+    $'BM_Reference_CountStars/4\treference: count the stars of 4 MB'
+bench_rows view_bench \
+    $'BM_GenIndex3000Nodes\tGenIndex, 3000 nodes (real list)' \
+    $'BM_GenTree3000Nodes\tGenTree, 3000 nodes (real tree)' \
+    $'BM_ShowNodeWith5000Links\tshow a node with 5000 links (real view)' \
+    $'BM_ShowLargestInstalledIndex\tshow coreutils Concept index (2723 entries)' \
+    $'BM_BareShowLargestInstalledIndex\tthe same text and marks in a bare QTextEdit' \
+    $'BM_ShowLongLine/10485760/iterations:1\tshow a 10 MB node of one line (real view)' \
+    $'BM_ShowLongLineOfFF/1048576/iterations:1\tshow a 1 MB line of bytes 0xFF (real view)' \
+    $'BM_ShowLargeNode/5242880/0/iterations:1\tshow a 5 MB node of 80-column lines (real view)' \
+    $'BM_ShowLargeNode/20971520/0/iterations:1\tshow a 20 MB node (first part, real view)' \
+    $'BM_ShowLargeNode/104857600/0/iterations:1\tshow a 100 MB node (first part, real view)'
+# Both show the node and let the view paint what is in sight (the rest is laid out later).
+ratio_of() {  # two benchmark names of the last run: the first's time over the second's
+    awk -v a="$1" -v b="$2" '$1 == a {x = $2} $1 == b {y = $2} END { if (x && y) printf "%.2f", x / y; else print "n/a" }' <<<"$BENCH_OUT"
+}
+row "ratio: Concept index, Quillet's view / bare QTextEdit" "$(ratio_of BM_ShowLargestInstalledIndex BM_BareShowLargestInstalledIndex)"
+
+bench_rows library_bench \
+    $'BM_LibraryBuild_Installed\tlibrary: first index of /usr/share/info' \
+    $'BM_LibraryUpdateUnchanged_Installed\tlibrary: update, /usr/share/info unchanged' \
+    $'BM_LibraryUpdateOneChanged_Installed\tlibrary: update, one installed manual changed' \
+    $'BM_LibraryQueryWord_Installed\tlibrary: query "size", installed manuals' \
+    $'BM_LibraryQueryTwoWords_Installed\tlibrary: query "apparent size", installed' \
+    $'BM_LibraryQueryPhrase_Installed\tlibrary: query "\"regular expression\"", installed' \
+    $'BM_LibraryQueryPrefix_Installed\tlibrary: query "regex*", installed' \
+    $'BM_LibraryBuild_Generated\tlibrary: first index, 50 manuals of 20 MB' \
+    $'BM_LibraryUpdateUnchanged_Generated\tlibrary: update, 50 manuals unchanged' \
+    $'BM_LibraryUpdateOneChanged_Generated\tlibrary: update, one of 50 manuals changed' \
+    $'BM_LibraryQueryWord_Generated\tlibrary: query one word, 20 MB' \
+    $'BM_LibraryQueryTwoWords_Generated\tlibrary: query two words, 20 MB' \
+    $'BM_LibraryQueryPhrase_Generated\tlibrary: query a phrase, 20 MB' \
+    $'BM_LibraryQueryPrefix_Generated\tlibrary: query a prefix, 20 MB'
 
 # The library search as whole processes: quillet-print --search (index up to date, and a
 # first build) against GNU info's --apropos (index entries only, every manual read each
