@@ -271,6 +271,32 @@ TEST(DisplayWindow, ScrollBarOnlyWhileTheTextNeedsIt) {
     EXPECT_FALSE(bar->isVisible());
 }
 
+TEST(DisplayWindow, MarksSitOnTheirLetters) {
+    // Plain text is drawn unshaped in a fixed-pitch font; a node with a combining mark is
+    // shaped, so that the mark takes no column of its own.
+    TempDir dir;
+    dir.Write("marks.info",
+              "\x1f\nFile: marks.info,  Node: Top,  Next: Marks,  Up: (dir)\n\nabcdef\n"
+              "\x1f\nFile: marks.info,  Node: Marks,  Prev: Top,  Up: Top\n\nCafe\xcc\x81 x\n");
+    AppFixture f;
+    f.doc().CurDir = dir.path();
+    auto x = [&](int offset) {
+        QTextCursor c(f.View()->document());
+        c.setPosition(offset);
+        return f.View()->cursorRect(c).left();
+    };
+    for (const char* node : {"(marks.info)Top", "(marks.info)Marks"}) {
+        GoToNode(f.w->engine(), node, true);
+        f.View()->Flush();
+        ASSERT_TRUE(f.dialogs.messages.empty()) << node;
+    }
+    int e = f.OffsetOf("e\xcc\x81");
+    ASSERT_GT(e, 0);
+    // From the "f" to the "x": the f, the accented e and the blank.
+    double column = QFontMetricsF(f.View()->font()).horizontalAdvance(QLatin1Char('f'));
+    EXPECT_NEAR(x(e + 4) - x(e - 1), 3 * column, 1.5);
+}
+
 TEST(DisplayWindow, IndexEntryOpensAtItsLine) {
     if (!std::filesystem::exists("/usr/share/info/coreutils.info.gz")) GTEST_SKIP() << "coreutils not installed";
     AppFixture f;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -35,6 +36,23 @@ QString ImageName(size_t index) { return QString("quillet-image:%1").arg(index);
 
 bool IsSurrogate(char16_t c) { return c >= 0xD800 && c < 0xE000; }
 
+// Characters that look the same whether the text is shaped or not: Latin, Greek and
+// Cyrillic letters without combining marks, punctuation, symbols, box drawing, and the
+// fillers and image slots the view puts in. Combining marks, joiners, variation
+// selectors, characters outside the Basic Multilingual Plane and the scripts that join
+// or reorder their letters all need shaping.
+bool DrawsUnshaped(char16_t u) {
+    if (u < 0x0300) return true;
+    if (u >= 0x0370 && u <= 0x0482) return true;
+    if (u >= 0x048A && u <= 0x052F) return true;
+    if (u >= 0x2000 && u <= 0x200B) return true;
+    if (u >= 0x2010 && u <= 0x2027) return true;
+    if (u >= 0x2030 && u <= 0x205E) return true;
+    if (u >= 0x2070 && u <= 0x20CF) return true;
+    if (u >= 0x2100 && u <= 0x2BFF) return true;
+    return u == 0xFEFF || u == 0xFFFC || u == 0xFFFD;
+}
+
 }  // namespace
 
 QColor LinkColor(LinkKind kind) {
@@ -56,7 +74,7 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     setLineWrapMode(QTextEdit::WidgetWidth);
     QFont base("Courier New", 10);
     base.setStyleHint(QFont::TypeWriter);
-    setFont(base);
+    setFont(UnshapedWhenFixed(base));
     ApplyFontMetrics();
 
     // The bar over a node shown in parts: where the reader is and the way to the rest.
@@ -84,6 +102,29 @@ void RichTextView::PlacePartBar() {
     // Over the text only, beside the scroll bar.
     QRect text = viewport()->geometry();
     partBar_->setGeometry(text.x(), frameWidth(), text.width(), text.y() - frameWidth());
+}
+
+QFont RichTextView::UnshapedWhenFixed(QFont f) {
+    // Shaping (kerning, ligatures, placing marks) is most of the cost of laying out a
+    // node, and a fixed-pitch font has no kerning or ligatures to lose. A proportional
+    // font the reader chose keeps its kerning.
+    const auto strategy = static_cast<QFont::StyleStrategy>(f.styleStrategy() & ~QFont::PreferNoShaping);
+    f.setStyleStrategy(static_cast<QFont::StyleStrategy>(strategy | QFont::PreferNoShaping));
+    if (!QFontInfo(f).fixedPitch()) f.setStyleStrategy(strategy);
+    return f;
+}
+
+void RichTextView::ApplyShaping() {
+    QFont f = font();
+    if (shaped_) f.setStyleStrategy(static_cast<QFont::StyleStrategy>(f.styleStrategy() & ~QFont::PreferNoShaping));
+    if (document()->defaultFont() != f) document()->setDefaultFont(f);
+}
+
+void RichTextView::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    // A new font for the widget is also given to its document; the part shown keeps
+    // the shaping its characters need.
+    if (event->type() == QEvent::FontChange) ApplyShaping();
 }
 
 void RichTextView::ApplyFontMetrics() {
@@ -267,6 +308,8 @@ void RichTextView::ShowPart(int index) {
     QTextBlockFormat lines;
     lines.setLineHeight(QFontMetrics(font()).lineSpacing(), QTextBlockFormat::FixedHeight);
     document()->clear();  // which also drops the images of the node before
+    shaped_ = !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return DrawsUnshaped(c.unicode()); });
+    ApplyShaping();
     // The widget's own caret leaves the document while the text goes in: carried along to
     // the end of it, it would have the whole text laid out, when the batch cursor takes
     // its place, only to repaint where it was (the view shows from the top).
@@ -412,7 +455,7 @@ void RichTextView::SetBaseFont(const QString& family, int points) {
     f.setFamily(family);
     f.setStyleHint(family.contains("Courier", Qt::CaseInsensitive) ? QFont::TypeWriter : QFont::AnyStyle);
     if (points > 0) f.setPointSize(points);
-    setFont(f);
+    setFont(UnshapedWhenFixed(f));
     ApplyFontMetrics();
     // The fixed line height follows the font.
     if (!bytes_->empty()) ShowPart(PartOf(base_));

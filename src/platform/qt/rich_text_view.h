@@ -96,6 +96,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct DrawnImage {
@@ -116,6 +117,11 @@ private:
     int fittedWidth_ = -1;
     int WrapWidth() const;
     void ApplyFontMetrics();
+    // The view's font, drawn without text shaping when it is fixed-pitch (see there).
+    static QFont UnshapedWhenFixed(QFont f);
+    // The document's font for the part shown: shaped when its characters need it.
+    void ApplyShaping();
+    bool shaped_ = false;  // the part shown holds characters that need shaping
     void PlacePartBar();
     // The selection the program works on: the batch cursor while a text is being laid
     // out, else the widget's own.
