@@ -348,7 +348,7 @@ QWidget* MainWindow::EnsurePage(int frame) {
             if (detailsShown_.told) details_->ShowFileDetails(detailsShown_.path, detailsShown_.modified);
             details_->ShowPreamble(detailsShown_.preamble);
             if (!detailsShown_.fontFamily.isEmpty()) details_->SetDescFont(detailsShown_.fontFamily, detailsShown_.fontPoints);
-            detailsShown_.preamble.clear();  // the page keeps its own
+            detailsShown_ = DetailsShown();  // from now on the page keeps its own
             break;
         case 2: Frame[i] = contents_ = new ContentsPage(central, *this); break;
         case 3: Frame[i] = index_ = new IndexPage(central, *this); break;
@@ -375,23 +375,30 @@ DetailsPage& MainWindow::Details() {
     EnsurePage(1);
     return *details_;
 }
+// Until the Details page is built, what it would show is kept for it.
 void MainWindow::ShowFileDetails(const QString& path, const QString& modified) {
+    if (details_) {
+        details_->ShowFileDetails(path, modified);
+        return;
+    }
     detailsShown_.path = path;
     detailsShown_.modified = modified;
     detailsShown_.told = true;
-    if (details_) details_->ShowFileDetails(path, modified);
 }
 void MainWindow::ShowPreamble(const QString& text) {
     if (details_) {
         details_->ShowPreamble(text);
-    } else {
-        detailsShown_.preamble = text;
+        return;
     }
+    detailsShown_.preamble = text;
 }
 void MainWindow::SetDescFont(const QString& family, int points) {
+    if (details_) {
+        details_->SetDescFont(family, points);
+        return;
+    }
     detailsShown_.fontFamily = family;
     detailsShown_.fontPoints = points;
-    if (details_) details_->SetDescFont(family, points);
 }
 ContentsPage& MainWindow::Contents() {
     EnsurePage(2);

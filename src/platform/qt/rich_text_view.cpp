@@ -308,7 +308,13 @@ void RichTextView::ShowPart(int index) {
     QTextBlockFormat lines;
     lines.setLineHeight(QFontMetrics(font()).lineSpacing(), QTextBlockFormat::FixedHeight);
     document()->clear();  // which also drops the images of the node before
-    shaped_ = !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return DrawsUnshaped(c.unicode()); });
+    // One pass over the text for its lines (the scroll bar, below) and its shaping.
+    QString::size_type lineCount = 1;
+    shaped_ = false;
+    for (QChar c : text) {
+        lineCount += c == u'\n';
+        shaped_ = shaped_ || !DrawsUnshaped(c.unicode());
+    }
     ApplyShaping();
     // The widget's own caret leaves the document while the text goes in: carried along to
     // the end of it, it would have the whole text laid out, when the batch cursor takes
@@ -320,7 +326,6 @@ void RichTextView::ShowPart(int index) {
     // A text taller than the view gets its scroll bar before it is laid out: appearing
     // afterwards, the bar would narrow the view and have the text laid out again. Every
     // line has the same height, so the lines tell; one that wraps only adds to them.
-    const QString::size_type lineCount = text.count(QChar(u'\n')) + 1;
     const double margins = 2 * document()->documentMargin();
     if (static_cast<double>(lineCount) * lines.lineHeight() + margins > viewport()->height()) {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
