@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for a start: a bare QTextEdit window showing a text file, ended when the
 // text is first painted.    bare_start TEXTFILE [WIDTH HEIGHT]
 // The size should be that of the window it is compared with: filling and painting more

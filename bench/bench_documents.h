@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generated documents for the benchmarks, and an engine on headless pieces.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ends the program once a text view has painted for the first time: the moment a reader
 // sees the text, used to time a whole start of the program. The process ends there, so
 // that neither side's teardown is timed; `atEnd` cleans up what the run made.

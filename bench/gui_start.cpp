@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole start of Quillet's window, ended when the node's text is first painted:
 //     gui_start FILE NODE [SIZEFILE]
 // The program's own start (the command line read, the settings, the window shown, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library index: a full build, updates, and queries, on a generated library of 50
 // manuals (20 MB of Info text) and on the installed manuals of /usr/share/info.
 #include <benchmark/benchmark.h>

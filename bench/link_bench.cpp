@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marking the links of one large node: menu entries, menu-like lines without a colon,
 // "*note" without a colon, and entries whose targets all run on to the node's end, at 1 MB
 // and 4 MB. The reference is one pass over the same bytes

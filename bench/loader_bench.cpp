@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a 20 MB document: one read and one scan over its bytes.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a generated Info document for the benchmark script:
 //   make_document DIR NAME MEGABYTES NODES [SUBFILE_MEGABYTES]
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a generated library of Info manuals: make_library DIR MANUALS MEGABYTES
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the benchmarks and prints their tables: the whole-process time of quillet-print
 # beside GNU info, grep and a bare Qt window on the same files, then the engine's own
 # figures from Google Benchmark.

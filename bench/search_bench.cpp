@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word search: a one-letter text (every word of the document) and a five-letter one.
 #include <benchmark/benchmark.h>
 

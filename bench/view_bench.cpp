@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing nodes in the real document view (offscreen): the largest index node of the
 // installed manuals, and a generated node with 5000 links.
 #include <benchmark/benchmark.h>

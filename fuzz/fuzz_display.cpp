@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display step on any bytes as a node's text: hidden markup, images, footnote and
 // address links, overlong lines. What it gives must keep one position per byte and stay
 // inside the text; a broken promise stops the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An engine on in-memory files for the fuzz targets.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI reader, the store's operations and the writer's round trip.
 #include "lib/ini_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loader on one file, and on a split document whose sub-files come from the input.
 #include "core/info_loader.h"
 #include "fuzz_engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The node jump and the history over a split document generated from the input: the
 // first bytes shape the document (node names, pointers, menus, sub-files plain or
 // gzipped, honest or lying tag table), the rest is a run of commands (jumps by name and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The node reader and the link follower on every node of the loaded input.
 #include <algorithm>
 

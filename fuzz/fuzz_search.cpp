@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word search on the loaded input; the first bytes choose the search text.
 #include "core/info_loader.h"
 #include "fuzz_engine.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every source file under src/ includes only the layers its own layer
 # may use: the engine (platform, lib, core, nav, views, library) sees only itself and
 # the layers below it and never Qt; the Qt platform code sees the engine; the

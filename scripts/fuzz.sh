@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang's libFuzzer and runs each for a bounded time
 # (FUZZ_SECONDS, 60 by default), starting from the committed seeds. A crash, hang or
 # sanitizer finding (undefined behaviour halts at its first report) fails the run and

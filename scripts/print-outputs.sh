@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes what quillet-print prints for every manual of a folder into one directory, so
 # that two builds can be compared byte for byte (diff -r):
 #   bash scripts/print-outputs.sh build/src/cli/quillet-print /tmp/before [/usr/share/info]

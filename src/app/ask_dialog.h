@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A question with one line of answer, whose answer completes from a list as it is typed:
 // node names for Jump to node, this node's menu entries and cross-references, index
 // entries. After "(" the list becomes the manuals on the Info path.

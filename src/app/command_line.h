@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command line asks for: a file, a manual found along the Info path (with a
 // node, as "(manual)node" or an info: address), --help or --version.
 #pragma once

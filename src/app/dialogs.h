@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Preferences, Find and About windows: modeless, centred, opened once.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copy and Select All on the document view, and the hidden Utilities menu.
 #include <QApplication>
 #include <QClipboard>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // frmMain: the menus, the toolbar and the tab strip over the six pages; start-up and
 // shutdown; the engine behind them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing widgets at the boxes of the layout, in twips.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document view's own keys, as a reader of GNU info knows them: single letters for
 // the commands, Space and Backspace reading on across nodes, Tab between links and Enter
 // to follow one.

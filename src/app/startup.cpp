@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the main window, the settings file and the display font.
 #include <QCoreApplication>
 #include <QDir>

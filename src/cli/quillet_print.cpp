@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillet-print: the engine on the command line, without a window.
 #include <unistd.h>
 

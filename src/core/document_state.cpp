@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/document_state.h"
 
 #include "lib/string_helpers.h"

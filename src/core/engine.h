@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's context: the document record and the pieces of the outside world it
 // reaches. Every procedure of the engine takes it as its first argument.
 #pragma once

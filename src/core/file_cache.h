@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cache of every file text read during the run, and the two sub-file loaders.
 #pragma once
 

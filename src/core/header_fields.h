@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting a node header line into its fields. A line without a TAB follows the
 // classic rule: fields end at ",  " and a field without ": " makes the line invalid.
 // In a line with a TAB (the form install-info writes into dir files), a TAB, with or

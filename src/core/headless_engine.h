@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine on the headless platform pieces: what a front end without a window runs.
 #pragma once
 

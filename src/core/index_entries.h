@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entries of an index node: the menu lines that makeinfo writes under its index
 // marker, "* ENTRY: NODE. (line N)".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Info path (the folders that hold installed manuals) and the manuals in them.
 #pragma once
 

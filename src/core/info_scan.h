@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line scanning shared by the loader and the sub-file loaders.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/link_targets.h"
 
 #include "lib/string_helpers.h"

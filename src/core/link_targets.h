@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links in a node's text: where the node reader marks them, and the reference each
 // one leads to.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // makeinfo's machine markup in node text: "cookies" that open with the bytes 0x00 0x08 "["
 // and a name, carry attributes, and close with 0x00 0x08 "]" (the index marker at the
 // top of index nodes, images). They are not text: the display step hides them and the

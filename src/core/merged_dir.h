@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Directory of every Info path folder: the dir file of the first folder that has
 // one, followed by the entries of the other folders' dir files that it lacks, each
 // under its own section heading.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The node jump: the one way a node is shown.
 #pragma once
 

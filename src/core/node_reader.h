@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting one node out of the current text, showing it and marking its links.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A node reference: "(file)node", or a bare node name that refers to the current
 // document. An empty node part means "Top".
 #pragma once

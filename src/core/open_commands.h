@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a document chosen by its path (File, Open; the command line).
 #pragma once
 

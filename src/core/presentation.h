@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display step: what the view shows for a node's bytes. Every rule of how bytes
 // appear on screen lives here, so that the window and the command line agree.
 #pragma once

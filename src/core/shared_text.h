@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An immutable file text shared between the cache and the current document, so that
 // a text of many megabytes is held once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links the display step adds to a node's menu entries and cross-references: footnote
 // references and their footnotes, and web and mail addresses in angle brackets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A table of a fixed number of slots, each an empty T until it is first written. The
 // memory for all of them is set aside at the first write but filled only as far as the
 // slots used: a document of forty nodes does not build, nor touch, three thousand.

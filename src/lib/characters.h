@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes of Info files as characters: decoded by the document's declared coding, else
 // as UTF-8 when the bytes are valid UTF-8, else as ISO-8859-1.
 #pragma once

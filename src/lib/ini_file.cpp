@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lib/ini_file.h"
 
 #include "lib/string_helpers.h"

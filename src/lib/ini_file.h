@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-memory INI store: ordered sections of ordered key/value texts, exact names,
 // first match wins. A hash index on the side makes lookups constant time; it always
 // points at the first entry of a name, so the order and first-match rules hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small text helpers shared by every layer: paths, replacing, numbers as text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a text in a document without regard to ASCII letter case, the way the word
 // search compares: a byte of the document matches a byte of the (lower-case) text when
 // it lower-cases to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library: one full-text index over every manual of the Info path, kept in an SQLite
 // file that is only a cache (a missing, old or damaged file is rebuilt).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every node of one manual, read through the engine's loader and node reader.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a search result reads in a list: its title, its kind, its snippet with the hits
 // marked, and the library's state in a line.
 #pragma once

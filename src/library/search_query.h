@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a search query asks for, and the order in which results are ranked.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/shown_text.h"
 
 #include "lib/characters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A node's bytes as the text a reader sees, in UTF-8, for the search index.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small RAII layer over SQLite: a connection and prepared statements.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "nav/history.h"
 
 #include "core/node_jump.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Back and Forward through the history; Previous, Next, Up and the Directory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looking a text up in the document's indices: every entry of its index nodes, read once
 // per document, found exactly, then by its beginning, then anywhere (without regard to case).
 #pragma once

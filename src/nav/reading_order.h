@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document read as a book: each node's place in reading order, the menu entries and
 // cross-references of the node shown, read from the node table without showing anything.
 #pragma once

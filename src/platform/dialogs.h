@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes, input boxes and the common dialogs, as the engine asks for them.
 #pragma once
 

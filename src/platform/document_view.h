@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document view the engine shows nodes in: a node's bytes with the characters drawn
 // for them and its links as data; caret and selection read back as byte offsets.
 #pragma once

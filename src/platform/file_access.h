@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine needs of the file system: whole files in, whole files out.
 #pragma once
 

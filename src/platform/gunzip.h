@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gzip data, decompressed whole into a buffer of the text's own size.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Implementations of the platform pieces without a display: the command-line front
 // end runs the engine on them, and the engine's tests watch them.
 #pragma once

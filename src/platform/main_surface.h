@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine tells the window around the document view while it loads and shows
 // documents; the window decides what each means on screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file read on a thread of its own before it is asked for: the window starts reading
 // the file it was started with while it builds its widgets, and the loader's read of
 // that file then takes the text instead of reading it again.

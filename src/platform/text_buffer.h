@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A block of file bytes, filled once and then kept unchanged. Large ones live in their
 // own anonymous mapping: it grows without copying (the pages are moved, not their
 // bytes), gives its unused tail back at the end, and asks for huge pages, which make

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Contents page's logic: the node hierarchy as keyed entries.
 #pragma once
 

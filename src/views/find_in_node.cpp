@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/find_in_node.h"
 
 #include "platform/document_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find in node: the next occurrence after the selection, inside the node shown.
 #pragma once
 

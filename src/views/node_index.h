@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Index page's logic: the sorted node names and the incremental search.
 #pragma once
 

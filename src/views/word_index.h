@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Find page's word index: the words found, in the order first met, and for each the
 // nodes it occurs in with a count. Nodes are numbers of the node table's slots, so a long
 // name met by thousands of words is never copied.

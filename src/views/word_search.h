@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Find page's logic: every word holding a search text, the nodes holding those words
 // and how often, and the half-second debounce of the search box.
 #pragma once

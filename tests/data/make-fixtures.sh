@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the generated fixtures from the Texinfo sources in src/ (GNU texinfo's makeinfo).
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer check passes on the tree and catches a core file that includes the app.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs made to hurt a reader, built in the test (nothing large is kept on disk):
 // gzip data with lying trailers, bombs, FIFOs and sparse files, and what a test needs
 // to see their cost (peak resident memory) and to survive a reader that blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An engine on headless platform pieces, with everything it does recorded.
 #pragma once
 

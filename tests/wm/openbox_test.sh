@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quillet under a real window manager (openbox on a virtual X display): the window keeps
 # its size across restarts, and a reader gets around coreutils' manual with keys alone.
 # Usage: openbox_test.sh QUILLET_BINARY. Exits 77 (skipped) without xvfb-run, openbox or

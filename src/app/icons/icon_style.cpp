@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/icons/icon_style.h"
 
 #include "app/icons/painted_icons.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's own icons, drawn with the painter at whatever size they are asked for.
 // The style's standard icons decode a set of images of every size when they are made,
 // which cost more at start than the rest of the toolbar together.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Contents page: the document's node hierarchy as a tree.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Details page: the file's name, its last modification and its preamble.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Document page: the document view and the "Loading..." box laid over it.
 #pragma once
 

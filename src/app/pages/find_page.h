@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Find page: every word of the document holding a search text, and the nodes that
 // hold the selected words with how often.
 #pragma once

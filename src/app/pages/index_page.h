@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Index page: every node name in alphabetical order, found by its first letters.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Library page: one search over every manual of the Info path, as the user types,
 // with the best results first; a result opens its node at the line of the hit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // List and tree entries that keep the document's bytes beside the text they show.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window under the offscreen platform, with message boxes and the common
 // dialogs answered by the test, and its settings file in a temporary directory.
 #pragma once

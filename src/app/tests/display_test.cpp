@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the window shows today's manuals: hidden markup, images, footnotes, web links, tab
 // stops, even lines, large nodes in parts; the real widgets offscreen.
 #include <QClipboard>

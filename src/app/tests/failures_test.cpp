@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window when memory runs out in a command, and when the settings cannot be written.
 #include <QMessageBox>
 #include <QTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A first start that leads somewhere: the Info path's Directory, the Open dialog's
 // folder, the command line, and a first window that holds Info text.
 #include <QAction>

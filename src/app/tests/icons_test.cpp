@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's painted icons: each shape leaves ink at the sizes bars ask for, greyed
 // when disabled, and the style hands them out for the buttons of crowded bars.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading with the keyboard alone in the real window: the access keys, the focus, the
 // document view's single keys, links by Tab, completion, and Back to the place left.
 #include <QAbstractItemView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Library page with the real widgets: typing searches every manual of the Info path,
 // a result opens its node at the hit's line through the node jump.
 #include <QAction>

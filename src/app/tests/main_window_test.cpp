@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and navigating in the real window: open, click links, Back and Forward.
 #include <QAction>
 #include <QMenu>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's structure, layout, settings, Preferences, Edit, Utilities and About.
 #include <QAction>
 #include <QCheckBox>

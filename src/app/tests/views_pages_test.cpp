@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Index, Contents and Find pages and the Find dialog with the real widgets.
 #include <QAction>
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillet-print as a user runs it: output, messages and exit status.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entries of index nodes, as makeinfo writes them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Info path, the manuals of its folders, and finding a file along it.
 #include <gtest/gtest.h>
 

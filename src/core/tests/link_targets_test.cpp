@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The targets of every link form, read out of the text around a link.
 #include "core/link_targets.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loader and the sub-file cache on small hand-written files and on makeinfo output.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Directory made of every Info path folder's dir file, and manuals found along the path.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The node jump: plain and split documents, not found, references of every form.
 #include <gtest/gtest.h>
 

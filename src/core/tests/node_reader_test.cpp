@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting nodes out of the text, their pointers and their link marks.
 #include <gtest/gtest.h>
 

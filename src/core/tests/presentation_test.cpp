@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display step: hidden markup, images and their fallbacks, footnote and address
 // links, overlong lines; on hand-made texts and on the makeinfo fixture display.info.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The node and history tables: slots read empty until written, stay where they are
 // while later ones are made, and a copy is a table of its own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a split document's sub-files are read from, and which text their nodes are read
 // out of later.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes as characters: one position per byte on screen, decoded by the declared coding,
 // else as UTF-8 when valid, else as ISO-8859-1.
 #include <gtest/gtest.h>

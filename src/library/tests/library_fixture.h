@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small manuals written by hand into a temporary Info path, and a library over them.
 #pragma once
 

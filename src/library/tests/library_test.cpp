@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library index over a temporary Info path: ranking, updates, a damaged database,
 // broken manuals, and searching while an update runs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How results read in the Library page's list and status line.
 #include <gtest/gtest.h>
 

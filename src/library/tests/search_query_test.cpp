@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a typed query asks for: words, phrases, prefixes, and the text FTS5 is given.
 #include <gtest/gtest.h>
 

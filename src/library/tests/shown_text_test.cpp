@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Node bytes as the text that is indexed: cookies out, decoded as the view decodes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // History, directional navigation and the command states through the usual sequences.
 #include <gtest/gtest.h>
 

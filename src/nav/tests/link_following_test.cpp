@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Following the link under the caret, as a click on the node reader's marks does.
 #include "nav/link_following.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document view on QTextEdit: one position per byte of the text it is given, and
 // the node's links drawn from their marks, its markup hidden and its images drawn.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes of Info files in Qt's strings: decoded as the document view decodes them.
 #pragma once
 

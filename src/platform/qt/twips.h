@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Geometry in twips (1/1440 inch), converted at the screen's logical DPI in one place.
 #pragma once
 

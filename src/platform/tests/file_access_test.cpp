@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file layer against inputs made to hurt it: gzip data that lies about its size
 // or explodes, names that are not regular files or too large to hold, and settings
 // writes that are killed or refused. Each read is checked for its result and for what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Large inputs, generated at test time: the program keeps running, writes nothing
 // outside a table and holds memory in proportion to the files.
 #include <gtest/gtest.h>

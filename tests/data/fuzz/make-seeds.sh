@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the fuzzers' seed inputs from the fixtures beside this folder. A document
 # and its sub-files are joined with the two bytes 00 01: piece 0 is the file "doc",
 # piece K the sub-file "doc-K".
