@@ -19,16 +19,19 @@ static void WriteFile(const std::string& path, const std::string& text) {
     f.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-std::string MakeDocument(const std::string& dir, const std::string& name, size_t bytes,
-                         int nodes, size_t subFileBytes) {
+std::string MakeDocument(const std::string& dir, const std::string& name, size_t bytes, int nodes,
+                         size_t subFileBytes) {
     // A vocabulary of some thousands of words, like a manual's, built from syllables.
-    static const char* syllables[] = {"in", "fo", "ta", "ble", "no", "de", "re", "ad", "er", "sho",
-                                      "ws", "te", "xt", "fi", "les", "me", "nu", "cro", "ss", "ref"};
+    static const char* syllables[] = {"in",  "fo", "ta",  "ble", "no", "de", "re",
+                                      "ad",  "er", "sho", "ws",  "te", "xt", "fi",
+                                      "les", "me", "nu",  "cro", "ss", "ref"};
     static std::vector<std::string> words = [] {
         std::vector<std::string> w;
         for (int a = 0; a < 20; ++a)
             for (int b = 0; b < 20; ++b)
-                for (int c = 0; c < 12; ++c) w.push_back(std::string(syllables[a]) + syllables[b] + (c < 10 ? syllables[c] : ""));
+                for (int c = 0; c < 12; ++c)
+                    w.push_back(std::string(syllables[a]) + syllables[b] +
+                                (c < 10 ? syllables[c] : ""));
         for (const char* common : {"the", "of", "and", "a", "to", "is", "files.", "Info,"}) {
             for (int k = 0; k < 300; ++k) w.push_back(common);  // common words come often
         }
@@ -45,7 +48,8 @@ std::string MakeDocument(const std::string& dir, const std::string& name, size_t
         node += ",  Up: " + (i == 0 ? std::string("(dir)") : std::string("Node 0")) + "\n\n";
         if (i == 0) {
             node += "* Menu:\n\n";
-            for (int k = 1; k < nodes && k < 200; ++k) node += "* Node " + std::to_string(k) + "::\n";
+            for (int k = 1; k < nodes && k < 200; ++k)
+                node += "* Node " + std::to_string(k) + "::\n";
         }
         size_t lineLen = 0;
         while (node.size() < perNode) {
@@ -59,7 +63,8 @@ std::string MakeDocument(const std::string& dir, const std::string& name, size_t
             } else {
                 node += " ";
             }
-            if ((seed >> 8) % 97 == 0) node += "*note Node " + std::to_string((seed >> 4) % nodes) + ":: ";
+            if ((seed >> 8) % 97 == 0)
+                node += "*note Node " + std::to_string((seed >> 4) % nodes) + ":: ";
         }
         node += "\n";
         if (subFileBytes == 0 || current.size() + node.size() <= subFileBytes || current.empty()) {
@@ -79,10 +84,12 @@ std::string MakeDocument(const std::string& dir, const std::string& name, size_t
     std::vector<size_t> starts;
     for (const std::string& body : bodies) {
         starts.push_back(offset);
-        for (size_t at = body.find('\x1f'); at != std::string::npos; at = body.find('\x1f', at + 1)) {
+        for (size_t at = body.find('\x1f'); at != std::string::npos;
+             at = body.find('\x1f', at + 1)) {
             size_t nameAt = body.find("Node: ", at) + 6;
             size_t end = body.find(',', nameAt);
-            tags += "Node: " + body.substr(nameAt, end - nameAt) + "\x7f" + std::to_string(offset + at) + "\n";
+            tags += "Node: " + body.substr(nameAt, end - nameAt) + "\x7f" +
+                    std::to_string(offset + at) + "\n";
         }
         offset += body.size();
     }
@@ -106,15 +113,18 @@ namespace {
 // Words as manuals use them: common English, with a vocabulary of terms made of syllables.
 const std::vector<std::string>& LibraryWords() {
     static const std::vector<std::string> words = [] {
-        static const char* syllables[] = {"con", "fig", "ur", "at", "ion", "file", "sys", "tem", "op",
-                                          "tion", "ar", "gu", "ment", "re", "gex", "buf", "fer", "lex"};
+        static const char* syllables[] = {"con",  "fig", "ur",  "at",   "ion", "file",
+                                          "sys",  "tem", "op",  "tion", "ar",  "gu",
+                                          "ment", "re",  "gex", "buf",  "fer", "lex"};
         std::vector<std::string> w;
         for (const char* a : syllables)
             for (const char* b : syllables)
                 for (const char* c : {"", "s", "ed", "ing"}) w.push_back(std::string(a) + b + c);
-        for (const char* common : {"the", "of", "and", "a", "to", "is", "in", "that", "for", "it", "with",
-                                   "as", "this", "by", "be", "when", "which", "command", "file", "option",
-                                   "line", "value", "output", "input", "default", "see", "each", "one"}) {
+        for (const char* common :
+             {"the",   "of",     "and",   "a",       "to",   "is",     "in",
+              "that",  "for",    "it",    "with",    "as",   "this",   "by",
+              "be",    "when",   "which", "command", "file", "option", "line",
+              "value", "output", "input", "default", "see",  "each",   "one"}) {
             for (int k = 0; k < 60; ++k) w.push_back(common);  // common words come often
         }
         return w;
@@ -179,7 +189,9 @@ void WriteManual(const std::string& dir, int k, size_t bytes, unsigned variant) 
             if (!current.empty()) current += ' ';
             current += w;
             if (r.Next() % 150 == 0) {
-                current += " (*note " + names[static_cast<size_t>(r.Next() % static_cast<unsigned>(last))] + "::)";
+                current += " (*note " +
+                           names[static_cast<size_t>(r.Next() % static_cast<unsigned>(last))] +
+                           "::)";
             }
         }
         body += current + "\n";
@@ -193,9 +205,11 @@ void WriteManual(const std::string& dir, int k, size_t bytes, unsigned variant) 
         }
         nodes.push_back(head + body);
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.text < b.text; });
-    std::string index = "\x1f\nFile: " + file + ",  Node: Concept Index,  Prev: " +
-                        names[static_cast<size_t>(last - 1)] + ",  Up: Top\n\nConcept Index\n*************\n\n" +
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.text < b.text; });
+    std::string index = "\x1f\nFile: " + file +
+                        ",  Node: Concept Index,  Prev: " + names[static_cast<size_t>(last - 1)] +
+                        ",  Up: Top\n\nConcept Index\n*************\n\n" +
                         std::string("\0\b[index\0\b]\n* Menu:\n\n", 21);
     for (const Entry& e : entries) {
         std::string left = "* " + e.text + ":";

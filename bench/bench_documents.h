@@ -12,8 +12,8 @@ namespace quillet::bench {
 
 // Writes a document of about `bytes` bytes with `nodes` nodes into `dir`; split into
 // sub-files of about `subFileBytes` each when that is not 0. Returns the main file.
-std::string MakeDocument(const std::string& dir, const std::string& name, size_t bytes,
-                         int nodes, size_t subFileBytes);
+std::string MakeDocument(const std::string& dir, const std::string& name, size_t bytes, int nodes,
+                         size_t subFileBytes);
 std::string TempDirectory();
 
 // Writes a library of `manuals` manuals of about `bytes` bytes in all into `dir`, like an

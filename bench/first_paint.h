@@ -16,12 +16,13 @@
 namespace quillet::bench {
 
 class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QTextEdit* view, std::function<void()> atEnd = {}) : view_(view), atEnd_(std::move(atEnd)) {
+  public:
+    explicit FirstPaint(QTextEdit* view, std::function<void()> atEnd = {})
+        : view_(view), atEnd_(std::move(atEnd)) {
         view->viewport()->installEventFilter(this);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!done_ && watched == view_->viewport() && event->type() == QEvent::Paint &&
             !view_->document()->isEmpty()) {
@@ -36,7 +37,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     QTextEdit* view_;
     std::function<void()> atEnd_;
     bool done_ = false;

@@ -22,9 +22,8 @@
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) return 2;
     // As `quillet FILE` reads its argument; the node is the one asked for.
-    quillet::StartRequest request = quillet::ParseArguments({argv[1]}, [](const std::string& p) {
-        return quillet::IsRegularFile(p);
-    });
+    quillet::StartRequest request = quillet::ParseArguments(
+        {argv[1]}, [](const std::string& p) { return quillet::IsRegularFile(p); });
     request.node = argv[2];
     quillet::MainWindow::ReadAheadFor(request);
     QApplication app(argc, argv);

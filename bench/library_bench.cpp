@@ -18,7 +18,8 @@ size_t TextBytes(const std::string& dir) {
     size_t total = 0;
     for (const auto& f : std::filesystem::directory_iterator(dir)) {
         std::string text;
-        if (Disk().ReadWhole(f.path().string(), text).status == ReadStatus::Ok) total += text.size();
+        if (Disk().ReadWhole(f.path().string(), text).status == ReadStatus::Ok)
+            total += text.size();
     }
     return total;
 }
@@ -46,7 +47,8 @@ struct Shelf {
             MakeLibrary(info, 50, 20u << 20);
         } else {
             for (const auto& f : std::filesystem::directory_iterator("/usr/share/info")) {
-                if (f.is_regular_file()) std::filesystem::copy_file(f.path(), info + f.path().filename().string());
+                if (f.is_regular_file())
+                    std::filesystem::copy_file(f.path(), info + f.path().filename().string());
             }
         }
         folders = {info};
@@ -89,7 +91,8 @@ void Build(benchmark::State& state, Shelf& shelf) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * shelf.textBytes));
     state.counters["text_MB"] = static_cast<double>(shelf.textBytes) / 1e6;
-    state.counters["db_to_text"] = static_cast<double>(dbBytes) / static_cast<double>(shelf.textBytes);
+    state.counters["db_to_text"] =
+        static_cast<double>(dbBytes) / static_cast<double>(shelf.textBytes);
     Remove(db);
 }
 
@@ -113,14 +116,17 @@ void UpdateOneChanged(benchmark::State& state, Shelf& shelf, bool generated) {
         if (generated) {
             ChangeManual(shelf.folders[0], 7, ++variant);
         } else {
-            struct utimbuf t {static_cast<time_t>(1000000 + ++variant), static_cast<time_t>(1000000 + variant)};
+            struct utimbuf t {
+                static_cast<time_t>(1000000 + ++variant), static_cast<time_t>(1000000 + variant)
+            };
             utime(touched.c_str(), &t);
         }
         state.ResumeTiming();
         Library lib(shelf.db, shelf.folders);
         UpdateReport r = lib.Update();
         if (r.indexed != 1) {
-            state.SkipWithError(("not one manual indexed: " + std::to_string(r.indexed) + " " + r.error).c_str());
+            state.SkipWithError(
+                ("not one manual indexed: " + std::to_string(r.indexed) + " " + r.error).c_str());
             break;
         }
     }
@@ -138,19 +144,31 @@ void Query(benchmark::State& state, Shelf& shelf, const std::string& query) {
 
 void BM_LibraryBuild_Generated(benchmark::State& s) { Build(s, Generated()); }
 void BM_LibraryUpdateUnchanged_Generated(benchmark::State& s) { UpdateUnchanged(s, Generated()); }
-void BM_LibraryUpdateOneChanged_Generated(benchmark::State& s) { UpdateOneChanged(s, Generated(), true); }
+void BM_LibraryUpdateOneChanged_Generated(benchmark::State& s) {
+    UpdateOneChanged(s, Generated(), true);
+}
 void BM_LibraryQueryWord_Generated(benchmark::State& s) { Query(s, Generated(), "buffer"); }
 void BM_LibraryQueryCommonWord_Generated(benchmark::State& s) { Query(s, Generated(), "option"); }
-void BM_LibraryQueryTwoWords_Generated(benchmark::State& s) { Query(s, Generated(), "regex option"); }
-void BM_LibraryQueryPhrase_Generated(benchmark::State& s) { Query(s, Generated(), "\"default value\""); }
+void BM_LibraryQueryTwoWords_Generated(benchmark::State& s) {
+    Query(s, Generated(), "regex option");
+}
+void BM_LibraryQueryPhrase_Generated(benchmark::State& s) {
+    Query(s, Generated(), "\"default value\"");
+}
 void BM_LibraryQueryPrefix_Generated(benchmark::State& s) { Query(s, Generated(), "config*"); }
 
 void BM_LibraryBuild_Installed(benchmark::State& s) { Build(s, Installed()); }
 void BM_LibraryUpdateUnchanged_Installed(benchmark::State& s) { UpdateUnchanged(s, Installed()); }
-void BM_LibraryUpdateOneChanged_Installed(benchmark::State& s) { UpdateOneChanged(s, Installed(), false); }
+void BM_LibraryUpdateOneChanged_Installed(benchmark::State& s) {
+    UpdateOneChanged(s, Installed(), false);
+}
 void BM_LibraryQueryWord_Installed(benchmark::State& s) { Query(s, Installed(), "size"); }
-void BM_LibraryQueryTwoWords_Installed(benchmark::State& s) { Query(s, Installed(), "apparent size"); }
-void BM_LibraryQueryPhrase_Installed(benchmark::State& s) { Query(s, Installed(), "\"regular expression\""); }
+void BM_LibraryQueryTwoWords_Installed(benchmark::State& s) {
+    Query(s, Installed(), "apparent size");
+}
+void BM_LibraryQueryPhrase_Installed(benchmark::State& s) {
+    Query(s, Installed(), "\"regular expression\"");
+}
 void BM_LibraryQueryPrefix_Installed(benchmark::State& s) { Query(s, Installed(), "regex*"); }
 
 BENCHMARK(BM_LibraryBuild_Generated)->Unit(benchmark::kMillisecond);

@@ -20,10 +20,18 @@ std::string NodeText(Kind kind, size_t bytes) {
     for (int i = 0; T.size() < bytes; ++i) {
         std::string n = std::to_string(i);
         switch (kind) {
-            case Kind::MenuEntries: T += "* Entry " + n + ": Target " + n + ".  About it.\n"; break;
-            case Kind::MenuLinesWithoutColon: T += "* entry " + n + " without a colon\n"; break;
-            case Kind::NotesWithoutColon: T += "See *note entry " + n + " and more\n"; break;
-            case Kind::TargetsToTheEnd: T += "* e" + n + ": t (\n"; break;
+            case Kind::MenuEntries:
+                T += "* Entry " + n + ": Target " + n + ".  About it.\n";
+                break;
+            case Kind::MenuLinesWithoutColon:
+                T += "* entry " + n + " without a colon\n";
+                break;
+            case Kind::NotesWithoutColon:
+                T += "See *note entry " + n + " and more\n";
+                break;
+            case Kind::TargetsToTheEnd:
+                T += "* e" + n + ": t (\n";
+                break;
         }
     }
     if (kind == Kind::TargetsToTheEnd) T += ") end.";
@@ -43,7 +51,9 @@ void Mark(benchmark::State& state, Kind kind) {
 }
 
 void BM_MarkLinks_MenuEntries(benchmark::State& s) { Mark(s, Kind::MenuEntries); }
-void BM_MarkLinks_MenuLinesWithoutColon(benchmark::State& s) { Mark(s, Kind::MenuLinesWithoutColon); }
+void BM_MarkLinks_MenuLinesWithoutColon(benchmark::State& s) {
+    Mark(s, Kind::MenuLinesWithoutColon);
+}
 void BM_MarkLinks_NotesWithoutColon(benchmark::State& s) { Mark(s, Kind::NotesWithoutColon); }
 BENCHMARK(BM_MarkLinks_MenuEntries)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkLinks_MenuLinesWithoutColon)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);

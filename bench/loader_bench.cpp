@@ -20,7 +20,8 @@ void Load(benchmark::State& state, size_t subFileBytes) {
     for (auto _ : state) {
         BenchEngine b;  // a fresh run: nothing cached
         OpenFile(b.e, fn);
-        if (!b.dialogs.messages.empty() || b.e.doc->LastNode != 2999) state.SkipWithError("load failed");
+        if (!b.dialogs.messages.empty() || b.e.doc->LastNode != 2999)
+            state.SkipWithError("load failed");
         benchmark::DoNotOptimize(b.e.doc->LastNode);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
@@ -52,7 +53,9 @@ Big20& Big() {
     return b;
 }
 
-void BM_OpenTop_Texinfo(benchmark::State& s) { OpenAndShow(s, "/usr/share/info/texinfo.info.gz", "Top"); }
+void BM_OpenTop_Texinfo(benchmark::State& s) {
+    OpenAndShow(s, "/usr/share/info/texinfo.info.gz", "Top");
+}
 void BM_OpenLastNode_Texinfo(benchmark::State& s) {
     OpenAndShow(s, "/usr/share/info/texinfo.info.gz", "General Index");
 }

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     }
     std::string dir = argv[1];
     if (dir.back() != '/') dir += '/';
-    size_t bytes = quillet::bench::MakeLibrary(dir, std::atoi(argv[2]), std::strtoul(argv[3], nullptr, 10) << 20);
+    size_t bytes = quillet::bench::MakeLibrary(dir, std::atoi(argv[2]),
+                                               std::strtoul(argv[3], nullptr, 10) << 20);
     std::printf("%zu\n", bytes);
     return 0;
 }

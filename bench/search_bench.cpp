@@ -26,7 +26,8 @@ void Search(benchmark::State& state, const std::string& fn, const std::string& t
 }
 
 struct Generated {
-    Generated() : dir(TempDirectory()), fn(MakeDocument(dir, "big.info", 20u << 20, 3000, 1u << 20)) {}
+    Generated()
+        : dir(TempDirectory()), fn(MakeDocument(dir, "big.info", 20u << 20, 3000, 1u << 20)) {}
     ~Generated() { std::filesystem::remove_all(dir); }
     std::string dir, fn;
 };

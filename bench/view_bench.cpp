@@ -4,20 +4,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <filesystem>
 
 #include "app/main_window.h"
 #include "app/pages/contents_page.h"
+#include "app/pages/document_page.h"
 #include "app/pages/index_page.h"
 #include "bench_documents.h"
 #include "core/headless_engine.h"
 #include "core/node_jump.h"
 #include "core/presentation.h"
-#include "app/pages/document_page.h"
 #include "platform/qt/rich_text_view.h"
-
-#include <QTextCursor>
-#include <QTextEdit>
 
 namespace quillet::bench {
 namespace {
@@ -111,8 +110,10 @@ void BM_BareShowLargestInstalledIndex(benchmark::State& state) {
 
 void BM_ShowNodeWith5000Links(benchmark::State& state) {
     std::string dir = TempDirectory();
-    std::string text = "x\n\x1f\nFile: links,  Node: Top\n\nTop\n\x1f\nFile: links,  Node: Links\n\n* Menu:\n\n";
-    for (int i = 0; i < 2500; ++i) text += "* Entry " + std::to_string(i) + "::   See *note Top::.\n";
+    std::string text =
+        "x\n\x1f\nFile: links,  Node: Top\n\nTop\n\x1f\nFile: links,  Node: Links\n\n* Menu:\n\n";
+    for (int i = 0; i < 2500; ++i)
+        text += "* Entry " + std::to_string(i) + "::   See *note Top::.\n";
     text += "\n";
     FILE* f = fopen((dir + "links").c_str(), "wb");
     fwrite(text.data(), 1, text.size(), f);
@@ -158,7 +159,8 @@ void BM_ShowLongLine(benchmark::State& state) {
 // be; the kind of byte is state.range(1): 0 ASCII letters, 1 bytes 0xFF (no coding).
 void BM_ShowLargeNode(benchmark::State& state) {
     std::string dir = TempDirectory();
-    std::string text = "x\n\x1f\nFile: large,  Node: Top\n\nTop\n\x1f\nFile: large,  Node: Large\n\n";
+    std::string text =
+        "x\n\x1f\nFile: large,  Node: Top\n\nTop\n\x1f\nFile: large,  Node: Large\n\n";
     std::string line(79, state.range(1) ? '\xff' : 'a');
     line += '\n';
     while (text.size() < static_cast<size_t>(state.range(0))) text += line;
@@ -179,7 +181,12 @@ BENCHMARK(BM_ShowLargeNode)
     ->Args({5 << 20, 1})
     ->Args({20 << 20, 1});
 
-BENCHMARK(BM_ShowLongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100000)->Arg(400000)->Arg(10 << 20);
+BENCHMARK(BM_ShowLongLine)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Arg(10 << 20);
 
 // The same with bytes 0xFF, which are no UTF-8 and show as ISO-8859-1 letters.
 void BM_ShowLongLineOfFF(benchmark::State& state) {
@@ -192,7 +199,11 @@ void BM_ShowLongLineOfFF(benchmark::State& state) {
     ShowNode(state, dir, "long", "Long");
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ShowLongLineOfFF)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(256 << 10)->Arg(1 << 20);
+BENCHMARK(BM_ShowLongLineOfFF)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20);
 
 BENCHMARK(BM_ShowLargestInstalledIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareShowLargestInstalledIndex)->Unit(benchmark::kMillisecond);
@@ -202,7 +213,8 @@ BENCHMARK(BM_ShowNodeWith5000Links)->Unit(benchmark::kMillisecond);
 }  // namespace quillet::bench
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte picks the coding: one of the names a trailer may declare, or (the
     // last choice) the trailer written in the input itself, read as the loader reads it.
     static const char* const kCodings[] = {
-        "", "utf-8", "utf8", "iso-8859-1", "latin-1", "us-ascii", "iso-8859-2", "iso-8859-15", "koi8-r",
-        "windows-1252", "cp437", "utf-16", "shift_jis", "no-such-coding", nullptr,
+        "",         "utf-8",      "utf8",        "iso-8859-1",     "latin-1",
+        "us-ascii", "iso-8859-2", "iso-8859-15", "koi8-r",         "windows-1252",
+        "cp437",    "utf-16",     "shift_jis",   "no-such-coding", nullptr,
     };
     constexpr size_t kChoices = sizeof kCodings / sizeof kCodings[0];
     std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);

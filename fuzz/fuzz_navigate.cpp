@@ -24,7 +24,7 @@ namespace {
 using namespace quillet;
 
 class Input {
-public:
+  public:
     Input(const uint8_t* data, size_t size) : p_(data), n_(size) {}
     uint8_t Byte() { return i_ < n_ ? p_[i_++] : 0; }
     size_t Pick(size_t count) { return count ? Byte() % count : 0; }
@@ -36,7 +36,7 @@ public:
     }
     bool Done() const { return i_ >= n_; }
 
-private:
+  private:
     const uint8_t* p_;
     size_t n_;
     size_t i_ = 0;
@@ -67,8 +67,8 @@ struct Document {
     bool honest = true;  // true positions, every sub-file there and never replaced
 };
 
-const char* const kNames[] = {"Top", "Alpha", "Beta", "Node (1)", "x:y", "a.b", "Caf\xc3\xa9", " sp ", "Top",
-                              "\xff\xfe", "(doc)", "Z"};
+const char* const kNames[] = {"Top",         "Alpha", "Beta", "Node (1)", "x:y",   "a.b",
+                              "Caf\xc3\xa9", " sp ",  "Top",  "\xff\xfe", "(doc)", "Z"};
 const char* const kPointers[] = {"(dir)", "(doc)Top", "(gone)Top", "Nowhere", "(doc", ""};
 
 Document Shape(Input& in) {
@@ -125,7 +125,8 @@ void Write(const Document& doc, Input& in, MemoryFileSystem& fs, bool& honest) {
         for (size_t k = n.sub + 2; k < starts.size(); ++k) starts[k] = starts[n.sub + 1];
     }
     std::string main = preamble + "\x1f\nIndirect:\n";
-    for (size_t k = 1; k <= doc.subFiles; ++k) main += "doc-" + std::to_string(k) + ": " + std::to_string(starts[k]) + "\n";
+    for (size_t k = 1; k <= doc.subFiles; ++k)
+        main += "doc-" + std::to_string(k) + ": " + std::to_string(starts[k]) + "\n";
     main += "\x1f\nTag Table:\n(Indirect)\n";
     for (size_t i = 0; i < doc.nodes.size(); ++i) {
         int64_t pos = positions[i];
@@ -134,22 +135,26 @@ void Write(const Document& doc, Input& in, MemoryFileSystem& fs, bool& honest) {
             honest = false;
         }
         main += "Node: " + doc.nodes[i].name + "\x7f" + std::to_string(pos) + "\n";
-        if (in.Pick(6) == 0) main += "Ref: Mark" + std::to_string(i) + "\x7f" + std::to_string(pos + 20) + "\n";
+        if (in.Pick(6) == 0)
+            main += "Ref: Mark" + std::to_string(i) + "\x7f" + std::to_string(pos + 20) + "\n";
     }
     main += "\x1f\nEnd Tag Table\n";
-    if (in.Pick(2)) main += "\x1f\nLocal Variables:\ncoding: " + std::string(in.Pick(2) ? "utf-8" : "iso-8859-1") + "\nEnd:\n";
+    if (in.Pick(2))
+        main +=
+            "\x1f\nLocal Variables:\ncoding: " + std::string(in.Pick(2) ? "utf-8" : "iso-8859-1") +
+            "\nEnd:\n";
     fs.files["/f/doc"] = main;
     for (size_t k = 1; k <= doc.subFiles; ++k) {
         std::string name = "/f/doc-" + std::to_string(k);
         switch (in.Pick(8)) {
-        case 0:
-            fs.files[name + ".gz"] = Gzip(subs[k]);
-            break;
-        case 1:
-            honest = false;  // missing
-            break;
-        default:
-            fs.files[name] = subs[k];
+            case 0:
+                fs.files[name + ".gz"] = Gzip(subs[k]);
+                break;
+            case 1:
+                honest = false;  // missing
+                break;
+            default:
+                fs.files[name] = subs[k];
         }
     }
 }
@@ -167,8 +172,8 @@ std::string ShownName(const std::string& nodeText) {
 }
 
 [[noreturn]] void Broken(const char* what, const DocumentState& d, const std::string& shown) {
-    std::fprintf(stderr, "fuzz_navigate: %s (node \"%s\", text of \"%s\", history %d of %d)\n", what,
-                 shown.c_str(), ShownName(d.NodeText).c_str(), d.HistPos, d.HistLen);
+    std::fprintf(stderr, "fuzz_navigate: %s (node \"%s\", text of \"%s\", history %d of %d)\n",
+                 what, shown.c_str(), ShownName(d.NodeText).c_str(), d.HistPos, d.HistLen);
     __builtin_trap();
 }
 
@@ -184,54 +189,74 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GoToNode(f.e, "(doc)Top", true);
     static const bool trace = std::getenv("QUILLET_FUZZ_TRACE") != nullptr;  // replaying a finding
     if (trace) {
-        for (const auto& [name, text] : f.files.files) std::fprintf(stderr, "--- %s\n%s\n", name.c_str(), text.c_str());
+        for (const auto& [name, text] : f.files.files)
+            std::fprintf(stderr, "--- %s\n%s\n", name.c_str(), text.c_str());
     }
     for (int step = 0; step < 64 && !in.Done(); ++step) {
         int command = static_cast<int>(in.Pick(12));
-        if (trace) std::fprintf(stderr, "command %d after \"%s\"\n", command, f.surface.shownNode.c_str());
+        if (trace)
+            std::fprintf(stderr, "command %d after \"%s\"\n", command, f.surface.shownNode.c_str());
         switch (command) {
-        case 0: GoToNode(f.e, doc.nodes[in.Pick(doc.nodes.size())].name, true); break;
-        case 1: {
-            std::string ref = "(doc)" + doc.nodes[in.Pick(doc.nodes.size())].name;
-            GoToNode(f.e, ref, in.Pick(2) != 0);
-            break;
+            case 0:
+                GoToNode(f.e, doc.nodes[in.Pick(doc.nodes.size())].name, true);
+                break;
+            case 1: {
+                std::string ref = "(doc)" + doc.nodes[in.Pick(doc.nodes.size())].name;
+                GoToNode(f.e, ref, in.Pick(2) != 0);
+                break;
+            }
+            case 2:
+                GoBack(f.e);
+                break;
+            case 3:
+                GoForward(f.e);
+                break;
+            case 4:
+                GoNext(f.e);
+                break;
+            case 5:
+                GoPrevious(f.e);
+                break;
+            case 6:
+                GoUp(f.e);
+                break;
+            case 7:
+                GoDirectory(f.e);
+                break;
+            case 8: {
+                size_t at = d.NodeText.empty() ? 0 : in.Pick(256) * d.NodeText.size() / 256;
+                f.view.SetSelStart(static_cast<int32_t>(at));
+                FollowLinkAtCaret(f.e);
+                break;
+            }
+            case 9: {
+                std::string typed = in.Bytes(10);
+                GoToNode(f.e, typed, in.Pick(2) != 0);
+                break;
+            }
+            case 10:
+                OpenFile(f.e, "/f/doc");
+                break;
+            case 11: {
+                // A sub-file replaced on disk: its nodes moved and one of them renamed.
+                std::string name = "/f/doc-" + std::to_string(1 + in.Pick(doc.subFiles));
+                auto it = f.files.files.find(name);
+                if (it == f.files.files.end()) break;
+                std::string text = it->second;
+                size_t cut = std::min(text.size(), in.Pick(64));
+                it->second = text.substr(0, cut) + "\x1f\nFile: doc,  Node: Moved\n\nmoved\n" +
+                             text.substr(cut);
+                honest = false;
+                break;
+            }
         }
-        case 2: GoBack(f.e); break;
-        case 3: GoForward(f.e); break;
-        case 4: GoNext(f.e); break;
-        case 5: GoPrevious(f.e); break;
-        case 6: GoUp(f.e); break;
-        case 7: GoDirectory(f.e); break;
-        case 8: {
-            size_t at = d.NodeText.empty() ? 0 : in.Pick(256) * d.NodeText.size() / 256;
-            f.view.SetSelStart(static_cast<int32_t>(at));
-            FollowLinkAtCaret(f.e);
-            break;
-        }
-        case 9: {
-            std::string typed = in.Bytes(10);
-            GoToNode(f.e, typed, in.Pick(2) != 0);
-            break;
-        }
-        case 10: OpenFile(f.e, "/f/doc"); break;
-        case 11: {
-            // A sub-file replaced on disk: its nodes moved and one of them renamed.
-            std::string name = "/f/doc-" + std::to_string(1 + in.Pick(doc.subFiles));
-            auto it = f.files.files.find(name);
-            if (it == f.files.files.end()) break;
-            std::string text = it->second;
-            size_t cut = std::min(text.size(), in.Pick(64));
-            it->second = text.substr(0, cut) + "\x1f\nFile: doc,  Node: Moved\n\nmoved\n" + text.substr(cut);
-            honest = false;
-            break;
-        }
-        }
-        if (d.HistPos < 0 || d.HistPos > d.HistLen || d.HistLen >= kHistorySlots || d.LastNode >= kNodeSlots ||
-            d.CacheCount >= kCacheSlots) {
+        if (d.HistPos < 0 || d.HistPos > d.HistLen || d.HistLen >= kHistorySlots ||
+            d.LastNode >= kNodeSlots || d.CacheCount >= kCacheSlots) {
             Broken("a count outside its table", d, f.surface.shownNode);
         }
         // With true positions, the text shown is the node asked for.
-        if (honest && !f.surface.shownNode.empty() && ShownName(d.NodeText) != f.surface.shownNode) {
+        if (honest && !f.surface.shownNode.empty() &&
+            ShownName(d.NodeText) != f.surface.shownNode) {
             Broken("another node's text under the node's name", d, f.surface.shownNode);
         }
     }

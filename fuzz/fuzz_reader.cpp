@@ -26,11 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<int32_t> offsets;
         for (size_t k = 0; k < d.NodeLinks.size() && k < 8; ++k) {
             const LinkMark& m = d.NodeLinks[k];
-            for (int32_t off : {m.offset - 1, m.offset, m.offset + m.length / 2, m.offset + m.length}) {
+            for (int32_t off :
+                 {m.offset - 1, m.offset, m.offset + m.length / 2, m.offset + m.length}) {
                 offsets.push_back(off);
             }
         }
-        for (size_t k = 0; k <= 8; ++k) offsets.push_back(static_cast<int32_t>(text.size() * k / 8));
+        for (size_t k = 0; k <= 8; ++k)
+            offsets.push_back(static_cast<int32_t>(text.size() * k / 8));
         for (int32_t off : offsets) {
             if (off < 0 || static_cast<size_t>(off) > text.size()) continue;
             LinkTarget(text, off, LinkKind::Menu);

@@ -3,13 +3,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QEventLoop>
-#include <QPointer>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QVBoxLayout>
@@ -30,7 +30,8 @@ QString CommonPrefix(const QStringList& texts) {
 }
 }  // namespace
 
-AskDialog::AskDialog(QWidget* parent, const QString& prompt, QStringList choices, QStringList manuals)
+AskDialog::AskDialog(QWidget* parent, const QString& prompt, QStringList choices,
+                     QStringList manuals)
     : QDialog(parent), choices_(std::move(choices)), manuals_(std::move(manuals)) {
     setObjectName("frmAsk");
     setWindowTitle("Quillet");
@@ -125,11 +126,13 @@ namespace {
 // dialog blocks it: a window manager hands the focus to a new window some time after
 // it shows, and keys typed meanwhile ("gsort inv" typed at once) would be lost.
 class TypeAhead : public QObject {
-public:
-    TypeAhead(QWidget* behind, AskDialog& d) : behind_(behind), d_(d) { qApp->installEventFilter(this); }
+  public:
+    TypeAhead(QWidget* behind, AskDialog& d) : behind_(behind), d_(d) {
+        qApp->installEventFilter(this);
+    }
     ~TypeAhead() override { qApp->removeEventFilter(this); }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !behind_ || w->window() != behind_) return false;
@@ -150,19 +153,20 @@ protected:
             case QEvent::MouseButtonDblClick:
             case QEvent::Wheel:
                 return true;
-            default: return false;
+            default:
+                return false;
         }
     }
 
-private:
+  private:
     QPointer<QWidget> behind_;
     AskDialog& d_;
 };
 
 }  // namespace
 
-QString Ask(QWidget* parent, const QString& prompt, const QStringList& choices, const QStringList& manuals,
-            const AskHand& hand, const QString& answer) {
+QString Ask(QWidget* parent, const QString& prompt, const QStringList& choices,
+            const QStringList& manuals, const AskHand& hand, const QString& answer) {
     AskDialog d(parent, prompt, choices, manuals);
     d.Edit()->setText(answer);
     d.Edit()->selectAll();

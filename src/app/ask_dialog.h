@@ -17,8 +17,9 @@ namespace quillet {
 
 class AskDialog : public QDialog {
     Q_OBJECT
-public:
-    AskDialog(QWidget* parent, const QString& prompt, QStringList choices, QStringList manuals = {});
+  public:
+    AskDialog(QWidget* parent, const QString& prompt, QStringList choices,
+              QStringList manuals = {});
 
     QLineEdit* Edit() const { return txtAnswer; }
     QCompleter* Completer() const { return completer_; }
@@ -28,10 +29,10 @@ public:
     // but begins (without regard to case) exactly one of them, or the popup's current row.
     QString Answer() const;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void Retarget(const QString& text);
     QLabel* lblPrompt = nullptr;
     QLineEdit* txtAnswer = nullptr;
@@ -46,7 +47,7 @@ private:
 // put its own hand in place of the modal loop.
 using AskHand = std::function<bool(AskDialog&)>;
 // `answer` is the answer offered, selected so that typing replaces it.
-QString Ask(QWidget* parent, const QString& prompt, const QStringList& choices, const QStringList& manuals,
-            const AskHand& hand, const QString& answer = QString());
+QString Ask(QWidget* parent, const QString& prompt, const QStringList& choices,
+            const QStringList& manuals, const AskHand& hand, const QString& answer = QString());
 
 }  // namespace quillet

@@ -22,9 +22,12 @@ std::string PercentDecoded(const std::string& s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         auto hex = [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+            return std::isdigit(static_cast<unsigned char>(c))
+                       ? c - '0'
+                       : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
         };
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        if (s[i] == '%' && i + 2 < s.size() &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
             out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
             i += 2;
@@ -52,10 +55,12 @@ StartRequest Manual(std::string manual, std::string node, const std::string& arg
 
 }  // namespace
 
-StartRequest ParseArguments(const std::vector<std::string>& args, bool (*isFile)(const std::string&)) {
+StartRequest ParseArguments(const std::vector<std::string>& args,
+                            bool (*isFile)(const std::string&)) {
     StartRequest r;
     for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") return StartRequest{StartRequest::Kind::Help, {}, {}, {}, {}};
+        if (a == "--help" || a == "-h")
+            return StartRequest{StartRequest::Kind::Help, {}, {}, {}, {}};
         if (a == "--version") return StartRequest{StartRequest::Kind::Version, {}, {}, {}, {}};
     }
     if (args.empty()) return r;
@@ -74,8 +79,9 @@ StartRequest ParseArguments(const std::vector<std::string>& args, bool (*isFile)
         // info://MANUAL/NODE
         std::string rest = a.substr(7);
         size_t slash = rest.find('/');
-        return Manual(PercentDecoded(rest.substr(0, slash)),
-                      slash == std::string::npos ? std::string() : PercentDecoded(rest.substr(slash + 1)), a);
+        return Manual(
+            PercentDecoded(rest.substr(0, slash)),
+            slash == std::string::npos ? std::string() : PercentDecoded(rest.substr(slash + 1)), a);
     }
     if (StartsWith(a, "info:")) {
         // info:MANUAL#NODE (also "info:(MANUAL)NODE")
@@ -86,7 +92,8 @@ StartRequest ParseArguments(const std::vector<std::string>& args, bool (*isFile)
             return Manual(rest.substr(1, close - 1), rest.substr(close + 1), a);
         }
         size_t hash = rest.find('#');
-        return Manual(rest.substr(0, hash), hash == std::string::npos ? std::string() : rest.substr(hash + 1), a);
+        return Manual(rest.substr(0, hash),
+                      hash == std::string::npos ? std::string() : rest.substr(hash + 1), a);
     }
     if (a[0] == '(') {
         size_t close = a.find(')');

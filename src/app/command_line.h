@@ -19,7 +19,8 @@ struct StartRequest {
 
 // Reads the arguments after the program's name. `isFile` tells a path that exists from
 // a manual's name.
-StartRequest ParseArguments(const std::vector<std::string>& args, bool (*isFile)(const std::string&));
+StartRequest ParseArguments(const std::vector<std::string>& args,
+                            bool (*isFile)(const std::string&));
 
 extern const char* const kUsage;
 extern const char* const kVersionText;

@@ -8,9 +8,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "core/document_state.h"
@@ -58,9 +58,13 @@ void CentreOnScreen(QWidget* w) {
 
 // ---- Preferences ----
 
-PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc, CommonDialog& common,
-                         ApplyFontFn applyFont)
-    : QDialog(parent), settings_(settings), doc_(doc), common_(common), applyFont_(std::move(applyFont)) {
+PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc,
+                         CommonDialog& common, ApplyFontFn applyFont)
+    : QDialog(parent),
+      settings_(settings),
+      doc_(doc),
+      common_(common),
+      applyFont_(std::move(applyFont)) {
     setObjectName("frmPrefs");
     FixedWindow(this, "Preferences", 4425, 2760);
     auto* l1 = new QLabel("Default Info directory:", this);
@@ -196,7 +200,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     Label4->setFont(Arial());
     Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label4->setWordWrap(true);
-    for (QLabel* l : {Label1, Label2, Label3, Label4}) l->setAttribute(Qt::WA_TranslucentBackground);
+    for (QLabel* l : {Label1, Label2, Label3, Label4})
+        l->setAttribute(Qt::WA_TranslucentBackground);
     cmdOK = new QPushButton("&OK", this);
     PlaceInTwips(cmdOK, 1515, 3855, 1650, 540);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -296,7 +301,8 @@ QPixmap QuilletLogo(int width, int height) {
     f.setPixelSize(static_cast<int>(0.30 * h));
     p.setFont(f);
     p.setPen(QColor(20, 40, 80));
-    p.drawText(QRectF(1.0 * h, 0, width - 1.0 * h, 0.72 * h), Qt::AlignVCenter | Qt::AlignLeft, "Quillet");
+    p.drawText(QRectF(1.0 * h, 0, width - 1.0 * h, 0.72 * h), Qt::AlignVCenter | Qt::AlignLeft,
+               "Quillet");
     f.setBold(false);
     f.setPixelSize(static_cast<int>(0.085 * h));
     p.setFont(f);

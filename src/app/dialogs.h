@@ -27,9 +27,10 @@ extern const char* const kAllFilesFilter;
 // Preferences edits the settings store; OK sets the current directory and applies the font.
 class PrefsDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     using ApplyFontFn = std::function<void(const std::string& name, int16_t size)>;
-    PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc, CommonDialog& common, ApplyFontFn applyFont);
+    PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc, CommonDialog& common,
+                ApplyFontFn applyFont);
     void Form_Load();
     void cmdFont_Click();
     void cmdOK_Click();
@@ -41,7 +42,7 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cdmCancel = nullptr;
 
-private:
+  private:
     IniFile& settings_;
     DocumentState& doc_;
     CommonDialog& common_;
@@ -51,7 +52,7 @@ private:
 // Find in node: searches the document view from its selection on.
 class FindDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     FindDialog(QWidget* parent, RichTextView& view);
     void Form_Load();
     void cmdFind_Click();
@@ -62,13 +63,13 @@ public:
     QPushButton* cmdFind = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-private:
+  private:
     RichTextView& view_;
 };
 
 class AboutDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit AboutDialog(QWidget* parent);
     void Form_Load();
     void cmdOK_Click();
@@ -84,7 +85,7 @@ public:
 // The keys of the document view and the window, on one short page.
 class KeysDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit KeysDialog(QWidget* parent);
     void Form_Load();
     QPlainTextEdit* txtKeys = nullptr;

@@ -40,7 +40,8 @@ void MainWindow::mnuOpenPlain_Click() {
         return;
     }
     size_t lf = text.find('\n');
-    if (lf != std::string::npos && lf > 0 && text[lf - 1] == '\r') text = ReplaceStr(text, "\r", "");
+    if (lf != std::string::npos && lf > 0 && text[lf - 1] == '\r')
+        text = ReplaceStr(text, "\r", "");
     // Shown in the view's base format: no links.
     document_->View().Show(text, PresentPlainText(text));
 }

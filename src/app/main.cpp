@@ -8,14 +8,13 @@
 #include "app/dialogs.h"
 #include "app/icons/icon_style.h"
 #include "app/main_window.h"
-#include "core/info_path.h"
 #include "app/pages/library_page.h"
+#include "core/info_path.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    quillet::StartRequest request = quillet::ParseArguments(args, [](const std::string& p) {
-        return quillet::IsRegularFile(p);
-    });
+    quillet::StartRequest request = quillet::ParseArguments(
+        args, [](const std::string& p) { return quillet::IsRegularFile(p); });
     // Help and version need no window, nor a display.
     if (request.kind == quillet::StartRequest::Kind::Help) {
         std::fputs(quillet::kUsage, stdout);

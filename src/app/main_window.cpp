@@ -42,7 +42,7 @@ namespace quillet {
 
 // What the engine tells the window, and the enabling operations of its commands.
 class MainWindow::EngineLink : public MainSurface, public CommandStates {
-public:
+  public:
     explicit EngineLink(MainWindow& w) : w_(w) {}
 
     void LoadingStarted() override {
@@ -83,7 +83,7 @@ public:
     void SetNext(bool on) override { Enable("mnuNext", on); }
     void SetUp(bool on) override { Enable("mnuUp", on); }
 
-private:
+  private:
     // The menu item and the toolbar button are one action: one assignment sets both.
     void Enable(const char* name, bool on) { w_.actions_[name]->setEnabled(on); }
     MainWindow& w_;
@@ -185,15 +185,18 @@ void MainWindow::BuildMenus() {
     go->addSeparator();
     on(AddAction(go, "mnuJump", "&Jump to node ..."), [this] { mnuJump_Click(); });
     on(AddAction(go, "mnuLibrary", "Search the &Library ..."), [this] { mnuLibrary_Click(); });
-    actions_["mnuLibrary"]->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::CTRL | Qt::Key_6)});
+    actions_["mnuLibrary"]->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::CTRL | Qt::Key_6)});
     for (const char* n : {"mnuBack", "mnuForward", "mnuPrevious", "mnuNext", "mnuUp"}) {
         actions_[n]->setEnabled(false);
     }
     // The keys a desktop reader expects for the commands used most.
     actions_["mnuOpen"]->setShortcut(QKeySequence::Open);
     actions_["mnuQuit"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    actions_["mnuBack"]->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)});
-    actions_["mnuForward"]->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)});
+    actions_["mnuBack"]->setShortcuts(
+        {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)});
+    actions_["mnuForward"]->setShortcuts(
+        {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)});
     actions_["mnuFind"]->setShortcut(QKeySequence::Find);
     actions_["mnuCopy"]->setShortcut(QKeySequence::Copy);
     actions_["mnuSelectAll"]->setShortcut(QKeySequence::SelectAll);
@@ -210,7 +213,8 @@ void MainWindow::BuildMenus() {
     };
     command("mnuTop", "Top node", [this] { GoTop(*engine_); });
     command("mnuNextInOrder", "Next node in reading order", [this] { GoNextInOrder(*engine_); });
-    command("mnuPrevInOrder", "Previous node in reading order", [this] { GoPrevInOrder(*engine_); });
+    command("mnuPrevInOrder", "Previous node in reading order",
+            [this] { GoPrevInOrder(*engine_); });
     command("mnuFirstNode", "First node", [this] { GoFirstNode(*engine_); });
     command("mnuLastNode", "Last node", [this] { GoLastNode(*engine_); });
     command("mnuMenuEntry", "Menu entry ...", [this] { mnuMenuEntry_Click(); });
@@ -221,11 +225,13 @@ void MainWindow::BuildMenus() {
     // The pages: Ctrl+1 to Ctrl+5 (Ctrl+6 is the library's search), and the next and
     // previous one.
     for (int i = 0; i < 5; ++i) {
-        QAction* a = command(qPrintable(QString("cmdTab%1").arg(i + 1)), "", [this, i] { SelectTab(i); });
+        QAction* a =
+            command(qPrintable(QString("cmdTab%1").arg(i + 1)), "", [this, i] { SelectTab(i); });
         a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
     }
-    command("cmdNextTab", "", [this] { SelectTab((TabBar->currentIndex() + 1) % TabBar->count()); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    command("cmdNextTab", "", [this] {
+        SelectTab((TabBar->currentIndex() + 1) % TabBar->count());
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     command("cmdPrevTab", "", [this] {
         SelectTab((TabBar->currentIndex() + TabBar->count() - 1) % TabBar->count());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
@@ -284,7 +290,8 @@ void MainWindow::BuildToolbar() {
             a->setIconVisibleInMenu(false);
             a->setToolTip(b.tip);
             Toolbar->addAction(a);
-            if (QWidget* button = Toolbar->widgetForAction(a)) button->setObjectName(QString("button_") + b.key);
+            if (QWidget* button = Toolbar->widgetForAction(a))
+                button->setObjectName(QString("button_") + b.key);
         }
         buttons_[static_cast<size_t>(index++)] = a;
     }
@@ -346,16 +353,27 @@ QWidget* MainWindow::EnsurePage(int frame) {
     switch (frame) {
         case 1:
             Frame[i] = details_ = new DetailsPage(central);
-            if (detailsShown_.told) details_->ShowFileDetails(detailsShown_.path, detailsShown_.modified);
+            if (detailsShown_.told)
+                details_->ShowFileDetails(detailsShown_.path, detailsShown_.modified);
             details_->ShowPreamble(detailsShown_.preamble);
-            if (!detailsShown_.fontFamily.isEmpty()) details_->SetDescFont(detailsShown_.fontFamily, detailsShown_.fontPoints);
+            if (!detailsShown_.fontFamily.isEmpty())
+                details_->SetDescFont(detailsShown_.fontFamily, detailsShown_.fontPoints);
             detailsShown_ = DetailsShown();  // from now on the page keeps its own
             break;
-        case 2: Frame[i] = contents_ = new ContentsPage(central, *this); break;
-        case 3: Frame[i] = index_ = new IndexPage(central, *this); break;
-        case 4: Frame[i] = find_ = new FindPage(central, *this); break;
-        case 5: Frame[i] = library_ = new LibraryPage(central, *this, document_->View(), libraryFile_); break;
-        default: return Frame[i];
+        case 2:
+            Frame[i] = contents_ = new ContentsPage(central, *this);
+            break;
+        case 3:
+            Frame[i] = index_ = new IndexPage(central, *this);
+            break;
+        case 4:
+            Frame[i] = find_ = new FindPage(central, *this);
+            break;
+        case 5:
+            Frame[i] = library_ = new LibraryPage(central, *this, document_->View(), libraryFile_);
+            break;
+        default:
+            return Frame[i];
     }
     QWidget* page = Frame[i];
     page->setObjectName(QString("Frame%1").arg(frame));
@@ -443,13 +461,26 @@ void MainWindow::FocusPage(int frame) {
     // Each page gives the focus to where its work is done.
     QWidget* target = nullptr;
     switch (frame) {
-        case 0: target = &document_->View(); break;
-        case 1: target = details_->findChild<QWidget*>("txtDesc"); break;
-        case 2: target = contents_->findChild<QTreeWidget*>("TreeView"); break;
-        case 3: target = index_->findChild<QLineEdit*>("txtSearchIndex"); break;
-        case 4: target = find_->findChild<QLineEdit*>("txtFind"); break;
-        case 5: library_->FocusSearch(); return;
-        default: break;
+        case 0:
+            target = &document_->View();
+            break;
+        case 1:
+            target = details_->findChild<QWidget*>("txtDesc");
+            break;
+        case 2:
+            target = contents_->findChild<QTreeWidget*>("TreeView");
+            break;
+        case 3:
+            target = index_->findChild<QLineEdit*>("txtSearchIndex");
+            break;
+        case 4:
+            target = find_->findChild<QLineEdit*>("txtFind");
+            break;
+        case 5:
+            library_->FocusSearch();
+            return;
+        default:
+            break;
     }
     if (!target) return;
     if (frame == 0) {
@@ -473,7 +504,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TabBar->tabBar() && event->type() == QEvent::Shortcut) {
         auto* se = static_cast<QShortcutEvent*>(event);
         for (QAction* m : menuBar()->actions()) {
-            if (!m->isVisible() || !m->menu() || QKeySequence::mnemonic(m->text()) != se->key()) continue;
+            if (!m->isVisible() || !m->menu() || QKeySequence::mnemonic(m->text()) != se->key())
+                continue;
             TabBar->tabBar()->setShortcutEnabled(se->shortcutId(), false);
             menuBar()->setActiveAction(m);
             return true;
@@ -508,7 +540,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     FitToFrame();
     // A window manager tells the frame when it has drawn it, some time after the window
     // shows; until then the size asked for waits.
-    for (int ms : {0, 50, 200, 500, 1000, 2000}) QTimer::singleShot(ms, this, [this] { FitToFrame(); });
+    for (int ms : {0, 50, 200, 500, 1000, 2000})
+        QTimer::singleShot(ms, this, [this] { FitToFrame(); });
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
@@ -539,7 +572,8 @@ void MainWindow::FitToFrame() {
         QSize over = (frameGeometry().size() - most).expandedTo(QSize(0, 0));
         if (!over.isNull()) resize(size() - over);
         QSize outer = frameGeometry().size();
-        move(avail.x() + (avail.width() - outer.width()) / 2, avail.y() + (avail.height() - outer.height()) / 2);
+        move(avail.x() + (avail.width() - outer.width()) / 2,
+             avail.y() + (avail.height() - outer.height()) / 2);
     }
 }
 
@@ -551,8 +585,9 @@ void MainWindow::Form_Resize() {
     int outerH = ToTwipsY(height() + frameExtra.height());
     if (outerW < kMinOuterWidth || outerH < kMinOuterHeight) {
         inResize_ = true;
-        resize(outerW < kMinOuterWidth ? ToPixelsX(kMinOuterWidth) - frameExtra.width() : width(),
-               outerH < kMinOuterHeight ? ToPixelsY(kMinOuterHeight) - frameExtra.height() : height());
+        resize(
+            outerW < kMinOuterWidth ? ToPixelsX(kMinOuterWidth) - frameExtra.width() : width(),
+            outerH < kMinOuterHeight ? ToPixelsY(kMinOuterHeight) - frameExtra.height() : height());
         inResize_ = false;
     }
     SizeTabBar(layout_, ToTwipsX(centralWidget()->width()), ToTwipsY(centralWidget()->height()));
@@ -657,7 +692,8 @@ std::string MainWindow::AskFor(const QString& prompt, const QStringList& choices
 
 QStringList MainWindow::ManualChoices() const {
     QStringList out;
-    for (const InstalledManual& m : ManualsOnPath(engine_->infoPath, [](const std::string&) { return false; })) {
+    for (const InstalledManual& m :
+         ManualsOnPath(engine_->infoPath, [](const std::string&) { return false; })) {
         out << "(" + DecodeText(m.name) + ")";
     }
     out.sort(Qt::CaseInsensitive);
@@ -680,14 +716,15 @@ void MainWindow::FollowNamedLink(LinkKind kind, const QString& prompt) {
     std::vector<const LinkMark*> marks;
     for (const LinkMark& m : d.NodeLinks) {
         if (m.kind != kind || !m.target) continue;
-        QString label = Shown(NormalizeTarget(d.NodeText.substr(static_cast<size_t>(m.offset),
-                                                               static_cast<size_t>(m.length))));
+        QString label = Shown(NormalizeTarget(
+            d.NodeText.substr(static_cast<size_t>(m.offset), static_cast<size_t>(m.length))));
         if (labels.contains(label)) continue;
         labels << label;
         marks.push_back(&m);
     }
     if (labels.isEmpty()) {
-        StatusMessage(kind == LinkKind::Menu ? "No menu in this node." : "No cross-references in this node.");
+        StatusMessage(kind == LinkKind::Menu ? "No menu in this node."
+                                             : "No cross-references in this node.");
         return;
     }
     std::string answer = AskFor(prompt, labels);
@@ -767,7 +804,9 @@ void MainWindow::mnuSearch_Click() {
         return;
     }
     if (hit.slot != ShownSlot(*engine_->doc)) {
-        GoToNode(*engine_, NodeRef::InFile(engine_->doc->DocumentFile(), engine_->doc->NodeNames(hit.slot)), true);
+        GoToNode(*engine_,
+                 NodeRef::InFile(engine_->doc->DocumentFile(), engine_->doc->NodeNames(hit.slot)),
+                 true);
     }
     v.SetSelStart(hit.offset);
     v.SetSelLength(static_cast<int32_t>(text.size()));

@@ -9,8 +9,8 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/ask_dialog.h"
 #include "app/command_line.h"
@@ -46,15 +46,15 @@ struct MainWindowOptions {
     AskHand ask;
     // The Info path; the one INFOPATH and the usual folders give when not set.
     std::optional<std::vector<std::string>> infoPath;
-    std::string libraryFile;         // the library's index; the user's cache when empty
-    Desktop* desktop = nullptr;      // opens web and mail addresses; Qt's when null
+    std::string libraryFile;     // the library's index; the user's cache when empty
+    Desktop* desktop = nullptr;  // opens web and mail addresses; Qt's when null
 };
 
 class ReaderKeys;
 
 class MainWindow : public QMainWindow, public PageHost {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(MainWindowOptions options = {});
     ~MainWindow() override;
 
@@ -103,7 +103,7 @@ public:
 
     // Tabs and pages.
     int SelectedTab() const;  // 1 to 6
-    void TabBar_Click();  // the page of the selected tab, built when first shown
+    void TabBar_Click();      // the page of the selected tab, built when first shown
     void ShowDoc() override;
     void SetBusy(bool busy) override;
     void Form_Resize();
@@ -134,7 +134,7 @@ public:
     // web or mail link the link's menu ("Copy Link Address", then the Edit commands).
     QMenu* ContextMenu(const std::string& address);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void OutOfMemory() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -142,7 +142,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     class EngineLink;
     void BuildMenus();
     void BuildToolbar();

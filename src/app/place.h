@@ -10,6 +10,8 @@
 namespace quillet {
 
 inline void Place(QWidget* w, const Box& b) { PlaceInTwips(w, b.left, b.top, b.width, b.height); }
-inline void PlaceLabel(QLabel* w, const Box& b) { PlaceLabelInTwips(w, b.left, b.top, b.width, b.height); }
+inline void PlaceLabel(QLabel* w, const Box& b) {
+    PlaceLabelInTwips(w, b.left, b.top, b.width, b.height);
+}
 
 }  // namespace quillet

@@ -11,7 +11,8 @@
 
 namespace quillet {
 
-ReaderKeys::ReaderKeys(MainWindow& window, RichTextView& view) : QObject(&view), w_(window), view_(view) {
+ReaderKeys::ReaderKeys(MainWindow& window, RichTextView& view)
+    : QObject(&view), w_(window), view_(view) {
     view_.installEventFilter(this);
 }
 
@@ -20,14 +21,17 @@ QString ReaderKeys::CommandFor(const QString& text) {
         const char* key;
         const char* command;
     } keys[] = {
-        {"n", "mnuNext"},           {"p", "mnuPrevious"},     {"u", "mnuUp"},
-        {"t", "mnuTop"},            {"d", "mnuDirNode"},      {"l", "mnuBack"},
-        {"r", "mnuForward"},        {"[", "mnuPrevInOrder"},  {"]", "mnuNextInOrder"},
-        {"<", "mnuFirstNode"},      {">", "mnuLastNode"},     {"g", "mnuJump"},
-        {"m", "mnuMenuEntry"},      {"f", "mnuCrossRef"},     {"i", "mnuIndexLookup"},
-        {",", "mnuNextIndexMatch"}, {"s", "mnuSearch"},       {"/", "mnuLibrary"},
-        {"q", "mnuQuit"},           {"?", "mnuKeys"},         {"h", "mnuKeys"},
-        {"H", "mnuKeys"},
+        {"n", "mnuNext"},        {"p", "mnuPrevious"},
+        {"u", "mnuUp"},          {"t", "mnuTop"},
+        {"d", "mnuDirNode"},     {"l", "mnuBack"},
+        {"r", "mnuForward"},     {"[", "mnuPrevInOrder"},
+        {"]", "mnuNextInOrder"}, {"<", "mnuFirstNode"},
+        {">", "mnuLastNode"},    {"g", "mnuJump"},
+        {"m", "mnuMenuEntry"},   {"f", "mnuCrossRef"},
+        {"i", "mnuIndexLookup"}, {",", "mnuNextIndexMatch"},
+        {"s", "mnuSearch"},      {"/", "mnuLibrary"},
+        {"q", "mnuQuit"},        {"?", "mnuKeys"},
+        {"h", "mnuKeys"},        {"H", "mnuKeys"},
     };
     for (const auto& k : keys) {
         if (text == QLatin1String(k.key)) return QString::fromLatin1(k.command);
@@ -146,17 +150,30 @@ bool ReaderKeys::eventFilter(QObject* watched, QEvent* event) {
     view_.ClearHighlight();  // a line an index entry lit stays lit until the next key
     switch (k->key()) {
         case Qt::Key_Space:
-            if (shift) PageBack();
-            else PageForward();
+            if (shift)
+                PageBack();
+            else
+                PageForward();
             return true;
-        case Qt::Key_PageDown: PageForward(); return true;
+        case Qt::Key_PageDown:
+            PageForward();
+            return true;
         case Qt::Key_Backspace:
-        case Qt::Key_PageUp: PageBack(); return true;
-        case Qt::Key_Tab: NextLink(!shift); return true;
-        case Qt::Key_Backtab: NextLink(false); return true;
+        case Qt::Key_PageUp:
+            PageBack();
+            return true;
+        case Qt::Key_Tab:
+            NextLink(!shift);
+            return true;
+        case Qt::Key_Backtab:
+            NextLink(false);
+            return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter: FollowLink(); return true;
-        default: break;
+        case Qt::Key_Enter:
+            FollowLink();
+            return true;
+        default:
+            break;
     }
     QString command = CommandFor(k->text());
     if (command.isEmpty()) {

@@ -14,7 +14,7 @@ class RichTextView;
 
 class ReaderKeys : public QObject {
     Q_OBJECT
-public:
+  public:
     ReaderKeys(MainWindow& window, RichTextView& view);
 
     // The command a single key stands for in the view ("" for none).
@@ -28,10 +28,10 @@ public:
     // Enter: the link under the caret or selection followed as a click follows it.
     void FollowLink();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void CaretIntoView();
     MainWindow& w_;
     RichTextView& view_;

@@ -2,14 +2,14 @@
 // Start-up and shutdown of the main window, the settings file and the display font.
 #include <QCoreApplication>
 #include <QDir>
-#include <QMenuBar>
-#include <QStatusBar>
-#include <QStyle>
-#include <QTextDocument>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <cmath>
 #include <new>
@@ -133,7 +133,8 @@ void MainWindow::Form_Load() {
         QRect avail = s ? s->availableGeometry() : screen;
         inner = inner.boundedTo(QSize(avail.width() * 9 / 10, avail.height() * 9 / 10));
         resize(inner);
-        move(avail.x() + (avail.width() - inner.width()) / 2, avail.y() + (avail.height() - inner.height()) / 2);
+        move(avail.x() + (avail.width() - inner.width()) / 2,
+             avail.y() + (avail.height() - inner.height()) / 2);
         desiredOuter_ = QSize();
         centreOnFrame_ = true;
     }
@@ -150,7 +151,8 @@ QSize MainWindow::FirstInnerSize() const {
     int frameW = 2 * v.frameWidth();
     int scroll = v.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     int width = wrap + ToPixelsX(250 + 200) + frameW + std::max(0, scroll - ToPixelsX(250)) + 4;
-    int height = lines + frameW + ToPixelsY(1315) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    int height = lines + frameW + ToPixelsY(1315) + menuBar()->sizeHint().height() +
+                 statusBar()->sizeHint().height();
     return QSize(width, height);
 }
 
@@ -172,7 +174,8 @@ void MainWindow::ReadAheadFor(const StartRequest& r) {
         // directory comes first) is read then, as always.
         std::string folder = FolderHolding(r.manual, InfoPathFolders());
         for (const std::string& n : LoaderNames(r.manual)) {
-            if (!folder.empty() && (IsRegularFile(folder + n) || IsRegularFile(folder + n + ".gz"))) {
+            if (!folder.empty() &&
+                (IsRegularFile(folder + n) || IsRegularFile(folder + n + ".gz"))) {
                 path = folder + n;
                 break;
             }
@@ -207,7 +210,8 @@ void MainWindow::OpenRequest(const StartRequest& r) {
         case StartRequest::Kind::Bad:
             dialogs_->MessageBox("Cannot open \"" + r.bad + "\".\n\n" + kUsage);
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -221,7 +225,9 @@ void MainWindow::Start(const StartRequest& request) {
     // The update runs in a thread of its own, but reading the index and starting that
     // thread wait until the view has painted, so the first node reaches the screen
     // first; a window that never paints (started minimised) starts it a little later.
-    document_->View().onFirstPaint = [this] { QTimer::singleShot(250, this, [this] { StartLibraryUpdate(); }); };
+    document_->View().onFirstPaint = [this] {
+        QTimer::singleShot(250, this, [this] { StartLibraryUpdate(); });
+    };
     QTimer::singleShot(3000, this, [this] { StartLibraryUpdate(); });
 }
 
@@ -245,8 +251,10 @@ void MainWindow::Form_Unload() {
         QRect outer = frameGeometry();
         SetValue(settings_, "position", "top", NumStr(static_cast<int32_t>(ToTwipsY(outer.y()))));
         SetValue(settings_, "position", "left", NumStr(static_cast<int32_t>(ToTwipsX(outer.x()))));
-        SetValue(settings_, "position", "width", NumStr(static_cast<int32_t>(ToTwipsX(outer.width()))));
-        SetValue(settings_, "position", "height", NumStr(static_cast<int32_t>(ToTwipsY(outer.height()))));
+        SetValue(settings_, "position", "width",
+                 NumStr(static_cast<int32_t>(ToTwipsX(outer.width()))));
+        SetValue(settings_, "position", "height",
+                 NumStr(static_cast<int32_t>(ToTwipsY(outer.height()))));
     }
     // The window closes either way; the reader learns once that the changes are lost.
     WriteOutcome written;

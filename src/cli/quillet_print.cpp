@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "core/headless_engine.h"
-#include "core/info_path.h"
 #include "core/info_loader.h"
+#include "core/info_path.h"
 #include "core/node_jump.h"
-#include "library/library.h"
 #include "core/presentation.h"
-#include "views/word_search.h"
 #include "lib/string_helpers.h"
+#include "library/library.h"
 #include "platform/file_access.h"
 #include "platform/headless.h"
+#include "views/word_search.h"
 
 namespace quillet {
 namespace {
@@ -32,18 +32,28 @@ const char* const kUsage =
     "       quillet-print --find TEXT FILE   the words holding TEXT, then their nodes with counts\n"
     "       quillet-print --search QUERY [--db FILE]\n"
     "                                        search every manual of the Info path: manual, node,\n"
-    "                                        line, kind (index, node, text) and snippet, best first\n";
+    "                                        line, kind (index, node, text) and snippet, best "
+    "first\n";
 
 // TAB, LF, CR and backslash written as escapes, so that a reference stays on its line.
 std::string Escaped(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\\': out += "\\\\"; break;
-            default: out += c;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -51,10 +61,14 @@ std::string Escaped(const std::string& s) {
 
 const char* KindName(LinkKind kind) {
     switch (kind) {
-        case LinkKind::Menu: return "menu";
-        case LinkKind::Note: return "note";
-        case LinkKind::Footnote: return "footnote";
-        case LinkKind::Address: return "address";
+        case LinkKind::Menu:
+            return "menu";
+        case LinkKind::Note:
+            return "note";
+        case LinkKind::Footnote:
+            return "footnote";
+        case LinkKind::Address:
+            return "address";
     }
     return "?";
 }
@@ -95,8 +109,8 @@ int SearchLibrary(const std::string& query, const std::string& db) {
         return 1;
     }
     for (const SearchHit& h : library.Search(query, 50, false)) {
-        Write(Escaped(h.manual) + "\t" + Escaped(h.node) + "\t" + NumStr(h.line) + "\t" + KindName(h.kind) +
-              "\t" + Escaped(h.snippet) + "\n");
+        Write(Escaped(h.manual) + "\t" + Escaped(h.node) + "\t" + NumStr(h.line) + "\t" +
+              KindName(h.kind) + "\t" + Escaped(h.snippet) + "\n");
     }
     return 0;
 }
@@ -125,8 +139,8 @@ int Run(int argc, char** argv) {
         for (int i = 0; i <= d.LastNode; ++i) {
             size_t k = static_cast<size_t>(i);
             const NodeSlot& n = d.Nodes[k];
-            Write(NumStr(static_cast<int32_t>(i)) + "\t" + n.name + "\t" + NumStr(n.pos) + "\t" + n.up + "\t" +
-                  d.NodeFiles(i) + "\n");
+            Write(NumStr(static_cast<int32_t>(i)) + "\t" + n.name + "\t" + NumStr(n.pos) + "\t" +
+                  n.up + "\t" + d.NodeFiles(i) + "\n");
         }
     } else if (args.size() == 3 && args[0] == "--links") {
         Load(e, args[1]);
@@ -135,8 +149,8 @@ int Run(int argc, char** argv) {
         for (const LinkMark& m : e.doc->NodeLinks) {
             std::string target = m.target ? Escaped(*m.target) : "-";
             if (m.kind == LinkKind::Footnote) target = NumStr(m.partner);
-            Write(std::string(KindName(m.kind)) + "\t" + NumStr(m.offset) + "\t" + NumStr(m.length) + "\t" + target +
-                  "\n");
+            Write(std::string(KindName(m.kind)) + "\t" + NumStr(m.offset) + "\t" +
+                  NumStr(m.length) + "\t" + target + "\n");
         }
     } else if (args.size() == 3 && args[0] == "--shown") {
         Load(e, args[1]);

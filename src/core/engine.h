@@ -18,7 +18,7 @@ class DocumentView;
 
 // The enabling operations of the navigation commands (true: enabled).
 class CommandStates {
-public:
+  public:
     virtual ~CommandStates() = default;
     virtual void SetBack(bool enabled) = 0;
     virtual void SetForward(bool enabled) = 0;
@@ -30,7 +30,7 @@ public:
 
 // For front ends that show no commands.
 class NoCommands : public CommandStates {
-public:
+  public:
     void SetBack(bool) override {}
     void SetForward(bool) override {}
     void SetDir(bool) override {}
@@ -47,7 +47,12 @@ extern const char* const kInvalidFormat;
 
 struct Engine {
     Engine(FileSystem& fs, Dialogs& dlg, MainSurface& surf, DocumentView& v, CommandStates& cmds)
-        : doc(std::make_unique<DocumentState>()), files(fs), dialogs(dlg), surface(surf), view(v), commands(cmds) {}
+        : doc(std::make_unique<DocumentState>()),
+          files(fs),
+          dialogs(dlg),
+          surface(surf),
+          view(v),
+          commands(cmds) {}
 
     std::unique_ptr<DocumentState> doc;
     FileSystem& files;

@@ -83,8 +83,8 @@ std::string PreambleText(std::string_view text, size_t firstSeparator) {
 
 namespace {
 
-bool MakeCurrentAs(Engine& e, const std::string& fn, const std::string& dir, const std::string& name,
-                   const Obtained& o) {
+bool MakeCurrentAs(Engine& e, const std::string& fn, const std::string& dir,
+                   const std::string& name, const Obtained& o) {
     DocumentState& d = *e.doc;
     d.FileText = o.text;
     d.CurFile = name;
@@ -110,7 +110,8 @@ bool MakeCurrent(Engine& e, const std::string& fn, const Obtained& o) {
 
 bool MakeDocumentFileCurrent(Engine& e, int32_t sub, const Obtained& o) {
     DocumentState& d = *e.doc;
-    if (sub < 0 || sub >= kSubFileSlots) return MakeCurrentAs(e, d.MainPath, d.DocDir, d.MainFile, o);
+    if (sub < 0 || sub >= kSubFileSlots)
+        return MakeCurrentAs(e, d.MainPath, d.DocDir, d.MainFile, o);
     const size_t k = static_cast<size_t>(sub);
     return MakeCurrentAs(e, d.SubFilePaths[k], d.DocDir, d.SubFiles[k], o);
 }
@@ -139,14 +140,15 @@ void CollectNodes(std::string_view text, SubFileNodes& out) {
     };
     ScanMarkerLines(text, 0, [&](size_t start, std::string_view line) {
         if (IsTrailerMarker(line)) return ScanStep::Stop;
-        HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
-            if (KeyIs(key, "node")) {
-                out.fields.push_back({false, keep(value), static_cast<int32_t>(start) - 2});
-            } else if (KeyIs(key, "up")) {
-                out.fields.push_back({true, keep(value), 0});
-            }
-            return true;
-        });
+        HeaderResult r =
+            ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
+                if (KeyIs(key, "node")) {
+                    out.fields.push_back({false, keep(value), static_cast<int32_t>(start) - 2});
+                } else if (KeyIs(key, "up")) {
+                    out.fields.push_back({true, keep(value), 0});
+                }
+                return true;
+            });
         if (r == HeaderResult::Invalid) {
             out.invalid = true;
             return ScanStep::Stop;

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <deque>
 #include <vector>
 
 #include "core/engine.h"
@@ -61,8 +61,8 @@ struct SubFileNodes {
         int32_t pos = 0;  // a node's position
     };
     std::vector<Field> fields;
-    bool invalid = false;             // a header field without ": " ended the scan
-    std::deque<std::string> copies;   // values that could not view the text
+    bool invalid = false;            // a header field without ": " ended the scan
+    std::deque<std::string> copies;  // values that could not view the text
 };
 void CollectNodes(std::string_view text, SubFileNodes& out);
 bool AddNodes(Engine& e, const SubFileNodes& nodes, int32_t sub, bool withUps);

@@ -31,8 +31,8 @@ std::string_view WithoutCr(std::string_view text, std::string& scratch) {
     return scratch;
 }
 
-HeaderResult ForEachHeaderField(std::string_view line,
-                                const std::function<bool(std::string_view, std::string_view)>& onField) {
+HeaderResult ForEachHeaderField(
+    std::string_view line, const std::function<bool(std::string_view, std::string_view)>& onField) {
     const bool tabbed = line.find('\t') != std::string_view::npos;
     size_t s = 0;
     for (;;) {

@@ -15,8 +15,8 @@ enum class HeaderResult { Ok, Invalid, Stopped };
 
 // Calls onField(key, value) for every field in order; onField returns false to stop.
 // `line` has its carriage returns removed already.
-HeaderResult ForEachHeaderField(std::string_view line,
-                                const std::function<bool(std::string_view, std::string_view)>& onField);
+HeaderResult ForEachHeaderField(
+    std::string_view line, const std::function<bool(std::string_view, std::string_view)>& onField);
 
 // Case-insensitive comparison with a lower-case keyword.
 bool KeyIs(std::string_view key, std::string_view lowerKeyword);

@@ -42,7 +42,8 @@ bool SplitEntry(std::string_view s, IndexEntry& out) {
     std::string_view entry, rest;
     if (!s.empty() && s[0] == '\x7f') {
         size_t close = s.find('\x7f', 1);
-        if (close == std::string_view::npos || close + 1 >= s.size() || s[close + 1] != ':') return false;
+        if (close == std::string_view::npos || close + 1 >= s.size() || s[close + 1] != ':')
+            return false;
         entry = s.substr(1, close - 1);
         rest = s.substr(close + 1);
     } else {
@@ -80,7 +81,8 @@ bool SplitEntry(std::string_view s, IndexEntry& out) {
         for (size_t i = 0; i < target.size(); ++i) {
             char c = target[i];
             if (c == ',' || c == '\t' ||
-                (c == '.' && (i + 1 == target.size() || IsBlank(target[i + 1]) || target[i + 1] == ')'))) {
+                (c == '.' &&
+                 (i + 1 == target.size() || IsBlank(target[i + 1]) || target[i + 1] == ')'))) {
                 end = i;
                 break;
             }

@@ -33,7 +33,8 @@ std::vector<std::string> LoaderNames(const std::string& fn) {
 namespace {
 
 // "Node: NAME<DEL>OFFSET" and "Ref: NAME<DEL>OFFSET" lines of a tag table.
-bool TagEntry(std::string_view line, std::string_view prefix, std::string_view& name, int64_t& offset) {
+bool TagEntry(std::string_view line, std::string_view prefix, std::string_view& name,
+              int64_t& offset) {
     const size_t plen = prefix.size();
     if (line.compare(0, plen, prefix) != 0) return false;
     size_t del = line.rfind('\x7f');
@@ -90,7 +91,7 @@ bool LeavesFolder(const std::string& name) {
 // nodes itself, so the node table and every message come out as from reading them one
 // after another; only the disk work overlaps.
 class SubFilePrefetch {
-public:
+  public:
     SubFilePrefetch(FileSystem& fs, std::vector<std::string> paths)
         : fs_(fs), paths_(std::move(paths)), results_(paths_.size()), done_(paths_.size(), 0) {
         for (size_t k = 0; k < paths_.size(); ++k) index_.emplace(paths_[k], k);
@@ -163,7 +164,7 @@ public:
         }
     }
 
-private:
+  private:
     // Threads at most, the loader's thread included.
     static constexpr size_t kPlainThreads = 1;
     static constexpr size_t kLargePlainThreads = 8;
@@ -178,7 +179,10 @@ private:
     // The next job to run; none (npos) when all are taken or the read-ahead stops.
     size_t NextJob(bool helper) {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (helper) room_.wait(lock, [&] { return stop_ || next_ >= paths_.size() || next_ <= wanted_ + Ahead(); });
+        if (helper)
+            room_.wait(lock, [&] {
+                return stop_ || next_ >= paths_.size() || next_ <= wanted_ + Ahead();
+            });
         if (stop_ || next_ >= paths_.size()) return std::string::npos;
         return next_++;
     }
@@ -205,7 +209,8 @@ private:
             Result& r = results_[k];
             try {
                 std::shared_ptr<const TextBuffer> data;
-                ReadOutcome got = arena_ ? fs_.ReadBufferIn(paths_[k], data, *arena_) : fs_.ReadBuffer(paths_[k], data);
+                ReadOutcome got = arena_ ? fs_.ReadBufferIn(paths_[k], data, *arena_)
+                                         : fs_.ReadBuffer(paths_[k], data);
                 // Positions are 32-bit; a larger file cannot be a document here.
                 if (got.status == ReadStatus::Ok && data->view().size() < 0x7FFFFFF0u) {
                     r.ok = true;
@@ -235,7 +240,7 @@ private:
     size_t next_ = 0;    // the first job not yet taken
     size_t wanted_ = 0;  // the job the loader waits for last
     bool stop_ = false;
-    bool started_ = false;  // every helper is made
+    bool started_ = false;           // every helper is made
     std::condition_variable ready_;  // a job is done
     std::condition_variable room_;   // the loader moved on, or the read-ahead stops
     std::vector<std::thread> threads_;
@@ -246,7 +251,8 @@ enum class Mode { Normal, TagTable, Indirect };
 enum class Step { Go, Done, Failed };
 
 struct FullScan {
-    FullScan(Engine& engine, const std::string& file, std::string_view t) : e(engine), fn(file), text(t) {}
+    FullScan(Engine& engine, const std::string& file, std::string_view t)
+        : e(engine), fn(file), text(t) {}
     Engine& e;
     const std::string& fn;
     std::string_view text;
@@ -275,7 +281,8 @@ struct FullScan {
         return true;
     }
     bool InScratch(std::string_view v) const {
-        return !scratch.empty() && v.data() >= scratch.data() && v.data() <= scratch.data() + scratch.size();
+        return !scratch.empty() && v.data() >= scratch.data() &&
+               v.data() <= scratch.data() + scratch.size();
     }
 };
 
@@ -303,15 +310,18 @@ void StartPrefetch(FullScan& s) {
         std::string name(line.substr(0, colon));
         if (LeavesFolder(name)) break;
         std::string path = d.DocDir + name;
-        if (!HeldInMemory(s.e, path) && seen.emplace(path, true).second) paths.push_back(std::move(path));
+        if (!HeldInMemory(s.e, path) && seen.emplace(path, true).second)
+            paths.push_back(std::move(path));
     }
-    if (paths.size() > 1) s.prefetch = std::make_unique<SubFilePrefetch>(s.e.files, std::move(paths));
+    if (paths.size() > 1)
+        s.prefetch = std::make_unique<SubFilePrefetch>(s.e.files, std::move(paths));
 }
 
 // CacheFile for a sub-file that may have been read ahead: the same outcome, messages and
 // state, without waiting for the disk when it was.
 int32_t CacheSubFile(FullScan& s, const std::string& fn, int32_t sub) {
-    SubFilePrefetch::Result* r = s.prefetch && !HeldInMemory(s.e, fn) ? s.prefetch->Take(fn) : nullptr;
+    SubFilePrefetch::Result* r =
+        s.prefetch && !HeldInMemory(s.e, fn) ? s.prefetch->Take(fn) : nullptr;
     if (!r) return CacheFile(s.e, fn, true, sub);
     if (r->error) std::rethrow_exception(r->error);
     if (!r->ok) {
@@ -353,14 +363,15 @@ Step NormalStep(FullScan& s) {
         if (d.Coding.empty()) d.Coding = TrailerCoding(s.text, s.pos);
         return Step::Done;
     } else {
-        HeaderResult r = ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
-            if (KeyIs(key, "node")) {
-                s.lastAdded = AddNode(s.e, value, static_cast<int32_t>(m) - 2, -1);
-            } else if (KeyIs(key, "up") && s.lastAdded) {
-                d.NodeUps(d.LastNode) = std::string(value);
-            }
-            return true;
-        });
+        HeaderResult r =
+            ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
+                if (KeyIs(key, "node")) {
+                    s.lastAdded = AddNode(s.e, value, static_cast<int32_t>(m) - 2, -1);
+                } else if (KeyIs(key, "up") && s.lastAdded) {
+                    d.NodeUps(d.LastNode) = std::string(value);
+                }
+                return true;
+            });
         if (r == HeaderResult::Invalid) {
             s.e.dialogs.MessageBox(kInvalidFormat);
             return Step::Failed;

@@ -45,8 +45,9 @@ unsigned long SubFileNumber(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> InfoPathFolders(const std::optional<std::string>& infopath, const std::string& home,
-                                         const PathTest& isFolder, const std::string& cwd) {
+std::vector<std::string> InfoPathFolders(const std::optional<std::string>& infopath,
+                                         const std::string& home, const PathTest& isFolder,
+                                         const std::string& cwd) {
     std::vector<std::string> defaults;
     if (!home.empty()) defaults.push_back(WithSlash(home) + ".local/share/info/");
     defaults.push_back("/usr/local/share/info/");
@@ -59,11 +60,13 @@ std::vector<std::string> InfoPathFolders(const std::optional<std::string>& infop
         size_t start = 0;
         for (;;) {
             size_t colon = infopath->find(':', start);
-            std::string element = infopath->substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+            std::string element = infopath->substr(
+                start, colon == std::string::npos ? std::string::npos : colon - start);
             if (element.empty()) {
                 wanted.insert(wanted.end(), defaults.begin(), defaults.end());
             } else if (element[0] != '/' && !cwd.empty()) {
-                wanted.push_back(WithSlash(WithSlash(cwd) + (element == "." ? std::string() : element)));
+                wanted.push_back(
+                    WithSlash(WithSlash(cwd) + (element == "." ? std::string() : element)));
             } else {
                 wanted.push_back(WithSlash(element));
             }
@@ -152,7 +155,8 @@ std::vector<InstalledManual> ManualsInFolder(const std::string& folderIn, const 
     std::string folder = WithSlash(folderIn);
     std::set<std::string> names;  // byte order
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
         std::error_code fec;
         if (!it->is_regular_file(fec)) continue;
         std::string name = it->path().filename().string();
@@ -178,7 +182,8 @@ std::vector<InstalledManual> ManualsInFolder(const std::string& folderIn, const 
         } else {
             continue;
         }
-        if (manual == "dir" || !taken.insert(manual).second) continue;  // dir.info is the directory too
+        if (manual == "dir" || !taken.insert(manual).second)
+            continue;  // dir.info is the directory too
         byBase[base] = out.size();
         out.push_back(InstalledManual{manual, folder + n, {}});
     }
@@ -189,14 +194,16 @@ std::vector<InstalledManual> ManualsInFolder(const std::string& folderIn, const 
         if (it != byBase.end()) out[it->second].subFiles.push_back(folder + n);
     }
     for (InstalledManual& m : out) {
-        std::stable_sort(m.subFiles.begin(), m.subFiles.end(), [](const std::string& a, const std::string& b) {
-            return SubFileNumber(a) < SubFileNumber(b);
-        });
+        std::stable_sort(m.subFiles.begin(), m.subFiles.end(),
+                         [](const std::string& a, const std::string& b) {
+                             return SubFileNumber(a) < SubFileNumber(b);
+                         });
     }
     return out;
 }
 
-std::vector<InstalledManual> ManualsOnPath(const std::vector<std::string>& folders, const PathTest& isInfo) {
+std::vector<InstalledManual> ManualsOnPath(const std::vector<std::string>& folders,
+                                           const PathTest& isInfo) {
     std::vector<InstalledManual> out;
     std::unordered_set<std::string> seen;
     for (const std::string& f : folders) {

@@ -18,8 +18,9 @@ using PathTest = std::function<bool(const std::string&)>;
 // default list ~/.local/share/info, /usr/local/share/info, /usr/share/info (the first
 // only with a `home`). A relative folder is taken from `cwd`. Only folders for which
 // `isFolder` answers true are kept.
-std::vector<std::string> InfoPathFolders(const std::optional<std::string>& infopath, const std::string& home,
-                                         const PathTest& isFolder, const std::string& cwd = std::string());
+std::vector<std::string> InfoPathFolders(const std::optional<std::string>& infopath,
+                                         const std::string& home, const PathTest& isFolder,
+                                         const std::string& cwd = std::string());
 // The same from the process's INFOPATH, HOME and current directory, on the real file system.
 std::vector<std::string> InfoPathFolders();
 
@@ -33,9 +34,10 @@ std::string FolderHolding(const std::string& fileName, const std::vector<std::st
                           const PathTest& exists = IsRegularFile);
 
 // The `dir` file of each folder that has one, as the loader would find "dir" and named
-// as it names files (without a ".gz" the lookup appends), in the folders' order: what the merged Directory is made of. The first one's folder is the
-// current directory at a first start.
-std::vector<std::string> DirFiles(const std::vector<std::string>& folders, const PathTest& exists = IsRegularFile);
+// as it names files (without a ".gz" the lookup appends), in the folders' order: what the merged
+// Directory is made of. The first one's folder is the current directory at a first start.
+std::vector<std::string> DirFiles(const std::vector<std::string>& folders,
+                                  const PathTest& exists = IsRegularFile);
 
 // One installed manual: its name (the file name without ".gz" and ".info"), its main file
 // and, for a split manual, the sub-files beside it (foo.info-1, foo.info-2.gz, ...).
@@ -53,7 +55,8 @@ bool LooksLikeInfoFile(const std::string& path);
 // without an ".info" extension and without any other extension for which `isInfo`
 // answers true; never `dir` (nor dir.info) nor a sub-file. When two files give one
 // name, the first in byte order wins (foo.info before foo.info.gz).
-std::vector<InstalledManual> ManualsInFolder(const std::string& folder, const PathTest& isInfo = LooksLikeInfoFile);
+std::vector<InstalledManual> ManualsInFolder(const std::string& folder,
+                                             const PathTest& isInfo = LooksLikeInfoFile);
 
 // The manuals of every folder in order; a name found in an earlier folder hides the same
 // name later.

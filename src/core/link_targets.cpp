@@ -9,7 +9,8 @@ namespace {
 
 // 1-based access to the node text.
 char At(const std::string& T, int64_t pos) {
-    return (pos >= 1 && pos <= static_cast<int64_t>(T.size())) ? T[static_cast<size_t>(pos - 1)] : '\0';
+    return (pos >= 1 && pos <= static_cast<int64_t>(T.size())) ? T[static_cast<size_t>(pos - 1)]
+                                                               : '\0';
 }
 
 // The target after a label: from the second character after the colon at c up to a "."
@@ -27,7 +28,8 @@ std::optional<std::string> TargetScan(const std::string& T, int64_t c) {
             if (ch == ',') return target;
             if (ch == '.') {
                 char next = At(T, i + 1);
-                if (i == len || next == ' ' || next == '\t' || next == '\n' || next == '\r' || next == ')') {
+                if (i == len || next == ' ' || next == '\t' || next == '\n' || next == '\r' ||
+                    next == ')') {
                     return target;
                 }
             }
@@ -93,7 +95,8 @@ LinkResult LinkTarget(const std::string& T, int32_t selStart, LinkKind kind) {
         int64_t c = FindFrom(T, ':', b);
         if (c == 0) return r;
         if (At(T, c + 1) == ':') {
-            r.target = NormalizeTarget(T.substr(static_cast<size_t>(b - 1), static_cast<size_t>(c - b)));
+            r.target =
+                NormalizeTarget(T.substr(static_cast<size_t>(b - 1), static_cast<size_t>(c - b)));
             return r;
         }
         std::optional<std::string> raw = TargetScan(T, c);
@@ -109,7 +112,8 @@ LinkResult LinkTarget(const std::string& T, int32_t selStart, LinkKind kind) {
         // The nearest star before the caret that opens a reference; its label runs to the
         // colon.
         size_t label = std::string::npos;
-        for (int64_t n = std::min<int64_t>(selStart, static_cast<int64_t>(T.size())) - 1; n >= 0; --n) {
+        for (int64_t n = std::min<int64_t>(selStart, static_cast<int64_t>(T.size())) - 1; n >= 0;
+             --n) {
             if (T[static_cast<size_t>(n)] != '*') continue;
             label = NoteLabelStart(T, static_cast<size_t>(n));
             if (label != std::string::npos) break;
@@ -129,7 +133,7 @@ namespace {
 // The first `ch` at or after `from`. While `from` never moves back, each search starts
 // past the last hit, so a whole scan searches every byte at most once.
 class ForwardFind {
-public:
+  public:
     ForwardFind(const std::string& text, char ch) : t_(text), ch_(ch) {}
     size_t From(size_t from) {
         if (!searched_ || from < from_ || (hit_ != std::string::npos && from > hit_)) {
@@ -140,7 +144,7 @@ public:
         return hit_;
     }
 
-private:
+  private:
     const std::string& t_;
     char ch_;
     bool searched_ = false;
@@ -211,7 +215,8 @@ std::vector<LinkMark> MarkLinks(const std::string& T) {
     std::vector<LinkMark> marks;
     std::vector<size_t> colons;  // the colon that ends each link's name or label
     auto mark = [&](size_t from, size_t colon, LinkKind kind) {
-        marks.push_back(LinkMark{static_cast<int32_t>(from), static_cast<int32_t>(colon - from), kind, std::nullopt});
+        marks.push_back(LinkMark{static_cast<int32_t>(from), static_cast<int32_t>(colon - from),
+                                 kind, std::nullopt});
         colons.push_back(colon);
     };
     const size_t n = T.size();
@@ -225,7 +230,8 @@ std::vector<LinkMark> MarkLinks(const std::string& T) {
                 // The end of the text ends the node's last line.
                 size_t eol = std::min(lineEnds.From(s + 1), n);
                 size_t colon = nextColon.From(s);
-                if (colon < eol && colon + 1 < eol && (T[colon + 1] == ':' || T[colon + 1] == ' ')) {
+                if (colon < eol && colon + 1 < eol &&
+                    (T[colon + 1] == ':' || T[colon + 1] == ' ')) {
                     mark(s + 2, colon, LinkKind::Menu);
                     s = eol;
                 }
@@ -272,7 +278,9 @@ std::vector<LinkMark> MarkLinks(const std::string& T) {
         std::optional<std::string> raw = take(from, end - from);
         if (!raw) continue;
         // A menu target of blanks only is no target; an empty one means the Top node.
-        if (m.kind == LinkKind::Menu && !raw->empty() && raw->find_first_not_of(" \r\n") == std::string::npos) continue;
+        if (m.kind == LinkKind::Menu && !raw->empty() &&
+            raw->find_first_not_of(" \r\n") == std::string::npos)
+            continue;
         m.target = NormalizeTarget(*raw);
     }
     return marks;

@@ -24,7 +24,8 @@ struct DirSection {
 bool StartsMenu(std::string_view line) {
     if (line.size() < 7) return false;
     std::string head;
-    for (char c : line.substr(0, 7)) head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : line.substr(0, 7))
+        head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return head == "* menu:";
 }
 
@@ -59,10 +60,12 @@ std::vector<DirSection> ReadMenu(std::string_view node) {
         if (bare.empty()) continue;
         if (bare.size() > 2 && bare[0] == '*' && bare[1] == ' ') {
             size_t colon = bare.find(':');
-            std::string name(bare.substr(2, colon == std::string_view::npos ? std::string_view::npos : colon - 2));
+            std::string name(bare.substr(
+                2, colon == std::string_view::npos ? std::string_view::npos : colon - 2));
             out.back().entries.push_back(DirEntry{name, std::string(bare) + "\n"});
         } else if (bare[0] == ' ' || bare[0] == '\t') {
-            if (!out.back().entries.empty()) out.back().entries.back().lines += std::string(bare) + "\n";
+            if (!out.back().entries.empty())
+                out.back().entries.back().lines += std::string(bare) + "\n";
         } else {
             out.push_back(DirSection{std::string(bare), {}});
         }
@@ -134,7 +137,8 @@ std::string PrepareDirectory(Engine& e) {
         std::vector<std::string> others;
         for (size_t i = 1; i < dirs.size(); ++i) {
             std::string text;
-            if (e.files.ReadWhole(dirs[i], text).status == ReadStatus::Ok) others.push_back(std::move(text));
+            if (e.files.ReadWhole(dirs[i], text).status == ReadStatus::Ok)
+                others.push_back(std::move(text));
         }
         PutCache(e, lead, MergeDirTexts(base, others));
         d.MergedDir = lead;

@@ -105,7 +105,8 @@ bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
             const Anchor& a = d.Anchors[it->second];
             if (a.node >= 0 && a.node <= d.LastNode) {
                 i = a.node;
-                anchorOffset = static_cast<int32_t>(std::clamp<int64_t>(a.distance - 1, 0, INT32_MAX));
+                anchorOffset =
+                    static_cast<int32_t>(std::clamp<int64_t>(a.distance - 1, 0, INT32_MAX));
             }
         }
     }
@@ -125,7 +126,8 @@ bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
     }
     ReadSection(e, d.NodePos(i));
     if (anchorOffset >= 0) {
-        e.view.SetSelStart(std::min<int32_t>(anchorOffset, static_cast<int32_t>(d.NodeText.size())));
+        e.view.SetSelStart(
+            std::min<int32_t>(anchorOffset, static_cast<int32_t>(d.NodeText.size())));
         e.view.ScrollToCaret();
     }
     if (update) {

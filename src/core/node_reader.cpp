@@ -58,8 +58,9 @@ void ReadSection(Engine& e, int32_t start) {
     d.NodeText = std::move(T);
     // The display step adds the links it finds (footnotes, addresses) to the menu entries
     // and cross-references; the link follower works on them all.
-    ShownText shown = PresentNode(d.NodeText, d.Coding, MarkLinks(d.NodeText), d.CurDir,
-                                   e.view.ShowsCharacters() && !e.view.DecodesParts(d.NodeText.size()));
+    ShownText shown =
+        PresentNode(d.NodeText, d.Coding, MarkLinks(d.NodeText), d.CurDir,
+                    e.view.ShowsCharacters() && !e.view.DecodesParts(d.NodeText.size()));
     d.NodeLinks = shown.links;
     e.view.ShowNodeText(d.NodeText, std::move(shown));
 }

@@ -44,18 +44,22 @@ std::u16string ImageFallback(const MarkupCookie& c, const std::string& textCodin
 }
 
 // Hides the cookies and places the images' fallbacks in their slots.
-void PlaceMarkup(const std::string& bytes, const std::string& coding, const std::string& folder, ShownText& shown) {
+void PlaceMarkup(const std::string& bytes, const std::string& coding, const std::string& folder,
+                 ShownText& shown) {
     std::vector<MarkupCookie> cookies = FindCookies(bytes);
     if (cookies.empty()) return;
     // The attributes' text is in the node's own coding.
-    std::string textCoding = DecodesAsUtf8(bytes, coding) ? "utf-8" : coding.empty() ? "iso-8859-1" : coding;
+    std::string textCoding = DecodesAsUtf8(bytes, coding) ? "utf-8"
+                             : coding.empty()             ? "iso-8859-1"
+                                                          : coding;
     for (const MarkupCookie& c : cookies) {
         int32_t shownCount = 0;
         if (c.name == "image") {
             std::u16string fallback = ImageFallback(c, textCoding);
             // The fallback is shorter than the markup that holds it, which keeps its
             // attributes between quotes; a strange cookie is cut to fit.
-            shownCount = static_cast<int32_t>(std::min<size_t>(fallback.size(), static_cast<size_t>(c.length)));
+            shownCount = static_cast<int32_t>(
+                std::min<size_t>(fallback.size(), static_cast<size_t>(c.length)));
             if (shownCount > 0 && IsSurrogate(fallback[static_cast<size_t>(shownCount - 1)]) &&
                 fallback[static_cast<size_t>(shownCount - 1)] < 0xDC00) {
                 --shownCount;  // never half a pair
@@ -76,7 +80,8 @@ void PlaceMarkup(const std::string& bytes, const std::string& coding, const std:
             std::fill(shown.characters.begin() + c.offset + shownCount,
                       shown.characters.begin() + c.offset + c.length, kFiller);
         }
-        if (shownCount < c.length) shown.hidden.push_back(ByteRange{c.offset + shownCount, c.length - shownCount});
+        if (shownCount < c.length)
+            shown.hidden.push_back(ByteRange{c.offset + shownCount, c.length - shownCount});
     }
 }
 
@@ -114,8 +119,8 @@ void BreakLongLines(std::u16string& out) {
     }
 }
 
-ShownText PresentNode(const std::string& bytes, const std::string& coding, std::vector<LinkMark> links,
-                      const std::string& folder, bool characters) {
+ShownText PresentNode(const std::string& bytes, const std::string& coding,
+                      std::vector<LinkMark> links, const std::string& folder, bool characters) {
     ShownText shown;
     if (characters) shown.characters = DecodeCharacters(bytes, coding, true);
     shown.coding = coding;
@@ -124,7 +129,8 @@ ShownText PresentNode(const std::string& bytes, const std::string& coding, std::
     shown.links = std::move(links);
     std::vector<LinkMark> more = FootnoteLinks(bytes);
     std::vector<LinkMark> addresses = AddressLinks(bytes);
-    more.insert(more.end(), std::make_move_iterator(addresses.begin()), std::make_move_iterator(addresses.end()));
+    more.insert(more.end(), std::make_move_iterator(addresses.begin()),
+                std::make_move_iterator(addresses.end()));
     MergeLinks(shown.links, std::move(more), shown.hidden);
     return shown;
 }
@@ -135,8 +141,8 @@ std::string DecodingOf(const std::string& bytes, const std::string& coding) {
     return DecodesAsUtf8(std::string_view(), coding) ? "iso-8859-1" : coding;
 }
 
-std::u16string PresentCharacters(const std::string& bytes, const std::string& decoding, const ShownText& shown,
-                                 int32_t from, int32_t to) {
+std::u16string PresentCharacters(const std::string& bytes, const std::string& decoding,
+                                 const ShownText& shown, int32_t from, int32_t to) {
     int32_t size = static_cast<int32_t>(bytes.size());
     from = std::clamp(from, 0, size);
     to = std::clamp(to, from, size);
@@ -146,10 +152,13 @@ std::u16string PresentCharacters(const std::string& bytes, const std::string& de
     // A character cut at the end would decode as another: up to the end of it.
     int32_t stop = to;
     if (decoding == "utf-8") {
-        while (stop < size && (static_cast<unsigned char>(bytes[static_cast<size_t>(stop)]) & 0xC0) == 0x80) ++stop;
+        while (stop < size &&
+               (static_cast<unsigned char>(bytes[static_cast<size_t>(stop)]) & 0xC0) == 0x80)
+            ++stop;
     }
     std::u16string out =
-        DecodeCharacters(std::string_view(bytes).substr(static_cast<size_t>(start), static_cast<size_t>(stop - start)),
+        DecodeCharacters(std::string_view(bytes).substr(static_cast<size_t>(start),
+                                                        static_cast<size_t>(stop - start)),
                          decoding, true);
     auto fill = [&](int32_t a, int32_t b, auto&& put) {
         for (int32_t k = std::max(a, start); k < std::min(b, stop); ++k) put(k);

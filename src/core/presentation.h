@@ -20,8 +20,9 @@ constexpr int kLongestShownLine = 4096;
 // links, the menu entries and cross-references given, with footnote references and
 // addresses added. Without `characters` only the links, hidden ranges and images are
 // made, for a view that draws no text.
-ShownText PresentNode(const std::string& bytes, const std::string& coding, std::vector<LinkMark> links,
-                      const std::string& folder, bool characters = true);
+ShownText PresentNode(const std::string& bytes, const std::string& coding,
+                      std::vector<LinkMark> links, const std::string& folder,
+                      bool characters = true);
 
 // The coding the characters of a node's bytes are decoded with: the whole node decides.
 std::string DecodingOf(const std::string& bytes, const std::string& coding);
@@ -29,8 +30,8 @@ std::string DecodingOf(const std::string& bytes, const std::string& coding);
 // The characters PresentNode makes for the bytes [from, to) of a node, from what it made
 // without characters (`shown`) and the node's DecodingOf: only that range is decoded,
 // from the start of its first line. `from` is the first byte of a character.
-std::u16string PresentCharacters(const std::string& bytes, const std::string& decoding, const ShownText& shown,
-                                 int32_t from, int32_t to);
+std::u16string PresentCharacters(const std::string& bytes, const std::string& decoding,
+                                 const ShownText& shown, int32_t from, int32_t to);
 
 // A plain text file in the view: its characters with overlong lines broken, nothing else.
 ShownText PresentPlainText(const std::string& bytes);

@@ -12,7 +12,7 @@
 namespace quillet {
 
 class SharedText {
-public:
+  public:
     SharedText() = default;
     explicit SharedText(std::string text) : p_(TextBuffer::FromString(std::move(text))) {}
     explicit SharedText(std::shared_ptr<const TextBuffer> buffer) : p_(std::move(buffer)) {}
@@ -20,7 +20,7 @@ public:
     bool empty() const { return view().empty(); }
     size_t size() const { return view().size(); }
 
-private:
+  private:
     std::shared_ptr<const TextBuffer> p_;
 };
 

@@ -64,7 +64,8 @@ std::vector<LinkMark> FootnoteLinks(std::string_view t) {
         while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
         size_t length = 0;
         int64_t n = NumberAt(t, i, length);
-        if (n >= 0 && notes.emplace(n, Note{static_cast<int32_t>(i), static_cast<int32_t>(length)}).second) {
+        if (n >= 0 &&
+            notes.emplace(n, Note{static_cast<int32_t>(i), static_cast<int32_t>(length)}).second) {
             order.push_back(n);
         }
         p = t.find('\n', i);
@@ -72,7 +73,8 @@ std::vector<LinkMark> FootnoteLinks(std::string_view t) {
     if (notes.empty()) return out;
 
     // The references: every "(N)" before the footnotes line that names a footnote.
-    for (size_t i = t.find('('); i != std::string_view::npos && i < lineStart; i = t.find('(', i + 1)) {
+    for (size_t i = t.find('('); i != std::string_view::npos && i < lineStart;
+         i = t.find('(', i + 1)) {
         size_t length = 0;
         int64_t n = NumberAt(t, i, length);
         if (n < 0) continue;
@@ -116,8 +118,8 @@ std::vector<LinkMark> AddressLinks(std::string_view t) {
         if (!known) continue;
         // Up to the closing bracket; a blank, a line break or another "<" ends the try.
         size_t j = from;
-        while (j < t.size() && t[j] != '>' && t[j] != '<' && t[j] != ' ' && t[j] != '\n' && t[j] != '\t' &&
-               t[j] != '\r' && static_cast<unsigned char>(t[j]) >= 0x20) {
+        while (j < t.size() && t[j] != '>' && t[j] != '<' && t[j] != ' ' && t[j] != '\n' &&
+               t[j] != '\t' && t[j] != '\r' && static_cast<unsigned char>(t[j]) >= 0x20) {
             ++j;
         }
         if (j >= t.size() || t[j] != '>') {
@@ -135,9 +137,11 @@ std::vector<LinkMark> AddressLinks(std::string_view t) {
     return out;
 }
 
-void MergeLinks(std::vector<LinkMark>& marks, std::vector<LinkMark> more, const std::vector<ByteRange>& hidden) {
+void MergeLinks(std::vector<LinkMark>& marks, std::vector<LinkMark> more,
+                const std::vector<ByteRange>& hidden) {
     if (more.empty()) return;
-    std::sort(more.begin(), more.end(), [](const LinkMark& a, const LinkMark& b) { return a.offset < b.offset; });
+    std::sort(more.begin(), more.end(),
+              [](const LinkMark& a, const LinkMark& b) { return a.offset < b.offset; });
     // Both lists are sorted and free of overlaps, so their ends grow with their offsets:
     // of the ranges starting before a mark's end only the last can reach into it.
     auto hits = [](const auto& list, const LinkMark& m, auto offsetOf, auto endOf) {
@@ -146,9 +150,12 @@ void MergeLinks(std::vector<LinkMark>& marks, std::vector<LinkMark> more, const 
         return it != list.begin() && endOf(*std::prev(it)) > m.offset;
     };
     auto overlaps = [&](const LinkMark& m) {
-        return hits(marks, m, [](const LinkMark& r) { return r.offset; },
-                    [](const LinkMark& r) { return r.offset + r.length; }) ||
-               hits(hidden, m, [](const ByteRange& r) { return r.offset; }, [](const ByteRange& r) { return r.end(); });
+        return hits(
+                   marks, m, [](const LinkMark& r) { return r.offset; },
+                   [](const LinkMark& r) { return r.offset + r.length; }) ||
+               hits(
+                   hidden, m, [](const ByteRange& r) { return r.offset; },
+                   [](const ByteRange& r) { return r.end(); });
     };
     std::vector<LinkMark> merged;
     merged.reserve(marks.size() + more.size());
@@ -157,7 +164,8 @@ void MergeLinks(std::vector<LinkMark>& marks, std::vector<LinkMark> more, const 
     for (LinkMark& m : more) {
         if (m.offset < addedEnd || overlaps(m)) continue;
         addedEnd = static_cast<int64_t>(m.offset) + m.length;
-        while (a < marks.size() && marks[a].offset < m.offset) merged.push_back(std::move(marks[a++]));
+        while (a < marks.size() && marks[a].offset < m.offset)
+            merged.push_back(std::move(marks[a++]));
         merged.push_back(std::move(m));
     }
     while (a < marks.size()) merged.push_back(std::move(marks[a++]));

@@ -24,6 +24,7 @@ std::vector<LinkMark> AddressLinks(std::string_view text);
 
 // Adds marks to the sorted marks of a node, leaving out each one that overlaps a mark
 // already there or a hidden range; the result is sorted by offset.
-void MergeLinks(std::vector<LinkMark>& marks, std::vector<LinkMark> more, const std::vector<ByteRange>& hidden);
+void MergeLinks(std::vector<LinkMark>& marks, std::vector<LinkMark> more,
+                const std::vector<ByteRange>& hidden);
 
 }  // namespace quillet

@@ -12,7 +12,7 @@ namespace quillet {
 
 template <typename T, size_t N>
 class SlotTable {
-public:
+  public:
     SlotTable() = default;
     SlotTable(const SlotTable& other) { *this = other; }
     SlotTable& operator=(const SlotTable& other) {
@@ -51,7 +51,7 @@ public:
         return slots_.data() + N;
     }
 
-private:
+  private:
     void Fill(size_t n) {
         if (slots_.capacity() < N) slots_.reserve(N);
         if (n > slots_.size()) slots_.resize(n);

@@ -16,8 +16,8 @@ namespace {
 enum class Coding { Utf8, Latin1, Other };
 
 bool IsLatin1Name(const std::string& coding) {
-    return coding == "iso-8859-1" || coding == "latin-1" || coding == "latin1" || coding == "us-ascii" ||
-           coding == "ascii";
+    return coding == "iso-8859-1" || coding == "latin-1" || coding == "latin1" ||
+           coding == "us-ascii" || coding == "ascii";
 }
 
 Coding Pick(std::string_view bytes, const std::string& coding) {
@@ -68,8 +68,8 @@ const ByteTable* SingleByteTable(const std::string& coding) {
                 table.reset();  // a byte without a character of its own: not single-byte
                 break;
             }
-            (*table)[static_cast<size_t>(b)] =
-                static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+            (*table)[static_cast<size_t>(b)] = static_cast<char16_t>(
+                static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
         }
         iconv_close(cd);
     }
@@ -198,7 +198,8 @@ std::string Utf8FromUtf16(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp < 0xE000) {

@@ -42,7 +42,9 @@ const std::string* IniFile::Lookup(const std::string& section, const std::string
     const auto& keys = KeyIndex(static_cast<size_t>(sit->second));
     auto kit = keys.find(key);
     if (kit == keys.end()) return nullptr;
-    return &sections_[static_cast<size_t>(sit->second)].Keys[static_cast<size_t>(kit->second)].Value;
+    return &sections_[static_cast<size_t>(sit->second)]
+                .Keys[static_cast<size_t>(kit->second)]
+                .Value;
 }
 
 void IniFile::Set(const std::string& section, const std::string& key, const std::string& value) {
@@ -136,7 +138,9 @@ WriteOutcome WriteIni(FileSystem& fs, const IniFile& ini, const std::string& pat
     return fs.WriteReplacing(path, IniText(ini));
 }
 
-WriteOutcome WriteIni(const IniFile& ini, const std::string& path) { return WriteIni(Disk(), ini, path); }
+WriteOutcome WriteIni(const IniFile& ini, const std::string& path) {
+    return WriteIni(Disk(), ini, path);
+}
 
 void ClearIni(IniFile& ini) { ini.Clear(); }
 

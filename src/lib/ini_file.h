@@ -25,7 +25,7 @@ struct IniSection {
 };
 
 class IniFile {
-public:
+  public:
     static constexpr int16_t kMaxCount = 32767;
 
     int16_t Count() const { return static_cast<int16_t>(sections_.size()); }
@@ -45,7 +45,7 @@ public:
     void Set(const std::string& section, const std::string& key, const std::string& value);
     void Clear();
 
-private:
+  private:
     struct SectionIndex {
         // First key of each name, built on the first lookup: a store filled in one go
         // and only walked (the word index) never pays for it.

@@ -104,10 +104,16 @@ double ReadNumber(const std::string& text) {
     size_t start = i;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
     bool digits = false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') { ++i; digits = true; }
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        ++i;
+        digits = true;
+    }
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') { ++i; digits = true; }
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            ++i;
+            digits = true;
+        }
     }
     if (!digits) return 0;
     std::string num = text.substr(start, i - start);

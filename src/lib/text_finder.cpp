@@ -37,7 +37,9 @@ TextFinder::TextFinder(std::string s) : s_(std::move(s)) {
     for (size_t i = 0; i < s_.size(); ++i) {
         if (i != a_ && commonness(i) < commonness(b_)) b_ = i;
     }
-    auto fold = [&](size_t i) -> unsigned char { return IsLowerLetter(static_cast<unsigned char>(s_[i])) ? 0x20 : 0; };
+    auto fold = [&](size_t i) -> unsigned char {
+        return IsLowerLetter(static_cast<unsigned char>(s_[i])) ? 0x20 : 0;
+    };
     foldA_ = fold(a_);
     wantA_ = static_cast<unsigned char>(s_[a_]);
     foldB_ = fold(b_);
@@ -82,7 +84,8 @@ size_t TextFinder::Next(std::string_view text, size_t from) const {
     }
 #endif
     for (; k <= last; ++k) {
-        if ((static_cast<unsigned char>(d[k + a_]) | foldA_) == wantA_ && MatchesAt(d + k)) return k;
+        if ((static_cast<unsigned char>(d[k + a_]) | foldA_) == wantA_ && MatchesAt(d + k))
+            return k;
     }
     return std::string_view::npos;
 }

@@ -11,7 +11,7 @@
 namespace quillet {
 
 class TextFinder {
-public:
+  public:
     // s: the search text, lower-cased already (as LowerCase gives it).
     explicit TextFinder(std::string s);
     // The first start at or after `from` where the text occurs; npos when none (always
@@ -19,7 +19,7 @@ public:
     size_t Next(std::string_view text, size_t from) const;
     size_t size() const { return s_.size(); }
 
-private:
+  private:
     bool MatchesAt(const char* p) const;
 
     std::string s_;

@@ -82,9 +82,11 @@ std::string Compress(ZSTD_CCtx* c, std::string_view text) {
 
 bool Decompress(std::string_view stored, std::string& out) {
     unsigned long long n = ZSTD_getFrameContentSize(stored.data(), stored.size());
-    if (n == ZSTD_CONTENTSIZE_ERROR || n == ZSTD_CONTENTSIZE_UNKNOWN || n > (1ull << 31)) return false;
+    if (n == ZSTD_CONTENTSIZE_ERROR || n == ZSTD_CONTENTSIZE_UNKNOWN || n > (1ull << 31))
+        return false;
     out.resize(static_cast<size_t>(n));
-    thread_local std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> d(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    thread_local std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> d(ZSTD_createDCtx(),
+                                                                      ZSTD_freeDCtx);
     size_t got = ZSTD_decompressDCtx(d.get(), out.data(), out.size(), stored.data(), stored.size());
     return !ZSTD_isError(got) && got == n;
 }
@@ -211,12 +213,14 @@ Database OpenChecked(const std::string& path, bool& rebuilt) {
 
 }  // namespace
 
-
 const char* KindName(HitKind kind) {
     switch (kind) {
-        case HitKind::Index: return "index";
-        case HitKind::Node: return "node";
-        case HitKind::Text: return "text";
+        case HitKind::Index:
+            return "index";
+        case HitKind::Node:
+            return "node";
+        case HitKind::Text:
+            return "text";
     }
     return "text";
 }
@@ -268,7 +272,8 @@ BuiltManual BuildManual(const InstalledManual& m, const std::function<bool()>& c
             be.text = ShownUtf8(e.text, coding);
             be.fold = EntryKey(be.text);
             be.line = e.line;
-            if (!e.target.empty() && e.target[0] == '(' && e.target.find(')') != std::string::npos) {
+            if (!e.target.empty() && e.target[0] == '(' &&
+                e.target.find(')') != std::string::npos) {
                 size_t close = e.target.find(')');
                 be.target = ManualOfFilePart(e.target.substr(1, close - 1));
                 be.node = e.target.substr(close + 1);
@@ -316,16 +321,18 @@ BuiltManual BuildManual(const InstalledManual& m, const std::function<bool()>& c
 // --- Writing.
 
 class IndexWriter {
-public:
+  public:
     explicit IndexWriter(Database& db)
         : db_(db),
           compressor_(ZSTD_createCCtx(), ZSTD_freeCCtx),
           nodesOf_(db.Prepare("SELECT id, title, entries, body FROM nodes WHERE manual=?1")),
-          unindex_(db.Prepare("INSERT INTO fts(fts, rowid, title, entries, body) VALUES('delete', ?1, ?2, ?3, ?4)")),
+          unindex_(db.Prepare("INSERT INTO fts(fts, rowid, title, entries, body) VALUES('delete', "
+                              "?1, ?2, ?3, ?4)")),
           dropNodes_(db.Prepare("DELETE FROM nodes WHERE manual=?1")),
           dropEntries_(db.Prepare("DELETE FROM entries WHERE manual=?1")),
-          addNode_(db.Prepare("INSERT INTO nodes(manual, seq, name, fold, title, entries, lines, body) "
-                              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")),
+          addNode_(
+              db.Prepare("INSERT INTO nodes(manual, seq, name, fold, title, entries, lines, body) "
+                         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")),
           index_(db.Prepare("INSERT INTO fts(rowid, title, entries, body) VALUES(?1, ?2, ?3, ?4)")),
           addEntry_(db.Prepare("INSERT INTO entries(manual, seq, fold, text, target, node, line) "
                                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")) {}
@@ -335,8 +342,12 @@ public:
         std::string body;
         nodesOf_.Bind(1, manual);
         while (nodesOf_.Step()) {
-            if (!Decompress(nodesOf_.Text(3), body)) throw DbError(SQLITE_CORRUPT, "stored text damaged");
-            unindex_.Bind(1, nodesOf_.Int(0)).Bind(2, nodesOf_.Text(1)).Bind(3, nodesOf_.Text(2)).Bind(4, body);
+            if (!Decompress(nodesOf_.Text(3), body))
+                throw DbError(SQLITE_CORRUPT, "stored text damaged");
+            unindex_.Bind(1, nodesOf_.Int(0))
+                .Bind(2, nodesOf_.Text(1))
+                .Bind(3, nodesOf_.Text(2))
+                .Bind(4, body);
             unindex_.Run();
         }
         nodesOf_.Reset();
@@ -353,7 +364,8 @@ public:
         for (const BuiltNode& n : b.nodes) {
             std::string stored = Compress(compressor_.get(), n.body);
             bytes += n.body.size();
-            addNode_.Bind(1, manual).Bind(2, seq++).BindBlob(3, n.name).Bind(4, n.fold).Bind(5, n.title);
+            addNode_.Bind(1, manual).Bind(2, seq++).BindBlob(3, n.name).Bind(4, n.fold).Bind(
+                5, n.title);
             addNode_.Bind(6, n.entries).Bind(7, n.lines).BindBlob(8, stored);
             addNode_.Run();
             int64_t id = sqlite3_last_insert_rowid(db_.handle());
@@ -362,14 +374,15 @@ public:
         }
         seq = 0;
         for (const BuiltEntry& e : b.entries) {
-            addEntry_.Bind(1, manual).Bind(2, seq++).Bind(3, e.fold).Bind(4, e.text).Bind(5, e.target);
+            addEntry_.Bind(1, manual).Bind(2, seq++).Bind(3, e.fold).Bind(4, e.text).Bind(5,
+                                                                                          e.target);
             addEntry_.BindBlob(6, e.node).Bind(7, static_cast<int64_t>(e.line));
             addEntry_.Run();
         }
         return bytes;
     }
 
-private:
+  private:
     Database& db_;
     std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> compressor_;
     Statement nodesOf_, unindex_, dropNodes_, dropEntries_, addNode_, index_, addEntry_;
@@ -391,7 +404,8 @@ std::map<std::string, KnownManual> KnownManuals(Database& db) {
     std::map<std::string, KnownManual> known;
     Statement st = db.Prepare("SELECT id, name, signature, position FROM manuals");
     while (st.Step()) {
-        known[std::string(st.Text(1))] = KnownManual{st.Int(0), std::string(st.Text(2)), st.Int(3), false};
+        known[std::string(st.Text(1))] =
+            KnownManual{st.Int(0), std::string(st.Text(2)), st.Int(3), false};
     }
     return known;
 }
@@ -399,7 +413,8 @@ std::map<std::string, KnownManual> KnownManuals(Database& db) {
 std::map<std::string, Probe> KnownProbes(Database& db) {
     std::map<std::string, Probe> probes;
     Statement st = db.Prepare("SELECT path, signature, info FROM probes");
-    while (st.Step()) probes[std::string(st.Text(0))] = Probe{std::string(st.Text(1)), st.Int(2) != 0};
+    while (st.Step())
+        probes[std::string(st.Text(0))] = Probe{std::string(st.Text(1)), st.Int(2) != 0};
     return probes;
 }
 
@@ -420,11 +435,13 @@ std::vector<Match> ParseMatches(std::string_view s) {
             continue;
         }
         uint32_t v = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = v * 10 + static_cast<uint32_t>(s[i++] - '0');
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            v = v * 10 + static_cast<uint32_t>(s[i++] - '0');
         nums.push_back(v);
     }
     for (size_t k = 0; k + 3 < nums.size(); k += 4) {
-        out.push_back({static_cast<int>(nums[k]), static_cast<int>(nums[k + 1]), nums[k + 2], nums[k + 3]});
+        out.push_back(
+            {static_cast<int>(nums[k]), static_cast<int>(nums[k + 1]), nums[k + 2], nums[k + 3]});
     }
     return out;
 }
@@ -432,7 +449,8 @@ std::vector<Match> ParseMatches(std::string_view s) {
 // Where a text hit is shown: the line holding the most of the query's terms, the first
 // such line; a line of the index entries wins over one of the text, which wins over the
 // name. Sets `column` and `first`, the start of a match on that line.
-void BestLine(const std::vector<Match>& matches, const std::string_view texts[3], int& column, uint32_t& first) {
+void BestLine(const std::vector<Match>& matches, const std::string_view texts[3], int& column,
+              uint32_t& first) {
     column = -1;
     size_t bestCount = 0;
     for (int col : {1, 2, 0}) {
@@ -460,8 +478,9 @@ constexpr size_t kLongestSnippet = 240;
 
 // The line of `text` that holds the byte `hit`, with the ranges inside it; `index` is that
 // line's number from 0. A very long line gives the part around the hit.
-SearchHit LineAround(std::string_view text, const std::vector<std::pair<uint32_t, uint32_t>>& ranges,
-                     uint32_t hit, size_t& index) {
+SearchHit LineAround(std::string_view text,
+                     const std::vector<std::pair<uint32_t, uint32_t>>& ranges, uint32_t hit,
+                     size_t& index) {
     SearchHit h;
     index = 0;
     size_t first = std::min<size_t>(hit, text.size());
@@ -469,7 +488,8 @@ SearchHit LineAround(std::string_view text, const std::vector<std::pair<uint32_t
     start = start == std::string_view::npos ? 0 : start + 1;
     size_t end = text.find('\n', first);
     if (end == std::string_view::npos) end = text.size();
-    index = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    index = static_cast<size_t>(
+        std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
     if (end - start > kLongestSnippet) {
         size_t from = first > start + kLongestSnippet / 3 ? first - kLongestSnippet / 3 : start;
         while (from > start && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
@@ -481,7 +501,8 @@ SearchHit LineAround(std::string_view text, const std::vector<std::pair<uint32_t
     h.snippet = std::string(text.substr(start, end - start));
     for (const auto& [s, e] : ranges) {
         if (s < start || s >= end) continue;
-        h.ranges.emplace_back(static_cast<uint32_t>(s - start), static_cast<uint32_t>(std::min<size_t>(e, end) - start));
+        h.ranges.emplace_back(static_cast<uint32_t>(s - start),
+                              static_cast<uint32_t>(std::min<size_t>(e, end) - start));
     }
     return h;
 }
@@ -494,11 +515,12 @@ int32_t EntryLine(std::string_view lines, size_t index) {
         if (pos != std::string_view::npos) ++pos;
     }
     if (pos == std::string_view::npos) return 0;
-    return static_cast<int32_t>(std::strtol(std::string(lines.substr(pos, lines.find(' ', pos) - pos)).c_str(), nullptr, 10));
+    return static_cast<int32_t>(std::strtol(
+        std::string(lines.substr(pos, lines.find(' ', pos) - pos)).c_str(), nullptr, 10));
 }
 
 class Searcher {
-public:
+  public:
     Searcher(Database& db, const SearchQuery& q, size_t limit) : db_(db), q_(q), limit_(limit) {}
 
     std::vector<SearchHit> Run() {
@@ -508,21 +530,26 @@ public:
                 case Rule::EntryEquals:
                     if (!q_.prefix) Entries(false);
                     break;
-                case Rule::EntryStarts: Entries(true); break;
+                case Rule::EntryStarts:
+                    Entries(true);
+                    break;
                 case Rule::NameEquals:
                     if (!q_.prefix) NameEquals();
                     break;
-                case Rule::NameHolds: FullText("{title} : (" + q_.Fts() + ")", "bm25(fts)"); break;
+                case Rule::NameHolds:
+                    FullText("{title} : (" + q_.Fts() + ")", "bm25(fts)");
+                    break;
                 case Rule::TextHolds:
                     FullText(q_.Fts(), "bm25(fts, " + std::to_string(kNameWeight) + ", " +
-                                           std::to_string(kEntryWeight) + ", " + std::to_string(kBodyWeight) + ")");
+                                           std::to_string(kEntryWeight) + ", " +
+                                           std::to_string(kBodyWeight) + ")");
                     break;
             }
         }
         return std::move(results_);
     }
 
-private:
+  private:
     bool Add(SearchHit h) {
         if (results_.size() >= limit_) return false;
         if (seen_.insert({h.manual, h.node}).second) results_.push_back(std::move(h));
@@ -535,7 +562,8 @@ private:
         Statement st = db_.Prepare(
             starts ? "SELECT e.target, e.node, e.line, e.text, coalesce(t.path, '') FROM entries e "
                      "JOIN manuals m ON m.id = e.manual LEFT JOIN manuals t ON t.name = e.target "
-                     "WHERE e.fold >= ?1 AND e.fold < ?2 AND (?3 OR e.fold <> ?1) ORDER BY m.position, e.seq"
+                     "WHERE e.fold >= ?1 AND e.fold < ?2 AND (?3 OR e.fold <> ?1) ORDER BY "
+                     "m.position, e.seq"
                    : "SELECT e.target, e.node, e.line, e.text, coalesce(t.path, '') FROM entries e "
                      "JOIN manuals m ON m.id = e.manual LEFT JOIN manuals t ON t.name = e.target "
                      "WHERE e.fold = ?1 ORDER BY m.position, e.seq");
@@ -550,7 +578,8 @@ private:
             h.kind = HitKind::Index;
             h.snippet = std::string(st.Text(3));
             h.file = std::string(st.Text(4));
-            h.ranges.emplace_back(0, static_cast<uint32_t>(std::min(q_.plain.size(), h.snippet.size())));
+            h.ranges.emplace_back(
+                0, static_cast<uint32_t>(std::min(q_.plain.size(), h.snippet.size())));
             if (!Add(std::move(h))) break;
         }
     }
@@ -583,16 +612,20 @@ private:
         };
         std::vector<Row> rows;
         size_t need = limit_ - results_.size() + seen_.size();  // what is seen already is left out
-        Statement st = db_.Prepare("SELECT rowid, " + rank + " AS s FROM fts WHERE fts MATCH ?1 ORDER BY s LIMIT ?2");
+        Statement st = db_.Prepare("SELECT rowid, " + rank +
+                                   " AS s FROM fts WHERE fts MATCH ?1 ORDER BY s LIMIT ?2");
         for (size_t take = need + 16;; take *= 2) {
             rows.clear();
             st.Bind(1, match).Bind(2, static_cast<int64_t>(take));
             while (st.Step()) rows.push_back(Row{st.Int(0), st.Real(1)});
             st.Reset();
-            if (rows.size() < take || rows.size() <= need || rows.back().score > rows[need - 1].score) break;
+            if (rows.size() < take || rows.size() <= need ||
+                rows.back().score > rows[need - 1].score)
+                break;
         }
         Statement where = db_.Prepare(
-            "SELECT m.position, n.seq, m.name, n.name, m.path FROM nodes n JOIN manuals m ON m.id = n.manual "
+            "SELECT m.position, n.seq, m.name, n.name, m.path FROM nodes n JOIN manuals m ON m.id "
+            "= n.manual "
             "WHERE n.id = ?1");
         std::vector<std::pair<Row, SearchHit>> ranked;
         for (Row& r : rows) {
@@ -623,7 +656,8 @@ private:
         st = Statement();
         // Where each hit lies, for the few results kept.
         Statement node = db_.Prepare("SELECT title, entries, lines, body FROM nodes WHERE id = ?1");
-        Statement hits = db_.Prepare("SELECT quillet_hits(fts, ?2, ?3, ?4) FROM fts WHERE fts MATCH ?1 AND rowid = ?5");
+        Statement hits = db_.Prepare(
+            "SELECT quillet_hits(fts, ?2, ?3, ?4) FROM fts WHERE fts MATCH ?1 AND rowid = ?5");
         std::string body;
         for (auto& [id, h] : picked) {
             node.Bind(1, id);
@@ -817,7 +851,8 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                     drop.Run();
                     ++report.removed;
                 }
-                Statement probe = db.Prepare("INSERT OR REPLACE INTO probes(path, signature, info) VALUES(?1, ?2, ?3)");
+                Statement probe = db.Prepare(
+                    "INSERT OR REPLACE INTO probes(path, signature, info) VALUES(?1, ?2, ?3)");
                 for (const auto& [path, p] : newProbes) {
                     probe.Bind(1, path).Bind(2, p.signature).Bind(3, static_cast<int64_t>(p.info));
                     probe.Run();
@@ -828,7 +863,8 @@ UpdateReport Library::Update(const ProgressFn& progress) {
             UpdateProgress at{report.total - static_cast<int>(todo.size()), report.total};
             if (progress) progress(at);
             Statement add = db.Prepare(
-                "INSERT INTO manuals(name, path, signature, position, readable) VALUES(?1, ?2, ?3, ?4, ?5)");
+                "INSERT INTO manuals(name, path, signature, position, readable) VALUES(?1, ?2, ?3, "
+                "?4, ?5)");
             Statement change = db.Prepare(
                 "UPDATE manuals SET path=?2, signature=?3, position=?4, readable=?5 WHERE id=?1");
             Statement current = db.Prepare("SELECT id, signature FROM manuals WHERE name=?1");
@@ -862,17 +898,24 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                 }
                 if (present) {
                     writer.Drop(id);
-                    change.Bind(1, id).Bind(2, m.path).Bind(3, signatures[i]).Bind(4, static_cast<int64_t>(i));
+                    change.Bind(1, id)
+                        .Bind(2, m.path)
+                        .Bind(3, signatures[i])
+                        .Bind(4, static_cast<int64_t>(i));
                     change.Bind(5, static_cast<int64_t>(b.readable));
                     change.Run();
                 } else {
-                    add.Bind(1, m.name).Bind(2, m.path).Bind(3, signatures[i]).Bind(4, static_cast<int64_t>(i));
+                    add.Bind(1, m.name)
+                        .Bind(2, m.path)
+                        .Bind(3, signatures[i])
+                        .Bind(4, static_cast<int64_t>(i));
                     add.Bind(5, static_cast<int64_t>(b.readable));
                     add.Run();
                     id = sqlite3_last_insert_rowid(db.handle());
                 }
                 batchBytes += writer.Write(id, b);
-                if (batchBytes >= kBatchBytes || std::chrono::steady_clock::now() - batchStart > kBatchTime) {
+                if (batchBytes >= kBatchBytes ||
+                    std::chrono::steady_clock::now() - batchStart > kBatchTime) {
                     batch->Commit();
                     batch.reset();
                     batchBytes = 0;
@@ -906,7 +949,8 @@ LibraryCounts Library::Counts() {
     try {
         Database& db = impl_->Searching(dbPath_);
         Statement st = db.Prepare(
-            "SELECT (SELECT count(*) FROM manuals WHERE readable = 1), (SELECT count(*) FROM nodes), "
+            "SELECT (SELECT count(*) FROM manuals WHERE readable = 1), (SELECT count(*) FROM "
+            "nodes), "
             "(SELECT count(*) FROM manuals WHERE readable = 0)");
         if (st.Step()) {
             c.manuals = static_cast<int>(st.Int(0));
@@ -928,12 +972,14 @@ bool Library::Stale() {
         std::map<std::string, KnownManual> known = KnownManuals(db);
         std::map<std::string, Probe> probes = KnownProbes(db);
         bool unknownProbe = false;
-        std::vector<InstalledManual> manuals = ManualsOnPath(folders_, [&](const std::string& path) {
-            auto it = probes.find(path);
-            if (it != probes.end() && it->second.signature == FileSignature(path)) return it->second.info;
-            unknownProbe = true;
-            return false;
-        });
+        std::vector<InstalledManual> manuals =
+            ManualsOnPath(folders_, [&](const std::string& path) {
+                auto it = probes.find(path);
+                if (it != probes.end() && it->second.signature == FileSignature(path))
+                    return it->second.info;
+                unknownProbe = true;
+                return false;
+            });
         if (unknownProbe || manuals.size() != known.size()) return true;
         for (size_t i = 0; i < manuals.size(); ++i) {
             auto it = known.find(manuals[i].name);

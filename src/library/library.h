@@ -38,10 +38,10 @@ struct UpdateProgress {
 };
 
 struct UpdateReport {
-    int total = 0;      // manuals on the Info path
-    int indexed = 0;    // read and indexed in this update
-    int removed = 0;    // dropped because they are gone
-    int skipped = 0;    // manuals that cannot be read (now or before): not in the index
+    int total = 0;    // manuals on the Info path
+    int indexed = 0;  // read and indexed in this update
+    int removed = 0;  // dropped because they are gone
+    int skipped = 0;  // manuals that cannot be read (now or before): not in the index
     bool cancelled = false;
     bool rebuilt = false;  // the database was missing, old or damaged and was made anew
     std::string error;     // a database failure that stopped the update ("" when none)
@@ -59,7 +59,7 @@ struct LibraryCounts {
 std::string DefaultLibraryFile();
 
 class Library {
-public:
+  public:
     // `dbPath` is the database file (its folder is made when missing); `folders` the
     // Info path, first to last.
     Library(std::string dbPath, std::vector<std::string> folders);
@@ -92,7 +92,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::string dbPath_;
     std::vector<std::string> folders_;
     std::unique_ptr<Impl> impl_;
@@ -102,8 +102,8 @@ private:
     std::atomic<bool> stopping_{false};  // the library is going away
     std::atomic<bool> running_{false};
     std::atomic<bool> damaged_{false};  // a search met a damaged file
-    std::mutex updateMutex_;  // one update at a time
-    std::mutex workerMutex_;  // guards worker_
+    std::mutex updateMutex_;            // one update at a time
+    std::mutex workerMutex_;            // guards worker_
 };
 
 }  // namespace quillet

@@ -17,7 +17,7 @@ namespace {
 // A view that keeps nothing: the reader wants the node's bytes, which the node reader
 // leaves in NodeText, not what a screen would draw for them.
 class NoView : public DocumentView {
-public:
+  public:
     void Show(const std::string&, ShownText) override {}
     const std::string& Text() const override { return empty_; }
     int32_t SelStart() const override { return 0; }
@@ -31,14 +31,15 @@ public:
     void ShowLine(int32_t, int32_t) override {}
     bool ShowsCharacters() const override { return false; }
 
-private:
+  private:
     std::string empty_;
 };
 
 // Only these messages make a manual unreadable; the others (a table's capacity) leave
 // what was read usable.
 bool IsFailure(const std::string& message) {
-    return message == kErrorOpening || message == kInvalidFormat || message == "Invalid file format";
+    return message == kErrorOpening || message == kInvalidFormat ||
+           message == "Invalid file format";
 }
 
 }  // namespace

@@ -12,12 +12,23 @@ namespace {
 void AppendEscaped(std::string& out, std::string_view s) {
     for (char c : s) {
         switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '\t': out += ' '; break;
-            default: out += c;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\t':
+                out += ' ';
+                break;
+            default:
+                out += c;
         }
     }
 }
@@ -34,9 +45,12 @@ std::string ResultTitle(const SearchHit& hit) {
 
 const char* KindCaption(HitKind kind) {
     switch (kind) {
-        case HitKind::Index: return "index entry";
-        case HitKind::Node: return "node";
-        case HitKind::Text: return "text";
+        case HitKind::Index:
+            return "index entry";
+        case HitKind::Node:
+            return "node";
+        case HitKind::Text:
+            return "text";
     }
     return "text";
 }
@@ -66,10 +80,12 @@ std::string SnippetMarkup(const SearchHit& hit) {
 std::string LibraryStatus(const LibraryCounts& c, bool updating, const UpdateProgress& p) {
     std::string s;
     if (updating) {
-        s = "Indexing manuals: " + std::to_string(p.done) + " of " + std::to_string(p.total) + " (" +
-            Plural(c.manuals, "manual", "manuals") + ", " + Plural(c.nodes, "node", "nodes") + " so far)";
+        s = "Indexing manuals: " + std::to_string(p.done) + " of " + std::to_string(p.total) +
+            " (" + Plural(c.manuals, "manual", "manuals") + ", " +
+            Plural(c.nodes, "node", "nodes") + " so far)";
     } else {
-        s = Plural(c.manuals, "manual", "manuals") + ", " + Plural(c.nodes, "node", "nodes") + " indexed";
+        s = Plural(c.manuals, "manual", "manuals") + ", " + Plural(c.nodes, "node", "nodes") +
+            " indexed";
     }
     if (c.skipped > 0) s += "; " + Plural(c.skipped, "manual", "manuals") + " could not be read";
     return s;

@@ -17,6 +17,7 @@ const char* KindCaption(HitKind kind);
 std::string SnippetMarkup(const SearchHit& hit);
 
 // The status line: what is indexed, or how far an update has come.
-std::string LibraryStatus(const LibraryCounts& counts, bool updating, const UpdateProgress& progress);
+std::string LibraryStatus(const LibraryCounts& counts, bool updating,
+                          const UpdateProgress& progress);
 
 }  // namespace quillet

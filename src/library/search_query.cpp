@@ -32,7 +32,8 @@ std::string EntryKey(std::string_view entry) {
         size_t open = entry.rfind(" <");
         if (open != std::string_view::npos && open + 3 < entry.size()) {
             bool digits = true;
-            for (size_t i = open + 2; i + 1 < entry.size(); ++i) digits = digits && entry[i] >= '0' && entry[i] <= '9';
+            for (size_t i = open + 2; i + 1 < entry.size(); ++i)
+                digits = digits && entry[i] >= '0' && entry[i] <= '9';
             if (digits) entry = entry.substr(0, open);
         }
     }

@@ -20,7 +20,7 @@ struct DbError : std::runtime_error {
 };
 
 class Statement {
-public:
+  public:
     Statement() = default;
     Statement(sqlite3* db, std::string_view sql);
     ~Statement();
@@ -45,13 +45,13 @@ public:
     std::string_view Text(int col) const;
     bool Null(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
 };
 
 class Database {
-public:
+  public:
     Database() = default;
     // Opens (creating when missing) a database file; throws DbError.
     explicit Database(const std::string& path);
@@ -67,7 +67,7 @@ public:
     Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
     void Close();
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 
@@ -75,12 +75,12 @@ private:
 
 // BEGIN IMMEDIATE ... COMMIT, rolled back when left without Commit().
 class Transaction {
-public:
+  public:
     explicit Transaction(Database& db);
     ~Transaction();
     void Commit();
 
-private:
+  private:
     Database& db_;
     bool open_ = true;
 };

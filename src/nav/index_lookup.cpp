@@ -29,21 +29,26 @@ std::vector<IndexItem> ReadIndexEntries(Engine& e) {
         std::optional<std::string> T = NodeTextOf(e, i);
         if (!T || !IsIndexNode(*T, name)) continue;
         for (IndexEntry& entry : IndexEntries(*T)) {
-            out.push_back(IndexItem{std::move(entry.text), std::move(entry.target), entry.line, name});
+            out.push_back(
+                IndexItem{std::move(entry.text), std::move(entry.target), entry.line, name});
         }
     }
     return out;
 }
 
-std::vector<size_t> MatchIndexEntries(const std::vector<IndexItem>& entries, const std::string& text) {
+std::vector<size_t> MatchIndexEntries(const std::vector<IndexItem>& entries,
+                                      const std::string& text) {
     std::vector<size_t> exact, prefix, inside;
     const std::string t = Lower(text);
     if (t.empty()) return exact;
     for (size_t i = 0; i < entries.size(); ++i) {
         std::string s = Lower(entries[i].text);
-        if (s == t) exact.push_back(i);
-        else if (s.compare(0, t.size(), t) == 0) prefix.push_back(i);
-        else if (s.find(t) != std::string::npos) inside.push_back(i);
+        if (s == t)
+            exact.push_back(i);
+        else if (s.compare(0, t.size(), t) == 0)
+            prefix.push_back(i);
+        else if (s.find(t) != std::string::npos)
+            inside.push_back(i);
     }
     exact.insert(exact.end(), prefix.begin(), prefix.end());
     exact.insert(exact.end(), inside.begin(), inside.end());
@@ -53,7 +58,8 @@ std::vector<size_t> MatchIndexEntries(const std::vector<IndexItem>& entries, con
 void GoToIndexEntry(Engine& e, const IndexItem& entry) {
     // As a click on the entry in its index node: the node, at the entry's line.
     if (!GoToNode(e, entry.target, true) || entry.line < 1) return;
-    if (std::optional<ByteRange> r = NodeLine(e.doc->NodeText, entry.line)) e.view.ShowLine(r->offset, r->end());
+    if (std::optional<ByteRange> r = NodeLine(e.doc->NodeText, entry.line))
+        e.view.ShowLine(r->offset, r->end());
 }
 
 }  // namespace quillet

@@ -21,7 +21,8 @@ struct IndexItem {
 std::vector<IndexItem> ReadIndexEntries(Engine& e);
 
 // The entries matching a text, best first: exact, then beginning with it, then holding it.
-std::vector<size_t> MatchIndexEntries(const std::vector<IndexItem>& entries, const std::string& text);
+std::vector<size_t> MatchIndexEntries(const std::vector<IndexItem>& entries,
+                                      const std::string& text);
 
 // Shows the node of an entry, recorded, at the entry's line as a click on the entry does.
 void GoToIndexEntry(Engine& e, const IndexItem& entry);

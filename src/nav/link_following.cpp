@@ -9,13 +9,14 @@
 
 namespace quillet {
 
-const LinkMark* LinkUnder(const std::vector<LinkMark>& links, const std::string& T, int32_t selStart,
-                          int32_t selLength) {
+const LinkMark* LinkUnder(const std::vector<LinkMark>& links, const std::string& T,
+                          int32_t selStart, int32_t selLength) {
     int64_t first = selStart;
     int64_t last = static_cast<int64_t>(selStart) + selLength;  // one past the selection
     if (selLength <= 0) {
         // The caret reports the byte before it, or the one after it where a line begins.
-        bool lineStart = selStart <= 0 || (static_cast<size_t>(selStart) <= T.size() && T[static_cast<size_t>(selStart) - 1] == '\n');
+        bool lineStart = selStart <= 0 || (static_cast<size_t>(selStart) <= T.size() &&
+                                           T[static_cast<size_t>(selStart) - 1] == '\n');
         first = lineStart ? selStart : selStart - 1;
         last = first + 1;
     }
@@ -42,7 +43,8 @@ std::optional<int32_t> LineNumberAtEnd(const std::string& T, size_t from, size_t
     size_t blanks = digits;
     while (blanks > from && T[blanks - 1] == ' ') --blanks;
     static const std::string kOpen = "(line";
-    if (blanks - from < kOpen.size() || blanks == digits || T.compare(blanks - kOpen.size(), kOpen.size(), kOpen) != 0) {
+    if (blanks - from < kOpen.size() || blanks == digits ||
+        T.compare(blanks - kOpen.size(), kOpen.size(), kOpen) != 0) {
         return std::nullopt;
     }
     return static_cast<int32_t>(std::stol(T.substr(digits, digitsEnd - digits)));
@@ -52,7 +54,8 @@ std::optional<int32_t> LineNumberAtEnd(const std::string& T, size_t from, size_t
 
 std::optional<int32_t> IndexLine(const std::string& T, const LinkMark& entry) {
     if (entry.kind != LinkKind::Menu || entry.offset < 0) return std::nullopt;
-    size_t from = static_cast<size_t>(entry.offset) + static_cast<size_t>(std::max(0, entry.length));
+    size_t from =
+        static_cast<size_t>(entry.offset) + static_cast<size_t>(std::max(0, entry.length));
     if (from > T.size()) return std::nullopt;
     size_t eol = T.find('\n', from);
     if (eol == std::string::npos) eol = T.size();
@@ -93,7 +96,8 @@ void FollowLinkAtCaret(Engine& e) {
             std::optional<int32_t> line = IndexLine(d.NodeText, *m);
             std::string target = *m->target;  // the marks are replaced by the jump
             if (GoToNode(e, target, true) && line) {
-                if (std::optional<ByteRange> r = NodeLine(e.doc->NodeText, *line)) e.view.ShowLine(r->offset, r->end());
+                if (std::optional<ByteRange> r = NodeLine(e.doc->NodeText, *line))
+                    e.view.ShowLine(r->offset, r->end());
             }
             break;
         }

@@ -14,8 +14,8 @@ namespace quillet {
 // The link a click with this caret or selection is on: with nothing selected, the one
 // holding the byte before the caret (the byte after it at the start of a line); with a
 // selection, the one that holds all of it. Nothing otherwise.
-const LinkMark* LinkUnder(const std::vector<LinkMark>& links, const std::string& T, int32_t selStart,
-                          int32_t selLength);
+const LinkMark* LinkUnder(const std::vector<LinkMark>& links, const std::string& T,
+                          int32_t selStart, int32_t selLength);
 
 // The line an index entry names: a menu entry whose description ends in "(line N)", on
 // the entry's own line or alone on the next one (makeinfo moves it there when the entry

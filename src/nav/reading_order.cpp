@@ -58,9 +58,12 @@ std::optional<NodeOutline> ReadOutline(Engine& e, int slot) {
     o.name = d.NodeNames(slot);
     std::string H = StripCr(std::string_view(T).substr(2, eol - 2));
     HeaderResult r = ForEachHeaderField(H, [&](std::string_view key, std::string_view value) {
-        if (KeyIs(key, "next")) o.next = std::string(value);
-        else if (KeyIs(key, "prev")) o.prev = std::string(value);
-        else if (KeyIs(key, "up")) o.up = std::string(value);
+        if (KeyIs(key, "next"))
+            o.next = std::string(value);
+        else if (KeyIs(key, "prev"))
+            o.prev = std::string(value);
+        else if (KeyIs(key, "up"))
+            o.up = std::string(value);
         return true;
     });
     if (r == HeaderResult::Invalid) return std::nullopt;
@@ -119,7 +122,8 @@ int PrevInReadingOrder(Engine& e, int slot) {
         std::optional<NodeOutline> a = ReadOutline(e, at);
         if (!a || a->index || a->menu.empty()) break;
         int last = -1;
-        for (auto it = a->menu.rbegin(); it != a->menu.rend() && last < 0; ++it) last = SlotInDocument(d, *it);
+        for (auto it = a->menu.rbegin(); it != a->menu.rend() && last < 0; ++it)
+            last = SlotInDocument(d, *it);
         if (last < 0 || !seen.insert(last).second) break;
         at = last;
     }

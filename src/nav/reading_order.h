@@ -14,9 +14,9 @@ namespace quillet {
 // What the header and the text of one node of the document say.
 struct NodeOutline {
     std::string name;
-    std::string next, prev, up;       // header pointers as written, "" when none
-    std::vector<std::string> menu;    // menu entry targets, in text order
-    bool index = false;               // an index node: its menu lists entries, not children
+    std::string next, prev, up;     // header pointers as written, "" when none
+    std::vector<std::string> menu;  // menu entry targets, in text order
+    bool index = false;             // an index node: its menu lists entries, not children
 };
 
 // The text of a slot's node as the node reader cuts it (from the line break after the

@@ -9,7 +9,7 @@
 namespace quillet {
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // A message box with an OK button; the title is the application's name.
     virtual void MessageBox(const std::string& text) = 0;
@@ -27,7 +27,7 @@ struct FontChoice {
 
 // The common-dialog control: a failed or cancelled dialog returns false and reads nothing back.
 class CommonDialog {
-public:
+  public:
     virtual ~CommonDialog() = default;
     virtual bool ShowOpen(const std::string& initDir, const std::string& filter,
                           std::string& fileName) = 0;
@@ -37,7 +37,7 @@ public:
 // The desktop's own programs: a web address opens in the browser, a "mailto:" address in
 // the mail program.
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
     virtual void OpenAddress(const std::string& address) = 0;
 };

@@ -10,7 +10,8 @@ inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c 
 }  // namespace
 
 size_t FindInText(std::string_view text, std::string_view needle, size_t from, bool matchCase) {
-    if (needle.empty() || from > text.size() || needle.size() > text.size() - from) return std::string_view::npos;
+    if (needle.empty() || from > text.size() || needle.size() > text.size() - from)
+        return std::string_view::npos;
     if (matchCase) return text.find(needle, from);
     const size_t last = text.size() - needle.size();
     for (size_t i = from; i <= last; ++i) {
@@ -24,7 +25,8 @@ size_t FindInText(std::string_view text, std::string_view needle, size_t from, b
 std::vector<ByteRange> MarkupRanges(const ShownText& shown) {
     std::vector<ByteRange> all = shown.hidden;
     for (const ShownImage& im : shown.images) all.push_back(ByteRange{im.offset, im.length});
-    std::sort(all.begin(), all.end(), [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
+    std::sort(all.begin(), all.end(),
+              [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
     std::vector<ByteRange> merged;
     for (const ByteRange& r : all) {
         if (!merged.empty() && r.offset <= merged.back().end()) {
@@ -43,7 +45,8 @@ size_t FindShownText(std::string_view text, std::string_view needle, size_t from
     auto next = markup.begin();
     while (at != std::string_view::npos) {
         while (next != markup.end() && static_cast<size_t>(next->end()) <= at) ++next;
-        if (next == markup.end() || static_cast<size_t>(next->offset) >= at + needle.size()) return at;
+        if (next == markup.end() || static_cast<size_t>(next->offset) >= at + needle.size())
+            return at;
         at = FindInText(text, needle, static_cast<size_t>(next->end()), matchCase);
     }
     return at;

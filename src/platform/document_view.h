@@ -48,7 +48,7 @@ struct ShownImage {
     int32_t offset = 0;
     int32_t length = 0;
     int32_t fallback = 0;
-    std::string path;  // "" when the markup names no file that may be read
+    std::string path;           // "" when the markup names no file that may be read
     std::u16string characters;  // the fallback characters, `fallback` units
 };
 
@@ -64,7 +64,6 @@ struct ShownText {
     std::vector<ShownImage> images;  // in text order
 };
 
-
 // The view's Find: the first occurrence of `needle` in `text` at or after `from`, bytes
 // compared exactly or with ASCII letters compared without regard to case; npos if none.
 size_t FindInText(std::string_view text, std::string_view needle, size_t from, bool matchCase);
@@ -77,7 +76,7 @@ size_t FindShownText(std::string_view text, std::string_view needle, size_t from
 std::vector<ByteRange> MarkupRanges(const ShownText& shown);
 
 class DocumentView {
-public:
+  public:
     virtual ~DocumentView() = default;
     // Shows a node's bytes as `shown` says (taken, as it may be large); earlier marks are
     // gone, the caret at the top.
@@ -85,7 +84,9 @@ public:
     // The same for the engine's own text of the node: those bytes stay, unchanged, as
     // long as they are shown, so a view may refer to them rather than keep a copy of a
     // node that may be large.
-    virtual void ShowNodeText(const std::string& bytes, ShownText shown) { Show(bytes, std::move(shown)); }
+    virtual void ShowNodeText(const std::string& bytes, ShownText shown) {
+        Show(bytes, std::move(shown));
+    }
     // Whether the view draws the decoded characters; a view that keeps only the bytes and
     // the link marks is given no characters, so nothing is decoded for it.
     virtual bool ShowsCharacters() const { return true; }

@@ -27,7 +27,7 @@ const char* const kTooLarge = "the file is too large (2 GiB or more)";
 const char* const kNotRegular = "not a regular file";
 
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd = -1) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -36,7 +36,7 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -121,7 +121,8 @@ std::string NameOf(const std::string& path) {
 // Whether `entry` is the name of one of our temporary files for the file `name`.
 bool IsTemporaryOf(const std::string& entry, const std::string& name) {
     std::string prefix = name + kTemporaryMark;
-    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
     return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
@@ -136,7 +137,8 @@ void RemoveLeftovers(const std::string& path) {
     int dfd = ::dirfd(dir);
     while (dirent* e = ::readdir(dir)) {
         if (!IsTemporaryOf(e->d_name, name)) continue;
-        Descriptor fd(::openat(dfd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+        Descriptor fd(
+            ::openat(dfd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
         struct stat st {};
         if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlinkat(dfd, e->d_name, 0);
@@ -166,7 +168,8 @@ bool WriteAll(int fd, const std::string& data) {
 
 }  // namespace
 
-ReadOutcome FileSystem::ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) {
+ReadOutcome FileSystem::ReadBuffer(const std::string& name,
+                                   std::shared_ptr<const TextBuffer>& out) {
     try {
         std::string text;
         ReadOutcome r = ReadWhole(name, text);
@@ -192,7 +195,8 @@ ReadOutcome DiskFileSystem::ReadWhole(const std::string& name, std::string& out)
     }
 }
 
-ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) {
+ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name,
+                                       std::shared_ptr<const TextBuffer>& out) {
     try {
         return ReadBufferOrThrow(name, out, nullptr);
     } catch (const std::bad_alloc&) {
@@ -202,8 +206,8 @@ ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name, std::shared_ptr<
     }
 }
 
-ReadOutcome DiskFileSystem::ReadBufferIn(const std::string& name, std::shared_ptr<const TextBuffer>& out,
-                                         TextArena& arena) {
+ReadOutcome DiskFileSystem::ReadBufferIn(const std::string& name,
+                                         std::shared_ptr<const TextBuffer>& out, TextArena& arena) {
     try {
         return ReadBufferOrThrow(name, out, &arena);
     } catch (const std::bad_alloc&) {
@@ -214,7 +218,8 @@ ReadOutcome DiskFileSystem::ReadBufferIn(const std::string& name, std::shared_pt
 }
 
 void DiskFileSystem::StartReadAhead(const std::string& path) {
-    ahead_.Start(path, [this](const std::string& p, std::shared_ptr<const TextBuffer>& text, FileIdentity& opened) {
+    ahead_.Start(path, [this](const std::string& p, std::shared_ptr<const TextBuffer>& text,
+                              FileIdentity& opened) {
         try {
             return ReadBufferOrThrow(p, text, nullptr, &opened).status == ReadStatus::Ok;
         } catch (const std::bad_alloc&) {
@@ -223,7 +228,8 @@ void DiskFileSystem::StartReadAhead(const std::string& path) {
     });
 }
 
-ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name, std::shared_ptr<const TextBuffer>& out,
+ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name,
+                                              std::shared_ptr<const TextBuffer>& out,
                                               TextArena* arena, FileIdentity* opened) {
     ReadOutcome outcome;
     // The compressed bytes' buffer is kept for the next read of the same thread: the
@@ -314,7 +320,9 @@ FileSystem::ReadPlan DiskFileSystem::PlanReads(const std::vector<std::string>& n
         if (::stat(name.c_str(), &st) == 0) {
             // Taken as plain text without a look inside: a guess that is wrong only
             // sends the text to memory of its own.
-            if (!S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) >= kFileSizeLimit) continue;
+            if (!S_ISREG(st.st_mode) ||
+                static_cast<unsigned long long>(st.st_size) >= kFileSizeLimit)
+                continue;
             size = static_cast<size_t>(st.st_size);
         } else {
             // A gzip file's last four bytes give its text's size (the reader checks it again).
@@ -323,12 +331,13 @@ FileSystem::ReadPlan DiskFileSystem::PlanReads(const std::vector<std::string>& n
             if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
             unsigned char tail[4] = {0, 0, 0, 0};
-            if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 20 ||
-                ::pread(fd.get(), tail, 4, st.st_size - 4) != 4) {
+            if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                st.st_size < 20 || ::pread(fd.get(), tail, 4, st.st_size - 4) != 4) {
                 continue;
             }
             ++plan.compressed;
-            size = tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<size_t>(tail[3]) << 24);
+            size =
+                tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<size_t>(tail[3]) << 24);
             // No room is kept for a size the data could not give (deflate inflates a byte
             // to about 1032 at most) or beyond the limit.
             if (size > inflateLimit || size / 1032 > static_cast<size_t>(st.st_size)) continue;
@@ -377,7 +386,8 @@ WriteOutcome DiskFileSystem::WriteReplacing(const std::string& path, const std::
         mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd.get(), 0666 & ~mask);
-        if (!WriteAll(fd.get(), data) || ::fsync(fd.get()) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        if (!WriteAll(fd.get(), data) || ::fsync(fd.get()) != 0 ||
+            ::rename(tmp.c_str(), path.c_str()) != 0) {
             int err = errno;
             ::unlink(tmp.c_str());
             return WriteFailed(path, err);

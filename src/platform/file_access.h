@@ -32,7 +32,7 @@ struct WriteOutcome {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     // Reads a whole file as bytes. gzip data (first bytes 1F 8B) is decompressed;
     // a name that does not exist is also looked for with ".gz" appended. Only regular
@@ -41,8 +41,8 @@ public:
     // The same, into an immutable buffer (what the document's texts are kept in).
     virtual ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out);
     // The same, the text placed in `arena` while it has room (a load's texts together).
-    virtual ReadOutcome ReadBufferIn(const std::string& name, std::shared_ptr<const TextBuffer>& out,
-                                     TextArena& arena) {
+    virtual ReadOutcome ReadBufferIn(const std::string& name,
+                                     std::shared_ptr<const TextBuffer>& out, TextArena& arena) {
         (void)arena;
         return ReadBuffer(name, out);
     }
@@ -66,9 +66,10 @@ public:
 
 // The real disk; safe to read from several threads at once.
 class DiskFileSystem : public FileSystem {
-public:
+  public:
     ReadOutcome ReadWhole(const std::string& name, std::string& out) override;
-    ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) override;
+    ReadOutcome ReadBuffer(const std::string& name,
+                           std::shared_ptr<const TextBuffer>& out) override;
     ReadOutcome ReadBufferIn(const std::string& name, std::shared_ptr<const TextBuffer>& out,
                              TextArena& arena) override;
     ReadPlan PlanReads(const std::vector<std::string>& names) override;
@@ -83,7 +84,7 @@ public:
 
     size_t inflateLimit = kMaxInflatedSize;
 
-private:
+  private:
     ReadOutcome ReadBufferOrThrow(const std::string& name, std::shared_ptr<const TextBuffer>& out,
                                   TextArena* arena, FileIdentity* opened = nullptr);
     ReadAhead ahead_;

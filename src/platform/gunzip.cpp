@@ -39,9 +39,9 @@ void FastMembers(std::string_view in, TextBuffer& buf, size_t& inPos, size_t& ou
     if (!d) return;
     while (inPos < in.size() && StartsMember(in.substr(inPos))) {
         size_t inUsed = 0, outUsed = 0;
-        libdeflate_result r =
-            libdeflate_gzip_decompress_ex(d, in.data() + inPos, in.size() - inPos, buf.data() + outPos,
-                                          buf.capacity() - outPos, &inUsed, &outUsed);
+        libdeflate_result r = libdeflate_gzip_decompress_ex(
+            d, in.data() + inPos, in.size() - inPos, buf.data() + outPos, buf.capacity() - outPos,
+            &inUsed, &outUsed);
         if (r != LIBDEFLATE_SUCCESS) break;  // zlib goes on from this member, or judges it
         inPos += inUsed;
         outPos += outUsed;
@@ -55,8 +55,8 @@ enum class Inflated { Ok, PastLimit, Failed };
 // it, the buffer doubling whenever it is full (up to the limit and one byte, to see
 // the limit passed); without one the output is only counted, written over and over
 // into a small window. `outPos` is the output's length so far.
-Inflated SlowMembers(std::string_view in, size_t inPos, TextBuffer* buf, size_t& outPos, size_t limit,
-                     std::string& reason) {
+Inflated SlowMembers(std::string_view in, size_t inPos, TextBuffer* buf, size_t& outPos,
+                     size_t limit, std::string& reason) {
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 16) != Z_OK) {
         reason = "out of memory";
@@ -143,8 +143,8 @@ bool IsGzip(std::string_view data) {
            static_cast<unsigned char>(data[1]) == 0x8B;
 }
 
-bool Gunzip(std::string_view in, std::unique_ptr<TextBuffer>& out, std::string& reason, size_t limit,
-            TextArena* arena) {
+bool Gunzip(std::string_view in, std::unique_ptr<TextBuffer>& out, std::string& reason,
+            size_t limit, TextArena* arena) {
     const char* const pastLimit = "the data inflates to more than the limit";
     if (!IsGzip(in)) {
         reason = "not gzip data";
@@ -158,7 +158,9 @@ bool Gunzip(std::string_view in, std::unique_ptr<TextBuffer>& out, std::string& 
         // one call into a buffer of exactly that size.
         std::unique_ptr<TextBuffer> buf;
         if (hint && arena) buf = arena->Take(hint);
-        if (!buf) buf = TextBuffer::Allocate(hint ? hint : std::clamp(in.size() * 4, size_t(4096), direct + 1));
+        if (!buf)
+            buf = TextBuffer::Allocate(hint ? hint
+                                            : std::clamp(in.size() * 4, size_t(4096), direct + 1));
         if (!buf) {
             reason = "out of memory";
             return false;

@@ -31,7 +31,8 @@ void MemoryDocumentView::SetSelStart(int32_t offset) {
 void MemoryDocumentView::ShowLine(int32_t start, int32_t end) {
     SetSelStart(start);
     scrolledTo_ = selStart_;
-    highlighted_ = ByteRange{selStart_, std::clamp(end, selStart_, static_cast<int32_t>(text_->size())) - selStart_};
+    highlighted_ = ByteRange{
+        selStart_, std::clamp(end, selStart_, static_cast<int32_t>(text_->size())) - selStart_};
 }
 
 void MemoryDocumentView::SetSelLength(int32_t length) {
@@ -45,14 +46,16 @@ std::string MemoryDocumentView::SelText() const {
 
 int32_t MemoryDocumentView::Find(const std::string& text, int32_t start, bool matchCase) {
     if (start < 0) return -1;
-    size_t at = FindShownText(*text_, text, static_cast<size_t>(start), matchCase, MarkupRanges(shown_));
+    size_t at =
+        FindShownText(*text_, text, static_cast<size_t>(start), matchCase, MarkupRanges(shown_));
     if (at == std::string::npos) return -1;
     selStart_ = static_cast<int32_t>(at);
     selLength_ = static_cast<int32_t>(text.size());
     return selStart_;
 }
 
-ReadOutcome MemoryFileSystem::ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) {
+ReadOutcome MemoryFileSystem::ReadBuffer(const std::string& name,
+                                         std::shared_ptr<const TextBuffer>& out) {
     ReadOutcome r;
     try {
         auto it = files.find(name);

@@ -17,7 +17,7 @@ namespace quillet {
 
 // A document view that keeps the bytes and the links it was given.
 class MemoryDocumentView : public DocumentView {
-public:
+  public:
     MemoryDocumentView() = default;
     MemoryDocumentView(const MemoryDocumentView&) = delete;  // text_ may point into itself
     MemoryDocumentView& operator=(const MemoryDocumentView&) = delete;
@@ -45,7 +45,7 @@ public:
     int32_t scrolledTo_ = -1;
     ByteRange highlighted_;  // the line ShowLine was last given
 
-private:
+  private:
     std::string own_;
     const std::string* text_ = &own_;
     ShownText shown_;
@@ -55,9 +55,10 @@ private:
 
 // Files held in memory, by full name (gzip data is decompressed as on disk).
 class MemoryFileSystem : public FileSystem {
-public:
+  public:
     ReadOutcome ReadWhole(const std::string& name, std::string& out) override;
-    ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) override;
+    ReadOutcome ReadBuffer(const std::string& name,
+                           std::shared_ptr<const TextBuffer>& out) override;
     std::optional<std::string> ModifiedText(const std::string& path) override;
     WriteOutcome WriteReplacing(const std::string& path, const std::string& data) override;
     std::map<std::string, std::string> files;
@@ -66,7 +67,7 @@ public:
 
 // Message boxes collected in order; an optional sink sees each one as it is shown.
 class RecordingDialogs : public Dialogs {
-public:
+  public:
     void MessageBox(const std::string& text) override;
     std::string InputBox(const std::string& prompt, const std::string& defaultText) override;
 
@@ -78,7 +79,7 @@ public:
 
 // A main window without a window: records what the engine tells it.
 class HeadlessSurface : public MainSurface {
-public:
+  public:
     void LoadingStarted() override {
         loading = true;
         ++loadingCount;

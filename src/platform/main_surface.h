@@ -8,7 +8,7 @@
 namespace quillet {
 
 class MainSurface {
-public:
+  public:
     virtual ~MainSurface() = default;
     // A node jump began / ended: the view is covered and the pointer busy in between.
     // An end may be told more than once.

@@ -49,7 +49,8 @@ void ReadAhead::Start(const std::string& path, Reader read) {
     }
 }
 
-bool ReadAhead::Take(const std::string& name, const FileIdentity& opened, std::shared_ptr<const TextBuffer>& out) {
+bool ReadAhead::Take(const std::string& name, const FileIdentity& opened,
+                     std::shared_ptr<const TextBuffer>& out) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!pending_.load()) return false;
     if (thread_.joinable()) thread_.join();

@@ -25,7 +25,8 @@ struct FileIdentity {
     off_t size = 0;
     int64_t modifiedNs = 0;
     bool operator==(const FileIdentity& o) const {
-        return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
+        return device == o.device && inode == o.inode && size == o.size &&
+               modifiedNs == o.modifiedNs;
     }
 };
 
@@ -33,10 +34,10 @@ struct FileIdentity {
 bool IdentityOf(int fd, FileIdentity& out);
 
 class ReadAhead {
-public:
+  public:
     // Reads a whole file; true with its text and the identity of the file it opened.
-    using Reader = std::function<bool(const std::string& path, std::shared_ptr<const TextBuffer>& text,
-                                      FileIdentity& opened)>;
+    using Reader = std::function<bool(
+        const std::string& path, std::shared_ptr<const TextBuffer>& text, FileIdentity& opened)>;
     ReadAhead() = default;
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -49,11 +50,12 @@ public:
     // Gives the text read ahead when it is of the file open as `opened` (the same file,
     // unchanged), waiting for the read to end, and lets it go. A read under the same
     // name that finds another file lets it go too: the file has changed since.
-    bool Take(const std::string& name, const FileIdentity& opened, std::shared_ptr<const TextBuffer>& out);
+    bool Take(const std::string& name, const FileIdentity& opened,
+              std::shared_ptr<const TextBuffer>& out);
     // Lets go of a text no read has taken (waiting for the read to end).
     void Drop();
 
-private:
+  private:
     void Release();
     std::mutex mutex_;
     std::thread thread_;

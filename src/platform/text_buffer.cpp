@@ -36,8 +36,8 @@ char* MapAligned(size_t length, int prot) {
     void* p = ::mmap(nullptr, span, prot, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
     char* start = static_cast<char*>(p);
-    char* aligned = reinterpret_cast<char*>(
-        (reinterpret_cast<uintptr_t>(start) + kHugePage - 1) & ~(uintptr_t(kHugePage) - 1));
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kHugePage - 1) &
+                                            ~(uintptr_t(kHugePage) - 1));
     if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
     char* end = aligned + length;
     char* spanEnd = start + span;
@@ -100,7 +100,8 @@ std::unique_ptr<TextBuffer> TextArena::Take(size_t capacity) {
 void TextArena::GiveBack(char* end, char* pieceEnd) {
     std::lock_guard<std::mutex> lock(mutex_);
     size_t at = RoundUp(static_cast<size_t>(end - base_), 64);
-    if (base_ + RoundUp(static_cast<size_t>(pieceEnd - base_), 64) == base_ + used_ && at < used_) used_ = at;
+    if (base_ + RoundUp(static_cast<size_t>(pieceEnd - base_), 64) == base_ + used_ && at < used_)
+        used_ = at;
 }
 
 void TextArena::Trim() {
@@ -137,7 +138,8 @@ std::unique_ptr<TextBuffer> TextBuffer::Allocate(size_t capacity, bool hugePages
     if (capacity == 0) capacity = 1;
     if (capacity >= kMapFrom) {
         size_t length = RoundUp(capacity, PageSize());
-        char* p = length ? MapBuffer(length, hugePages) : nullptr;  // length becomes what was mapped
+        char* p =
+            length ? MapBuffer(length, hugePages) : nullptr;  // length becomes what was mapped
         if (!p) return nullptr;
         b->data_ = p;
         b->capacity_ = length;

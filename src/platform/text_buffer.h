@@ -21,7 +21,7 @@ class TextBuffer;
 // given back when the last text carved from it is gone. Safe to take from on several
 // threads at once.
 class TextArena : public std::enable_shared_from_this<TextArena> {
-public:
+  public:
     // Room for `bytes` bytes in all; null when the address space cannot be had.
     static std::shared_ptr<TextArena> Reserve(size_t bytes);
     ~TextArena();
@@ -35,7 +35,7 @@ public:
     void Trim();
     size_t used() const;
 
-private:
+  private:
     friend class TextBuffer;
     TextArena() = default;
     // Room after `end` of the latest piece is returned to the arena when it ends there.
@@ -47,7 +47,7 @@ private:
 };
 
 class TextBuffer {
-public:
+  public:
     ~TextBuffer();
     TextBuffer(const TextBuffer&) = delete;
     TextBuffer& operator=(const TextBuffer&) = delete;
@@ -70,7 +70,7 @@ public:
     // Fixes the final size and gives back the room beyond it.
     void Finish(size_t size);
 
-private:
+  private:
     friend class TextArena;
     enum class Kind { String, Heap, Mapped, Piece };
     TextBuffer() = default;

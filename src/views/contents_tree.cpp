@@ -34,7 +34,8 @@ std::vector<TreeEntry> BuildTree(const DocumentState& d) {
     }
 
     std::vector<std::vector<int>> children(slots);
-    for (int i = 1; i <= last; ++i) children[static_cast<size_t>(parent[static_cast<size_t>(i)])].push_back(i);
+    for (int i = 1; i <= last; ++i)
+        children[static_cast<size_t>(parent[static_cast<size_t>(i)])].push_back(i);
 
     std::vector<TreeEntry> entries;
     entries.push_back(TreeEntry{NodeRef::InFile(F, "Top"), false, d.CurDir + F, "file", -1});
@@ -47,7 +48,8 @@ std::vector<TreeEntry> BuildTree(const DocumentState& d) {
         if (kids.empty()) continue;
         if (node != 0) {
             entries[static_cast<size_t>(entry)].image = "folder";
-            entries.push_back(TreeEntry{entries[static_cast<size_t>(entry)].key, true, "Main", "node", entry});
+            entries.push_back(
+                TreeEntry{entries[static_cast<size_t>(entry)].key, true, "Main", "node", entry});
         }
         size_t first = entries.size();
         for (int k : kids) {

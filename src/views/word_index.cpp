@@ -40,7 +40,8 @@ bool SameBytes(std::string_view a, std::string_view b) {
 
 // Counts stop at the largest value rather than wrap.
 uint32_t AddCounts(uint32_t a, uint32_t b) {
-    return b > std::numeric_limits<uint32_t>::max() - a ? std::numeric_limits<uint32_t>::max() : a + b;
+    return b > std::numeric_limits<uint32_t>::max() - a ? std::numeric_limits<uint32_t>::max()
+                                                        : a + b;
 }
 
 }  // namespace
@@ -90,7 +91,6 @@ int32_t WordIndex::AddWord(std::string_view word) {
     return slot;
 }
 
-
 void WordIndex::Add(int32_t word, int32_t node, uint32_t count) {
     if (node != node_) {
         Flush();
@@ -108,7 +108,8 @@ void WordIndex::Flush() {
     for (int32_t w : touched_) {
         if (log_.empty() || log_.back().size() == log_.back().capacity()) {
             log_.emplace_back();
-            log_.back().reserve(log_.size() < 6 ? size_t(1024) << (2 * log_.size()) : size_t(1) << 20);
+            log_.back().reserve(log_.size() < 6 ? size_t(1024) << (2 * log_.size())
+                                                : size_t(1) << 20);
         }
         uint32_t& c = pending_[static_cast<size_t>(w)];
         log_.back().push_back(Entry{w, c});
@@ -153,7 +154,8 @@ void WordIndex::Finish() {
                 place = static_cast<int32_t>(out - first);
                 pairs_[out++] = n;
             } else {
-                pairs_[first + static_cast<size_t>(place)].count = AddCounts(pairs_[first + static_cast<size_t>(place)].count, n.count);
+                pairs_[first + static_cast<size_t>(place)].count =
+                    AddCounts(pairs_[first + static_cast<size_t>(place)].count, n.count);
             }
         }
         for (size_t i = first; i < out; ++i) at[static_cast<size_t>(pairs_[i].node)] = -1;

@@ -13,7 +13,7 @@
 namespace quillet {
 
 class WordIndex {
-public:
+  public:
     static constexpr int32_t kMaxWords = 32767;
 
     struct NodeCount {
@@ -23,14 +23,14 @@ public:
 
     // The nodes of one word, in the order first met.
     class NodeRange {
-    public:
+      public:
         NodeRange(const NodeCount* begin, const NodeCount* end) : begin_(begin), end_(end) {}
         const NodeCount* begin() const { return begin_; }
         const NodeCount* end() const { return end_; }
         size_t size() const { return static_cast<size_t>(end_ - begin_); }
         const NodeCount& operator[](size_t i) const { return begin_[i]; }
 
-    private:
+      private:
         const NodeCount* begin_;
         const NodeCount* end_;
     };
@@ -54,7 +54,7 @@ public:
     // Puts each word's nodes together, once each, in the order first met.
     void Finish();
 
-private:
+  private:
     int32_t Probe(std::string_view word, uint32_t hash) const;
     void Grow();
     void Flush();

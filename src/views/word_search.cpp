@@ -22,7 +22,8 @@ enum : unsigned char { kBack = 1, kForward = 2 };
 struct Classes {
     unsigned char of[256] = {};
     Classes() {
-        for (unsigned char c : {' ', '\r', '\n', '.', ',', ':', '\'', '`', '\x1f', '\x7f'}) of[c] = kBack | kForward;
+        for (unsigned char c : {' ', '\r', '\n', '.', ',', ':', '\'', '`', '\x1f', '\x7f'})
+            of[c] = kBack | kForward;
         of[static_cast<unsigned char>(';')] = kForward;
     }
 };
@@ -42,7 +43,8 @@ bool LowerEquals(std::string_view t, size_t at, std::string_view lower) {
 // "indirect" (the main file's tables).
 bool Discards(std::string_view t, size_t x) {
     if (t[x] == '\x7f') return true;
-    return t[x] == '\x1f' && (LowerEquals(t, x + 1, "tag table") || LowerEquals(t, x + 1, "indirect"));
+    return t[x] == '\x1f' &&
+           (LowerEquals(t, x + 1, "tag table") || LowerEquals(t, x + 1, "indirect"));
 }
 
 // The number each node counts under: the first slot of its name, so that nodes of one
@@ -59,7 +61,7 @@ std::vector<int32_t> FirstSlots(const DocumentState& d) {
 // The node each position of one text belongs to: the node of the highest rank among
 // those that start at or before it. Asked for rising positions only.
 class NodeLookup {
-public:
+  public:
     // The node table's nodes (all, or those of sub-file slot `sub` when it is 0 or more);
     // a position before all of them belongs to node 0.
     NodeLookup(const DocumentState& d, const std::vector<int32_t>& first, int32_t sub) {
@@ -75,18 +77,20 @@ public:
     int32_t At(size_t p, size_t& segmentEnd) {
         const int64_t at = static_cast<int64_t>(p);
         while (cursor_ < pos_.size() && pos_[cursor_] <= at) ++cursor_;
-        segmentEnd = cursor_ < pos_.size() ? static_cast<size_t>(pos_[cursor_]) : std::string_view::npos;
+        segmentEnd =
+            cursor_ < pos_.size() ? static_cast<size_t>(pos_[cursor_]) : std::string_view::npos;
         return cursor_ == 0 ? 0 : nodes_[cursor_ - 1];
     }
 
-private:
+  private:
     struct Start {
         int64_t pos;
         int rank;
         int32_t node;
     };
     void Build(std::vector<Start>& starts) {
-        std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.pos < b.pos; });
+        std::stable_sort(starts.begin(), starts.end(),
+                         [](const Start& a, const Start& b) { return a.pos < b.pos; });
         const Start* best = nullptr;
         for (const Start& s : starts) {
             if (!best || s.rank > best->rank) best = &s;
@@ -95,8 +99,8 @@ private:
         }
     }
 
-    std::vector<int64_t> pos_;     // rising
-    std::vector<int32_t> nodes_;   // the node from pos_[i] on
+    std::vector<int64_t> pos_;    // rising
+    std::vector<int32_t> nodes_;  // the node from pos_[i] on
     size_t cursor_ = 0;
 };
 
@@ -119,8 +123,10 @@ std::vector<ByteRange> ShownCookies(std::string_view t) {
         size_t q = t.find('\x1f', p + 1);
         const size_t stop = q == std::string_view::npos ? n : q;
         const size_t len = stop >= p + 2 ? stop - p - 2 : 0;
-        const int32_t base = static_cast<int32_t>(p + 1);  // the text is under 2 GiB: it had cookies
-        for (const ByteRange& r : CookieRanges(t.substr(p + 1, len))) out.push_back(ByteRange{base + r.offset, r.length});
+        const int32_t base =
+            static_cast<int32_t>(p + 1);  // the text is under 2 GiB: it had cookies
+        for (const ByteRange& r : CookieRanges(t.substr(p + 1, len)))
+            out.push_back(ByteRange{base + r.offset, r.length});
         p = q;
     }
     return out;
@@ -149,7 +155,9 @@ void ScanText(std::string_view t, const TextFinder& find, NodeLookup nodes, Word
         bool cookieBefore = false;
         size_t forwardBound = n;
         if (!cookies.empty()) {
-            while (nextCookie < cookies.size() && static_cast<size_t>(cookies[nextCookie].end()) <= h) ++nextCookie;
+            while (nextCookie < cookies.size() &&
+                   static_cast<size_t>(cookies[nextCookie].end()) <= h)
+                ++nextCookie;
             if (nextCookie > 0) {
                 const size_t last = static_cast<size_t>(cookies[nextCookie - 1].end()) - 1;
                 if (last > known) {
@@ -222,9 +230,11 @@ void FindMatches(const DocumentState& d, const std::string& searchText, WordInde
     index.Finish();
 }
 
-std::vector<NodeTotal> UpdateFound(const WordIndex& index, const std::vector<std::string>& selected) {
+std::vector<NodeTotal> UpdateFound(const WordIndex& index,
+                                   const std::vector<std::string>& selected) {
     std::vector<NodeTotal> found;
-    std::vector<int32_t> at(static_cast<size_t>(index.NodeLimit()), -1);  // place of each node in found
+    std::vector<int32_t> at(static_cast<size_t>(index.NodeLimit()),
+                            -1);  // place of each node in found
     for (const std::string& w : selected) {
         int32_t word = index.FindWord(w);
         if (word < 0) continue;
@@ -261,8 +271,9 @@ std::vector<FoundNode> FoundNodeList(const DocumentState& d, const WordIndex& in
         const std::string& name = d.NodeNames(t.node);
         list.push_back(FoundNode{name, FoundEntry(name, t.count)});
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const FoundNode& a, const FoundNode& b) { return IndexLess(a.entry, b.entry); });
+    std::stable_sort(list.begin(), list.end(), [](const FoundNode& a, const FoundNode& b) {
+        return IndexLess(a.entry, b.entry);
+    });
     return list;
 }
 

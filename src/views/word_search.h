@@ -27,7 +27,8 @@ struct NodeTotal {
     int32_t node;  // slot in the node table
     int64_t count;
 };
-std::vector<NodeTotal> UpdateFound(const WordIndex& index, const std::vector<std::string>& selected);
+std::vector<NodeTotal> UpdateFound(const WordIndex& index,
+                                   const std::vector<std::string>& selected);
 // "name [count]".
 std::string FoundEntry(const std::string& node, int64_t count);
 
@@ -44,7 +45,7 @@ std::vector<FoundNode> FoundNodeList(const DocumentState& d, const WordIndex& in
 
 // Starts a search once the text has stayed the same for one tick.
 class FindDebounce {
-public:
+  public:
     // True when this tick should search for t.
     bool Tick(const std::string& t);
     void Clear() {

@@ -35,7 +35,8 @@ inline std::string Gzip(const std::string& data, int level = 9) {
 
 // The gzip trailer's size field (the last four bytes) set to `size`.
 inline std::string WithTrailerSize(std::string gz, uint32_t size) {
-    for (int i = 0; i < 4; ++i) gz[gz.size() - 4 + static_cast<size_t>(i)] = static_cast<char>(size >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        gz[gz.size() - 4 + static_cast<size_t>(i)] = static_cast<char>(size >> (8 * i));
     return gz;
 }
 
@@ -60,8 +61,10 @@ inline size_t PeakResidentBytes() {
 inline void MakeSparse(const std::string& path, uint64_t size, const std::string& head = "") {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    if (!head.empty() && ::write(fd, head.data(), head.size()) < 0) {}
-    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {}
+    if (!head.empty() && ::write(fd, head.data(), head.size()) < 0) {
+    }
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    }
     ::close(fd);
 }
 

@@ -12,9 +12,10 @@ namespace quillet::testing {
 
 // A temporary directory removed at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quillet-test-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "quillet-test-XXXXXX").string();
         path_ = mkdtemp(tmpl.data());
         path_ += "/";
     }
@@ -29,7 +30,7 @@ public:
         return path_ + name;
     }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -21,7 +21,7 @@ inline std::string DataDir() { return QUILLET_TEST_DATA "/"; }
 
 // The disk, with every read counted by name.
 class CountingFileSystem : public FileSystem {
-public:
+  public:
     ReadOutcome ReadWhole(const std::string& name, std::string& out) override {
         ++reads[name];
         ++totalReads;
@@ -38,7 +38,7 @@ public:
 };
 
 class RecordingCommands : public CommandStates {
-public:
+  public:
     void SetBack(bool on) override { state["Back"] = on; }
     void SetForward(bool on) override { state["Forward"] = on; }
     void SetDir(bool on) override { state["Dir"] = on; }
@@ -57,8 +57,12 @@ struct TestEngine {
         return n;
     }
     // The window's caption as the node jump leaves it.
-    std::string Caption() const { return surface.shownNode.empty() ? "Quillet" : "Quillet - " + surface.shownNode; }
-    std::string History(int slot) const { return FormatNodeRef(e.doc->History[static_cast<size_t>(slot)]); }
+    std::string Caption() const {
+        return surface.shownNode.empty() ? "Quillet" : "Quillet - " + surface.shownNode;
+    }
+    std::string History(int slot) const {
+        return FormatNodeRef(e.doc->History[static_cast<size_t>(slot)]);
+    }
     CountingFileSystem files;
     RecordingDialogs dialogs;
     HeadlessSurface surface;

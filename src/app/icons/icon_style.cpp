@@ -5,11 +5,15 @@
 
 namespace quillet {
 
-QIcon IconStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
+QIcon IconStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
+                              const QWidget* widget) const {
     switch (icon) {
-        case SP_ToolBarHorizontalExtensionButton: return PaintedIcon(IconShape::MoreAcross);
-        case SP_ToolBarVerticalExtensionButton: return PaintedIcon(IconShape::MoreDown);
-        default: return QProxyStyle::standardIcon(icon, option, widget);
+        case SP_ToolBarHorizontalExtensionButton:
+            return PaintedIcon(IconShape::MoreAcross);
+        case SP_ToolBarVerticalExtensionButton:
+            return PaintedIcon(IconShape::MoreDown);
+        default:
+            return QProxyStyle::standardIcon(icon, option, widget);
     }
 }
 

@@ -10,7 +10,7 @@
 namespace quillet {
 
 class IconStyle : public QProxyStyle {
-public:
+  public:
     IconStyle() = default;
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;

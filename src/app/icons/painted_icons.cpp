@@ -87,7 +87,8 @@ void DrawShape(QPainter& p, IconShape shape, const QColor& ink) {
             p.drawLine(QPointF(15, 2.5), QPointF(15, 7));
             p.drawLine(QPointF(15, 7), QPointF(19.5, 7));
             if (shape == IconShape::File) {
-                for (double y : {10.5, 13.5, 16.5, 19.0}) p.drawLine(QPointF(8, y), QPointF(16.5, y));
+                for (double y : {10.5, 13.5, 16.5, 19.0})
+                    p.drawLine(QPointF(8, y), QPointF(16.5, y));
             }
             break;
         }
@@ -125,7 +126,7 @@ void DrawShape(QPainter& p, IconShape shape, const QColor& ink) {
 }
 
 class PaintedIconEngine : public QIconEngine {
-public:
+  public:
     explicit PaintedIconEngine(IconShape shape) : shape_(shape) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
@@ -135,7 +136,8 @@ public:
         double side = std::min(rect.width(), rect.height());
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
+        painter->translate(rect.x() + (rect.width() - side) / 2.0,
+                           rect.y() + (rect.height() - side) / 2.0);
         painter->scale(side / 24.0, side / 24.0);
         DrawShape(*painter, shape_, ink);
         painter->restore();
@@ -145,7 +147,8 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
         const QSize device = size * scale;
         const QString key = QStringLiteral("quillet-icon-%1-%2-%3x%4")
                                 .arg(static_cast<int>(shape_))
@@ -169,7 +172,7 @@ public:
     QIconEngine* clone() const override { return new PaintedIconEngine(shape_); }
     QString key() const override { return QStringLiteral("quillet-painted"); }
 
-private:
+  private:
     IconShape shape_;
 };
 

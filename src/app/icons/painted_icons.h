@@ -9,15 +9,15 @@
 namespace quillet {
 
 enum class IconShape {
-    Back,      // an arrow to the left
-    Forward,   // an arrow to the right
-    Home,      // a house: the directory
-    Previous,  // a triangle to the left against a bar
-    Next,      // a triangle to the right against a bar
-    Up,        // an arrow upward
-    File,      // a page with lines: a file of the contents tree
-    Folder,    // a folder
-    Node,      // a page with a folded corner: a node
+    Back,        // an arrow to the left
+    Forward,     // an arrow to the right
+    Home,        // a house: the directory
+    Previous,    // a triangle to the left against a bar
+    Next,        // a triangle to the right against a bar
+    Up,          // an arrow upward
+    File,        // a page with lines: a file of the contents tree
+    Folder,      // a folder
+    Node,        // a page with a folded corner: a node
     MoreAcross,  // two chevrons to the right: the items a bar has no room for
     MoreDown,    // two chevrons downward: the same for a bar standing upright
 };

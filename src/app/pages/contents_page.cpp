@@ -54,8 +54,9 @@ void ContentsPage::FillTree() {
     std::vector<QTreeWidgetItem*> items(entries.size(), nullptr);
     for (size_t i = 0; i < entries.size(); ++i) {
         const TreeEntry& e = entries[i];
-        QTreeWidgetItem* item = e.parent < 0 ? new QTreeWidgetItem(TreeView)
-                                             : new QTreeWidgetItem(items[static_cast<size_t>(e.parent)]);
+        QTreeWidgetItem* item = e.parent < 0
+                                    ? new QTreeWidgetItem(TreeView)
+                                    : new QTreeWidgetItem(items[static_cast<size_t>(e.parent)]);
         item->setText(0, host_.Shown(e.text));
         // A Main entry carries its folder's key.
         item->setData(0, kFileRole, Bytes(e.key.file));
@@ -75,7 +76,8 @@ void ContentsPage::TreeView_DblClick() {
     QTreeWidgetItem* item = TreeView->currentItem();
     // The root and the folders open nothing; a Main entry opens its folder's node.
     if (!item || !item->isSelected() || !item->data(0, kOpensRole).toBool()) return;
-    NodeRef ref = NodeRef::InFile(FromBytes(item->data(0, kFileRole)), FromBytes(item->data(0, kBytesRole)));
+    NodeRef ref =
+        NodeRef::InFile(FromBytes(item->data(0, kFileRole)), FromBytes(item->data(0, kBytesRole)));
     host_.RunCommand([&] {
         GoToNode(host_.engine(), ref, true);
         host_.ShowDoc();

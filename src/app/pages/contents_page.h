@@ -15,7 +15,7 @@ namespace quillet {
 
 class ContentsPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     ContentsPage(QWidget* parent, PageHost& host);
     void Place(const MainLayout& layout);
     // Rebuilds the tree from the node table (nothing before a document is loaded).
@@ -25,10 +25,10 @@ public:
     // Opens the selected entry's node (Enter does the same).
     void TreeView_DblClick();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void FillTree();
     PageHost& host_;
     QTreeWidget* TreeView = nullptr;

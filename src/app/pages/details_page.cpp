@@ -48,7 +48,8 @@ void DetailsPage::Place(const MainLayout& l) {
     quillet::Place(lblLast, l.lblLast);
     // The bold caption may be wider in the font the platform substitutes than the
     // design allows: the date then starts a little after it rather than over it.
-    int captionEnd = lblLastCaption->x() + lblLastCaption->sizeHint().width() + lblLast->fontMetrics().averageCharWidth();
+    int captionEnd = lblLastCaption->x() + lblLastCaption->sizeHint().width() +
+                     lblLast->fontMetrics().averageCharWidth();
     if (lblLast->x() < captionEnd) {
         lblLast->move(captionEnd, lblLast->y());
     }

@@ -14,7 +14,7 @@ namespace quillet {
 
 class DetailsPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit DetailsPage(QWidget* parent);
     void Place(const MainLayout& layout);
     void ShowFileDetails(const QString& path, const QString& modified);
@@ -25,7 +25,7 @@ public:
     // preamble when it is in front, not for every file opened while it is behind.
     void SetShowing(bool showing);
 
-private:
+  private:
     void ApplyPending();
     MainLayout layout_;
     bool showing_ = false;

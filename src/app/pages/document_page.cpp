@@ -3,16 +3,18 @@
 
 #include <QLineEdit>
 
+#include "app/place.h"
 #include "nav/link_following.h"
 #include "platform/qt/rich_text_view.h"
-#include "app/place.h"
 
 namespace quillet {
 
 DocumentPage::DocumentPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(host) {
     RichText = new RichTextView(this);
     RichText->setObjectName("RichText");
-    RichText->onMouseUp = [this](Qt::MouseButton button, QPoint at) { RichText_MouseUp(button, at); };
+    RichText->onMouseUp = [this](Qt::MouseButton button, QPoint at) {
+        RichText_MouseUp(button, at);
+    };
     txtBlind = new QLineEdit("Loading...", this);
     txtBlind->setObjectName("txtBlind");
     txtBlind->setReadOnly(true);

@@ -17,7 +17,7 @@ class RichTextView;
 
 class DocumentPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     DocumentPage(QWidget* parent, PageHost& host);
 
     RichTextView& View() { return *RichText; }
@@ -33,7 +33,7 @@ public:
     void RichText_MouseUp(Qt::MouseButton button, QPoint at);
     std::function<void(QPoint global, const std::string& address)> onEditMenu;
 
-private:
+  private:
     PageHost& host_;
     RichTextView* RichText = nullptr;
     QLineEdit* txtBlind = nullptr;

@@ -22,7 +22,8 @@ FindPage::FindPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(hos
     lstFoundWords = new QListWidget(this);
     lstFoundWords->setObjectName("lstFoundWords");
     lstFoundWords->setSelectionMode(QAbstractItemView::MultiSelection);
-    connect(lstFoundWords, &QListWidget::itemSelectionChanged, this, [this] { lstFoundWords_Click(); });
+    connect(lstFoundWords, &QListWidget::itemSelectionChanged, this,
+            [this] { lstFoundWords_Click(); });
     cmdSelectAll = new QPushButton("Select &All", this);
     cmdSelectAll->setObjectName("cmdSelectAll");
     connect(cmdSelectAll, &QPushButton::clicked, this, [this] { cmdSelectAll_Click(); });
@@ -32,7 +33,8 @@ FindPage::FindPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(hos
     label4 = new QLabel("Nodes:", this);
     lstFoundNodes = new QListWidget(this);
     lstFoundNodes->setObjectName("lstFoundNodes");
-    connect(lstFoundNodes, &QListWidget::itemDoubleClicked, this, [this] { lstFoundNodes_DblClick(); });
+    connect(lstFoundNodes, &QListWidget::itemDoubleClicked, this,
+            [this] { lstFoundNodes_DblClick(); });
     lstFoundNodes->installEventFilter(this);
     tmrFind = new QTimer(this);
     tmrFind->setObjectName("tmrFind");

@@ -19,7 +19,7 @@ namespace quillet {
 
 class FindPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     FindPage(QWidget* parent, PageHost& host);
     void Place(const MainLayout& layout);
 
@@ -38,10 +38,10 @@ public:
     // Empties the page for a new document.
     void ClearFind(bool showing);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     // Select All and Deselect all: the node list is rebuilt once, from the final selection.
     void SelectEveryWord(bool selected);
     void FillMatches();

@@ -57,7 +57,8 @@ void IndexPage::FillIndex() {
 
 void IndexPage::txtSearchIndex_Change() {
     if (lstIndex->count() == 0) return;
-    int row = IncrementalMatch(names_, EncodeText(txtSearchIndex->text(), host_.engine().doc->Coding));
+    int row =
+        IncrementalMatch(names_, EncodeText(txtSearchIndex->text(), host_.engine().doc->Coding));
     lstIndex->setCurrentRow(row);
     lstIndex->scrollToItem(lstIndex->item(row));
 }

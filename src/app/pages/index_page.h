@@ -17,7 +17,7 @@ namespace quillet {
 
 class IndexPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     IndexPage(QWidget* parent, PageHost& host);
     void Place(const MainLayout& layout);
     // Refills the list from the node table (nothing before a document is loaded).
@@ -28,10 +28,10 @@ public:
     void txtSearchIndex_KeyUp(int keyCode);
     void lstIndex_DblClick();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void FillIndex();
     PageHost& host_;
     QLabel* label1 = nullptr;

@@ -28,13 +28,16 @@ namespace {
 
 enum Column { kTitleColumn, kKindColumn, kSnippetColumn };
 
-QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString Utf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Draws a column's text as the HTML it holds (the snippets, with their hits in bold).
 class MarkupDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         QString html = opt.text;
@@ -62,14 +65,18 @@ public:
 // The manual's main file as the loader names it: without the ".gz" it finds by itself.
 std::string LoaderName(const std::string& path) {
     std::string name = StripPath(path);
-    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".gz") == 0) name.resize(name.size() - 3);
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".gz") == 0)
+        name.resize(name.size() - 3);
     return name;
 }
 
 }  // namespace
 
 LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, std::string dbFile)
-    : QWidget(parent), host_(host), view_(view), dbFile_(dbFile.empty() ? DefaultLibraryFile() : std::move(dbFile)) {
+    : QWidget(parent),
+      host_(host),
+      view_(view),
+      dbFile_(dbFile.empty() ? DefaultLibraryFile() : std::move(dbFile)) {
     label1 = new QLabel("Search all manuals:", this);
     txtLibrary = new QLineEdit(this);
     txtLibrary->setObjectName("txtLibrary");
@@ -138,10 +145,12 @@ void LibraryPage::StartIndexing() {
     // The reports come from the update's thread; the page handles them on its own.
     lib.StartUpdate(
         [this](const UpdateProgress& p) {
-            QMetaObject::invokeMethod(this, [this, p] { OnProgress(p); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, p] { OnProgress(p); }, Qt::QueuedConnection);
         },
         [this](const UpdateReport& r) {
-            QMetaObject::invokeMethod(this, [this, r] { OnFinished(r); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, r] { OnFinished(r); }, Qt::QueuedConnection);
         });
     ShowStatus();
 }
@@ -152,8 +161,8 @@ void LibraryPage::OnProgress(const UpdateProgress& p) {
     prgLibrary->setValue(p.done);
     ShowStatus();
     // What is indexed so far is searchable: a search shown is brought up to date now and then.
-    if (!txtLibrary->text().trimmed().isEmpty() && !debounce_.isActive() && sinceSearch_.isValid() &&
-        sinceSearch_.elapsed() > 500) {
+    if (!txtLibrary->text().trimmed().isEmpty() && !debounce_.isActive() &&
+        sinceSearch_.isValid() && sinceSearch_.elapsed() > 500) {
         RunSearch();
     }
 }
@@ -169,8 +178,8 @@ void LibraryPage::OnFinished(const UpdateReport& r) {
 
 void LibraryPage::ShowStatus() {
     if (!lastError_.empty()) {
-        lblLibraryStatus->setText("The library cannot be kept in " + QString::fromStdString(dbFile_) + ": " +
-                                  Utf8(lastError_));
+        lblLibraryStatus->setText("The library cannot be kept in " +
+                                  QString::fromStdString(dbFile_) + ": " + Utf8(lastError_));
         return;
     }
     LibraryCounts c = library_ ? library_->Counts() : LibraryCounts();
@@ -204,8 +213,10 @@ void LibraryPage::RunSearch() {
     // The row in hand stays current when it is still found.
     std::pair<std::string, std::string> current;
     int row = lstLibrary->indexOfTopLevelItem(lstLibrary->currentItem());
-    if (row >= 0 && static_cast<size_t>(row) < results_.size()) current = {results_[row].manual, results_[row].node};
-    results_ = lib.Search(std::string(typed.constData(), static_cast<size_t>(typed.size())), 50, false);
+    if (row >= 0 && static_cast<size_t>(row) < results_.size())
+        current = {results_[row].manual, results_[row].node};
+    results_ =
+        lib.Search(std::string(typed.constData(), static_cast<size_t>(typed.size())), 50, false);
 
     lstLibrary->clear();
     QList<QTreeWidgetItem*> items;
@@ -240,7 +251,8 @@ void LibraryPage::OpenResult(int row) {
     GoToNode(e, ref, true);
     host_.ShowDoc();
     // Shown when the history's newest entry now names the node.
-    bool shown = d.HistPos > 0 && d.History[static_cast<size_t>(d.HistPos)] == NodeRef::InFile(d.DocumentFile(), hit.node);
+    bool shown = d.HistPos > 0 && d.History[static_cast<size_t>(d.HistPos)] ==
+                                      NodeRef::InFile(d.DocumentFile(), hit.node);
     view_.SetFocus();
     if (shown && hit.line > 0) PlaceAtLine(hit.line);
 }
@@ -290,7 +302,8 @@ bool LibraryPage::eventFilter(QObject* watched, QEvent* event) {
             OpenResult(lstLibrary->indexOfTopLevelItem(lstLibrary->currentItem()));
             return true;
         }
-        if (watched == txtLibrary && (key == Qt::Key_Down || key == Qt::Key_PageDown) && lstLibrary->topLevelItemCount()) {
+        if (watched == txtLibrary && (key == Qt::Key_Down || key == Qt::Key_PageDown) &&
+            lstLibrary->topLevelItemCount()) {
             lstLibrary->setFocus(Qt::OtherFocusReason);
             return true;
         }

@@ -24,10 +24,11 @@ class RichTextView;
 
 class LibraryPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     // `dbFile` is the index's file, the user's cache when empty; `view` the document view
     // that results open in.
-    LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, std::string dbFile = std::string());
+    LibraryPage(QWidget* parent, PageHost& host, RichTextView& view,
+                std::string dbFile = std::string());
     ~LibraryPage() override;
 
     // Brings the index up to date in the background (nothing when an update runs).
@@ -49,14 +50,14 @@ public:
     // How long typing may pause before the search runs.
     static constexpr int kTypingPauseMs = 150;
 
-signals:
+  signals:
     void indexingFinished();
     void searched();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     Library& Index();
     void OnProgress(const UpdateProgress& p);
     void OnFinished(const UpdateReport& r);

@@ -3,7 +3,8 @@
 
 namespace quillet {
 
-void FillList(QListWidget* list, const std::vector<std::string>& bytes, const std::vector<QString>& shown) {
+void FillList(QListWidget* list, const std::vector<std::string>& bytes,
+              const std::vector<QString>& shown) {
     list->setUpdatesEnabled(false);
     list->clear();
     for (size_t i = 0; i < bytes.size(); ++i) {

@@ -5,6 +5,8 @@
 
 namespace quillet {
 
-QString PageHost::Shown(const std::string& bytes) { return DecodeText(bytes, engine().doc->Coding); }
+QString PageHost::Shown(const std::string& bytes) {
+    return DecodeText(bytes, engine().doc->Coding);
+}
 
 }  // namespace quillet

@@ -11,7 +11,7 @@
 namespace quillet {
 
 class PageHost {
-public:
+  public:
     virtual ~PageHost() = default;
     virtual Engine& engine() = 0;
     // Brings the Document page to the front (ShowDoc).
@@ -48,11 +48,11 @@ public:
     // True while a command runs (a timer that fires under its message box waits).
     bool InCommand() const { return commandDepth_ > 0; }
 
-protected:
+  protected:
     // What the window does when a command ran out of memory.
     virtual void OutOfMemory() = 0;
 
-private:
+  private:
     int commandDepth_ = 0;
 };
 

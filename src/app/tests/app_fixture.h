@@ -10,10 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolBar>
-#include <QTreeWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <deque>
 
 #include "app/main_window.h"
@@ -21,16 +21,17 @@
 #include "app/pages/document_page.h"
 #include "app/pages/find_page.h"
 #include "app/pages/index_page.h"
-#include "platform/qt/rich_text_view.h"
 #include "lib/ini_file.h"
+#include "platform/qt/rich_text_view.h"
 #include "platform/qt/twips.h"
 #include "support/test_engine.h"
 
 namespace quillet::testing {
 
 class AnsweringCommon : public CommonDialog {
-public:
-    bool ShowOpen(const std::string& initDir, const std::string& filter, std::string& fileName) override {
+  public:
+    bool ShowOpen(const std::string& initDir, const std::string& filter,
+                  std::string& fileName) override {
         dirs.push_back(initDir);
         filters.push_back(filter);
         if (files.empty()) return false;
@@ -51,7 +52,7 @@ public:
 
 // The desktop's programs, watched instead of started.
 class RecordingDesktop : public Desktop {
-public:
+  public:
     void OpenAddress(const std::string& address) override { opened.push_back(address); }
     std::vector<std::string> opened;
 };

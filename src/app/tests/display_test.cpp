@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the window shows today's manuals: hidden markup, images, footnotes, web links, tab
 // stops, even lines, large nodes in parts; the real widgets offscreen.
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <filesystem>
@@ -164,9 +164,13 @@ TEST(DisplayWindow, OnePictureForManyImagesOfOneFile) {
     f.View()->Flush();
     EXPECT_EQ(f.View()->DrawnImageCount(), 3000);
     // The document holds the picture once, as one resource.
-    QVariant first = f.View()->document()->resource(QTextDocument::ImageResource, QUrl("quillet-image:0"));
+    QVariant first =
+        f.View()->document()->resource(QTextDocument::ImageResource, QUrl("quillet-image:0"));
     EXPECT_FALSE(first.isNull());
-    EXPECT_TRUE(f.View()->document()->resource(QTextDocument::ImageResource, QUrl("quillet-image:1")).isNull());
+    EXPECT_TRUE(f.View()
+                    ->document()
+                    ->resource(QTextDocument::ImageResource, QUrl("quillet-image:1"))
+                    .isNull());
 }
 
 TEST(DisplayWindow, FootnoteThereAndBack) {
@@ -237,7 +241,8 @@ TEST(DisplayWindow, TabStopsEveryEightColumns) {
 TEST(DisplayWindow, EveryLineTheSameHeight) {
     DisplayWindow f;
     f.Go("Notes");
-    ASSERT_NE(f.doc().NodeText.find("\xe2\x80\x99"), std::string::npos);  // curly quotes among plain lines
+    ASSERT_NE(f.doc().NodeText.find("\xe2\x80\x99"),
+              std::string::npos);  // curly quotes among plain lines
     // The baseline of every line drawn, wrapped lines included.
     std::vector<double> tops;
     QAbstractTextDocumentLayout* layout = f.Document()->documentLayout();
@@ -299,7 +304,8 @@ TEST(DisplayWindow, MarksSitOnTheirLetters) {
 }
 
 TEST(DisplayWindow, IndexEntryOpensAtItsLine) {
-    if (!std::filesystem::exists("/usr/share/info/coreutils.info.gz")) GTEST_SKIP() << "coreutils not installed";
+    if (!std::filesystem::exists("/usr/share/info/coreutils.info.gz"))
+        GTEST_SKIP() << "coreutils not installed";
     AppFixture f;
     f.doc().CurDir = "/usr/share/info/";
     GoToNode(f.w->engine(), "(coreutils)Concept index", true);
@@ -409,7 +415,8 @@ TEST(DisplayWindow, HugeNodeShownInParts) {
     ASSERT_EQ(v->PartCount(), 4);  // of about kPartSize each, the last one longer
     EXPECT_EQ(v->PartStart(), 0);
     EXPECT_LE(v->PartEnd(), RichTextView::kPartSize);
-    EXPECT_EQ(f.doc().NodeText[static_cast<size_t>(v->PartEnd()) - 1], '\n');  // parts end at a line end
+    EXPECT_EQ(f.doc().NodeText[static_cast<size_t>(v->PartEnd()) - 1],
+              '\n');  // parts end at a line end
     EXPECT_EQ(v->document()->characterCount() - 1, v->PartEnd());
     auto* bar = v->findChild<QWidget*>("partBar");
     ASSERT_NE(bar, nullptr);
@@ -422,7 +429,8 @@ TEST(DisplayWindow, HugeNodeShownInParts) {
     EXPECT_EQ(v->SelText(), "the end");
     v->findChild<QPushButton*>("previousPart")->click();
     EXPECT_LT(v->PartEnd(), end);
-    EXPECT_EQ(v->document()->characterCount() - 1, v->PartEnd() - v->PartStart());  // one position per byte
+    EXPECT_EQ(v->document()->characterCount() - 1,
+              v->PartEnd() - v->PartStart());  // one position per byte
     EXPECT_EQ(v->document()->characterAt(0), QChar(0xFEFF));
     v->SetSelStart(5);
     EXPECT_EQ(v->PartStart(), 0);
@@ -455,7 +463,8 @@ TEST(DisplayWindow, PartsDecodedAsTheWholeNode) {
         // to end at a line end.
         while (text.size() < static_cast<size_t>(RichTextView::kPartSize) - 100000) text += line;
         text += longLine;
-        while (text.size() < static_cast<size_t>(RichTextView::kLargestWhole) + (2 << 20)) text += line;
+        while (text.size() < static_cast<size_t>(RichTextView::kLargestWhole) + (2 << 20))
+            text += line;
         dir.Write("big", text);
         AppFixture f;
         f.doc().CurDir = dir.path();
@@ -472,9 +481,11 @@ TEST(DisplayWindow, PartsDecodedAsTheWholeNode) {
             v->ShowPart(part);
             v->Flush();
             SCOPED_TRACE(part);
-            size_t from = static_cast<size_t>(v->PartStart()), length = static_cast<size_t>(v->PartEnd()) - from;
+            size_t from = static_cast<size_t>(v->PartStart()),
+                   length = static_cast<size_t>(v->PartEnd()) - from;
             EXPECT_TRUE(v->PartCharacters() == whole.characters.substr(from, length));
-            EXPECT_EQ(v->document()->characterCount() - 1, static_cast<int>(length));  // one position per byte
+            EXPECT_EQ(v->document()->characterCount() - 1,
+                      static_cast<int>(length));  // one position per byte
         }
         // The first part ends inside the long line, which the second one goes on with.
         v->ShowPart(0);
@@ -526,8 +537,10 @@ TEST(Screenshots, TodaysManuals) {
     // A node too large to lay out at once, with the bar that leads to its other parts.
     TempDir big;
     std::string text = "x\n\x1f\nFile: big,  Node: Top\n\nTop\n\x1f\nFile: big,  Node: Big\n\n";
-    for (int i = 0; text.size() < static_cast<size_t>(RichTextView::kLargestWhole) + (1 << 20); ++i) {
-        text += "Line " + std::to_string(i) + " of a generated node that is far too large to read.\n";
+    for (int i = 0; text.size() < static_cast<size_t>(RichTextView::kLargestWhole) + (1 << 20);
+         ++i) {
+        text +=
+            "Line " + std::to_string(i) + " of a generated node that is far too large to read.\n";
     }
     big.Write("big", text);
     AppFixture f;

@@ -17,16 +17,18 @@ using testing::DataDir;
 // The test data in memory, where one name can be made to run out of memory when read;
 // every text handed out is watched, to see that the window lets it go.
 class ShortOfMemory : public MemoryFileSystem {
-public:
+  public:
     ShortOfMemory() {
-        for (std::string name : {"sample.info", "split.info", "split.info-1", "split.info-2", "split.info-3",
-                                 "split.info-4", "split.info-5", "split.info-6", "split.info-7"}) {
+        for (std::string name :
+             {"sample.info", "split.info", "split.info-1", "split.info-2", "split.info-3",
+              "split.info-4", "split.info-5", "split.info-6", "split.info-7"}) {
             std::string bytes;
             Disk().ReadWhole(DataDir() + name, bytes);
             files["/m/" + name] = bytes;
         }
     }
-    ReadOutcome ReadBuffer(const std::string& name, std::shared_ptr<const TextBuffer>& out) override {
+    ReadOutcome ReadBuffer(const std::string& name,
+                           std::shared_ptr<const TextBuffer>& out) override {
         if (name == failing) throw std::bad_alloc();
         ReadOutcome r = MemoryFileSystem::ReadBuffer(name, out);
         if (out) handedOut.push_back(out);
@@ -130,9 +132,11 @@ TEST(Settings, AFailedWriteIsToldOnceAndTheWindowCloses) {
          },
          "Is a directory"},
         {"a configuration folder that is gone",
-         [](const testing::TempDir& d) { return d.path() + "gone/quillet.ini"; }, "No such file or directory"},
+         [](const testing::TempDir& d) { return d.path() + "gone/quillet.ini"; },
+         "No such file or directory"},
         {"a file where its folder should be",
-         [](const testing::TempDir& d) { return d.Write("plain", "x") + "/quillet.ini"; }, "Not a directory"},
+         [](const testing::TempDir& d) { return d.Write("plain", "x") + "/quillet.ini"; },
+         "Not a directory"},
     };
     testing::App();
     for (const Case& c : cases) {
@@ -160,7 +164,8 @@ TEST(Settings, AFailedWriteIsToldOnceAndTheWindowCloses) {
         ASSERT_EQ(boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes[0].first, "Quillet") << c.what;
         EXPECT_TRUE(boxes[0].second.contains(QString::fromStdString(o.settingsPath))) << c.what;
-        EXPECT_TRUE(boxes[0].second.contains(c.reason)) << c.what << ": " << boxes[0].second.toStdString();
+        EXPECT_TRUE(boxes[0].second.contains(c.reason))
+            << c.what << ": " << boxes[0].second.toStdString();
         EXPECT_FALSE(w.isVisible()) << c.what;
         // Nothing half-written is left beside it.
         std::error_code ec;

@@ -159,7 +159,12 @@ TEST(CommandLine, EachFormOfArgument) {
         {{"--help"}, K::Help, "", "", "", ""},
         {{"x", "--version"}, K::Version, "", "", "", ""},
         {{"here.info"}, K::File, "here.info", "", "", ""},
-        {{"/usr/share/info/coreutils.info.gz"}, K::File, "/usr/share/info/coreutils.info.gz", "", "", ""},
+        {{"/usr/share/info/coreutils.info.gz"},
+         K::File,
+         "/usr/share/info/coreutils.info.gz",
+         "",
+         "",
+         ""},
         {{"file:///tmp/a%20b.info"}, K::File, "/tmp/a b.info", "", "", ""},
         {{"coreutils"}, K::Manual, "", "coreutils", "", ""},
         {{"(coreutils)du invocation"}, K::Manual, "", "coreutils", "du invocation", ""},
@@ -174,7 +179,8 @@ TEST(CommandLine, EachFormOfArgument) {
         {{"a", "b"}, K::Bad, "", "", "", "b"},
     };
     for (const Case& c : cases) {
-        StartRequest r = ParseArguments(c.args, +[](const std::string& p) { return p == "here.info"; });
+        StartRequest r = ParseArguments(
+            c.args, +[](const std::string& p) { return p == "here.info"; });
         std::string shown = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_EQ(r.kind, c.kind) << shown;
         EXPECT_EQ(r.path, c.path) << shown;
@@ -194,11 +200,18 @@ TEST(CommandLine, OpensWhatItNamesAndTellsWhatItCannot) {
         {{StartRequest::Kind::Manual, "", "reading", "", ""}, "Quillet - Top", nullptr},
         {{StartRequest::Kind::Manual, "", "reading", "Beta", ""}, "Quillet - Beta", nullptr},
         {{StartRequest::Kind::Manual, "", "sample", "Overview", ""}, "Quillet - Overview", nullptr},
-        {{StartRequest::Kind::File, DataDir() + "sample.info", "", "Installing", ""}, "Quillet - Installing", nullptr},
-        {{StartRequest::Kind::Manual, "", "nosuch", "", ""}, "Quillet", "No manual \"nosuch\" was found on the Info path."},
-        {{StartRequest::Kind::File, "/no/such.info", "", "", ""}, "Quillet",
+        {{StartRequest::Kind::File, DataDir() + "sample.info", "", "Installing", ""},
+         "Quillet - Installing",
+         nullptr},
+        {{StartRequest::Kind::Manual, "", "nosuch", "", ""},
+         "Quillet",
+         "No manual \"nosuch\" was found on the Info path."},
+        {{StartRequest::Kind::File, "/no/such.info", "", "", ""},
+         "Quillet",
          "Cannot open \"/no/such.info\": there is no such file."},
-        {{StartRequest::Kind::Manual, "", "reading", "Gamma", ""}, "Quillet", "Node \"Gamma\" not found."},
+        {{StartRequest::Kind::Manual, "", "reading", "Gamma", ""},
+         "Quillet",
+         "Node \"Gamma\" not found."},
         {{StartRequest::Kind::Bad, "", "", "", "--bogus"}, "Quillet", nullptr},
     };
     for (const Case& c : cases) {

@@ -65,7 +65,9 @@ struct Reader : AppFixture {
 
 TEST(AccessKeys, AltLetterOpensItsMenuNotATab) {
     Reader r;
-    for (auto [key, menu] : {std::pair{Qt::Key_F, "mnuFile"}, {Qt::Key_E, "mnuEdit"}, {Qt::Key_G, "mnuGo"},
+    for (auto [key, menu] : {std::pair{Qt::Key_F, "mnuFile"},
+                             {Qt::Key_E, "mnuEdit"},
+                             {Qt::Key_G, "mnuGo"},
                              {Qt::Key_H, "mnuHelp"}}) {
         for (int twice = 0; twice < 2; ++twice) {
             QTest::keyClick(r.w.get(), key, Qt::AltModifier);
@@ -96,8 +98,9 @@ TEST(AccessKeys, PagesByControlKeysEachFocusingItsWork) {
         Qt::Key key;
         int tab;
         const char* focus;
-    } steps[] = {{Qt::Key_4, 3, "txtSearchIndex"}, {Qt::Key_5, 4, "txtFind"},   {Qt::Key_3, 2, "TreeView"},
-                 {Qt::Key_2, 1, "txtDesc"},        {Qt::Key_1, 0, "RichText"},  {Qt::Key_PageUp, 5, "txtLibrary"},
+    } steps[] = {{Qt::Key_4, 3, "txtSearchIndex"},  {Qt::Key_5, 4, "txtFind"},
+                 {Qt::Key_3, 2, "TreeView"},        {Qt::Key_2, 1, "txtDesc"},
+                 {Qt::Key_1, 0, "RichText"},        {Qt::Key_PageUp, 5, "txtLibrary"},
                  {Qt::Key_PageDown, 0, "RichText"}, {Qt::Key_PageDown, 1, "txtDesc"}};
     for (const Step& s : steps) {
         r.Key(s.key, Qt::ControlModifier);
@@ -167,12 +170,12 @@ TEST(SingleKeys, EachCommandFromItsNode) {
         const char* keys;
         const char* to;
     } steps[] = {
-        {"Alpha", "n", "Beta"},       {"Beta", "p", "Alpha"},      {"Alpha One", "u", "Alpha"},
-        {"Alpha One", "t", "Top"},    {"Top", "]", "Alpha"},       {"Alpha", "]", "Alpha One"},
+        {"Alpha", "n", "Beta"},          {"Beta", "p", "Alpha"},     {"Alpha One", "u", "Alpha"},
+        {"Alpha One", "t", "Top"},       {"Top", "]", "Alpha"},      {"Alpha", "]", "Alpha One"},
         {"Alpha One", "]", "Alpha Two"}, {"Alpha Two", "]", "Beta"}, {"Beta", "[", "Alpha Two"},
-        {"Alpha One", "[", "Alpha"},  {"Alpha", "[", "Top"},       {"Beta", "<", "Top"},
-        {"Top", ">", "Index"},        {"Alpha", "nl", "Alpha"},    {"Alpha", "nlr", "Beta"},
-        {"Index", "n", "Index"},      {"Top", "[", "Top"},         {"Index", "]", "Index"},
+        {"Alpha One", "[", "Alpha"},     {"Alpha", "[", "Top"},      {"Beta", "<", "Top"},
+        {"Top", ">", "Index"},           {"Alpha", "nl", "Alpha"},   {"Alpha", "nlr", "Beta"},
+        {"Index", "n", "Index"},         {"Top", "[", "Top"},        {"Index", "]", "Index"},
     };
     for (const Step& s : steps) {
         GoToNode(r.w->engine(), s.from, true);
@@ -197,12 +200,14 @@ TEST(SingleKeys, EachCommandFromItsNode) {
 
 TEST(SingleKeys, SpaceReadsEveryNodeInOrderAndBackspaceBack) {
     Reader r;
-    const std::vector<std::string> order = {"Top", "Alpha", "Alpha One", "Alpha Two", "Beta", "Long", "Index"};
+    const std::vector<std::string> order = {"Top",  "Alpha", "Alpha One", "Alpha Two",
+                                            "Beta", "Long",  "Index"};
     std::vector<std::string> seen = {r.Node()};
     for (int i = 0; i < 200 && seen.size() < order.size() + 2; ++i) {
         r.Key(Qt::Key_Space);
         if (r.Node() != seen.back()) seen.push_back(r.Node());
-        if (r.Node() == "Index" && r.View()->verticalScrollBar()->value() == r.View()->verticalScrollBar()->maximum()) {
+        if (r.Node() == "Index" &&
+            r.View()->verticalScrollBar()->value() == r.View()->verticalScrollBar()->maximum()) {
             r.Key(Qt::Key_Space);  // the end of the document: it stays
             break;
         }
@@ -345,7 +350,8 @@ TEST(IndexLookup, BestEntryAtItsLineThenTheNext) {
     EXPECT_EQ(r.Node(), "Long");
     EXPECT_EQ(r.w->StatusText(), "Found 'deep line' in Index (1 of 1)");
     ByteRange lit = r.View()->Highlighted();
-    std::string line = r.doc().NodeText.substr(static_cast<size_t>(lit.offset), static_cast<size_t>(lit.length));
+    std::string line =
+        r.doc().NodeText.substr(static_cast<size_t>(lit.offset), static_cast<size_t>(lit.length));
     EXPECT_NE(line.find("The deep line is here"), std::string::npos) << line;
     EXPECT_GT(r.View()->verticalScrollBar()->value(), 0);
     // "alpha": exact none, by its beginning "alpha chapter" and "alpha two".

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Library page with the real widgets: typing searches every manual of the Info path,
 // a result opens its node at the hit's line through the node jump.
+#include "app/pages/library_page.h"
+
 #include <QAction>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
-#include "app/pages/library_page.h"
 #include "app_fixture.h"
 #include "core/node_jump.h"
 
@@ -16,9 +17,11 @@ namespace {
 
 using testing::AppFixture;
 
-std::string Manual(const std::string& name, const std::vector<std::pair<std::string, std::string>>& nodes) {
+std::string Manual(const std::string& name,
+                   const std::vector<std::pair<std::string, std::string>>& nodes) {
     std::string t = "This is " + name + ".info.\n";
-    for (const auto& [node, body] : nodes) t += "\x1f\nFile: " + name + ".info,  Node: " + node + ",  Up: Top\n\n" + body;
+    for (const auto& [node, body] : nodes)
+        t += "\x1f\nFile: " + name + ".info,  Node: " + node + ",  Up: Top\n\n" + body;
     return t + "\x1f\n";
 }
 
@@ -32,12 +35,14 @@ std::string Filler(int lines) {
 struct LibraryFixture : AppFixture {
     LibraryFixture() : AppFixture() {
         std::filesystem::create_directories(dir.path() + "info");
-        dir.Write("info/birds.info",
-                  Manual("birds", {{"Top", "Birds.\n\n* Menu:\n\n* Waders::\n"},
-                                   {"Waders", Filler(40) + "The avocet sweeps the mud.\n" + Filler(40)},
-                                   {"Index", std::string("\0\b[index\0\b]", 11) +
-                                                 "\n* Menu:\n\n* avocet:  Waders.  (line 43)\n"}}));
-        dir.Write("info/fish.info", Manual("fish", {{"Top", "Fish.\n"}, {"Pike", "A pike is no avocet.\n"}}));
+        dir.Write(
+            "info/birds.info",
+            Manual("birds", {{"Top", "Birds.\n\n* Menu:\n\n* Waders::\n"},
+                             {"Waders", Filler(40) + "The avocet sweeps the mud.\n" + Filler(40)},
+                             {"Index", std::string("\0\b[index\0\b]", 11) +
+                                           "\n* Menu:\n\n* avocet:  Waders.  (line 43)\n"}}));
+        dir.Write("info/fish.info",
+                  Manual("fish", {{"Top", "Fish.\n"}, {"Pike", "A pike is no avocet.\n"}}));
         setenv("INFOPATH", (dir.path() + "info").c_str(), 1);
     }
     ~LibraryFixture() { unsetenv("INFOPATH"); }
@@ -168,7 +173,8 @@ TEST(LibraryPage, ProgressWhileIndexingAndSearchingWhatIsIndexedSoFar) {
     LibraryFixture f;
     for (int i = 0; i < 60; ++i) {
         f.dir.Write("info/m" + std::to_string(100 + i) + ".info",
-                    Manual("m" + std::to_string(100 + i), {{"Top", "A heron " + std::to_string(i) + ".\n" + Filler(4000)}}));
+                    Manual("m" + std::to_string(100 + i),
+                           {{"Top", "A heron " + std::to_string(i) + ".\n" + Filler(4000)}}));
     }
     QSignalSpy finished(&f.Page(), &LibraryPage::indexingFinished);
     f.Tabs()->setCurrentIndex(5);

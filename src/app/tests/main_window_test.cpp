@@ -78,9 +78,11 @@ TEST(MainWindow, EachToolbarButtonIsItsCommandsAction) {
     AppFixture f;
     f.doc().CurDir = DataDir();
     GoToNode(f.w->engine(), "(sample.info)Overview", true);
-    const std::pair<int, const char*> pairs[] = {{1, "mnuBack"}, {2, "mnuForward"}, {3, "mnuDirNode"},
-                                                 {5, "mnuPrevious"}, {6, "mnuNext"}, {7, "mnuUp"}};
-    for (const auto& [button, item] : pairs) EXPECT_EQ(f.w->ToolbarButton(button), f.w->Action(item)) << item;
+    const std::pair<int, const char*> pairs[] = {{1, "mnuBack"},    {2, "mnuForward"},
+                                                 {3, "mnuDirNode"}, {5, "mnuPrevious"},
+                                                 {6, "mnuNext"},    {7, "mnuUp"}};
+    for (const auto& [button, item] : pairs)
+        EXPECT_EQ(f.w->ToolbarButton(button), f.w->Action(item)) << item;
     // The engine's enabling operation switches item and button in one.
     EXPECT_TRUE(f.w->ToolbarButton(6)->isEnabled());
     f.w->ToolbarButton(6)->trigger();
@@ -193,7 +195,8 @@ TEST(MainWindow, BrokenInputGivesMessagesNotCrashes) {
     f.common.files = {f.dir.path() + "bad"};
     f.w->Action("mnuOpen")->trigger();
     // The loader reports the header, then the node reader the same node it cannot show.
-    EXPECT_EQ(f.dialogs.messages, (std::vector<std::string>{"Invalid file format.", "Invalid file format."}));
+    EXPECT_EQ(f.dialogs.messages,
+              (std::vector<std::string>{"Invalid file format.", "Invalid file format."}));
     EXPECT_FALSE(f.Widget<QLineEdit>("txtBlind")->isVisible());
     f.dialogs.messages.clear();
     f.dialogs.answers = {"(nowhere"};

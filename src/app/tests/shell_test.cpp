@@ -59,7 +59,8 @@ TEST(MainWindowShell, MenusAndTabsAsDesigned) {
     QStringList menus;
     for (QAction* a : f.w->menuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Go", "&Utilities", "&Help"}));
-    for (const char* n : {"mnuCut", "mnuPaste", "mnuDelete"}) EXPECT_FALSE(f.w->Action(n)->isEnabled());
+    for (const char* n : {"mnuCut", "mnuPaste", "mnuDelete"})
+        EXPECT_FALSE(f.w->Action(n)->isEnabled());
     EXPECT_EQ(f.w->Action("mnuFind")->text(), "&Find in node ...");
     EXPECT_EQ(f.w->Action("mnuAbout")->text(), "&About Quillet ...");
     QStringList tabs, tips;
@@ -67,7 +68,8 @@ TEST(MainWindowShell, MenusAndTabsAsDesigned) {
         tabs << f.Tabs()->tabText(i);
         tips << f.Tabs()->tabToolTip(i);
     }
-    EXPECT_EQ(tabs, (QStringList{"&Document", "D&etails", "&Contents", "&Index", "&Find", "&Library"}));
+    EXPECT_EQ(tabs,
+              (QStringList{"&Document", "D&etails", "&Contents", "&Index", "&Find", "&Library"}));
     EXPECT_EQ(tips[4], "Search for words in file");
     EXPECT_EQ(tips[5], "Search every installed manual");
     EXPECT_EQ(f.Widget<QLabel>("lblFileName")->text(), "No file loaded");
@@ -116,7 +118,8 @@ TEST(Settings, RoundTripAcrossTwoStarts) {
         text = ReadFile(first.dir.path() + "quillet.ini");
     }
     EXPECT_EQ(text,
-              "[files]\r\nstart_dir=/usr/share/info\r\n\r\n[font]\r\nname=DejaVu Sans Mono\r\nsize=12\r\n\r\n"
+              "[files]\r\nstart_dir=/usr/share/info\r\n\r\n[font]\r\nname=DejaVu Sans "
+              "Mono\r\nsize=12\r\n\r\n"
               "[position]\r\ntop=1710\r\nleft=1965\r\nwidth=6000\r\nheight=4500\r\n\r\n\r\n");
     AppFixture second(text);
     EXPECT_EQ(second.doc().CurDir, "/usr/share/info/");
@@ -130,7 +133,8 @@ TEST(Settings, RoundTripAcrossTwoStarts) {
 }
 
 TEST(Settings, MaximisedCloseKeepsThePositionRead) {
-    std::string stored = "[position]\r\ntop=300\r\nleft=450\r\nwidth=6000\r\nheight=4500\r\n\r\n\r\n";
+    std::string stored =
+        "[position]\r\ntop=300\r\nleft=450\r\nwidth=6000\r\nheight=4500\r\n\r\n\r\n";
     AppFixture f(stored);
     f.w->showMaximized();
     QApplication::processEvents();
@@ -160,8 +164,10 @@ TEST(Settings, BadFilesStartWithDefaultsAndWriteAValidFile) {
     const std::string cases[] = {
         "",
         "\x01\x02 binary \xff\xfe\n",
-        "stray line\nkey=before any section\n[position]\nno equals\n=\n[]\nleft=abc\ntop=x\nwidth=-500\nheight=zz\n",
-        "[position]\nleft=-99999999\ntop=99999999\nwidth=99999999\nheight=-3\n[font]\nname=No Such Font\nsize=0\n",
+        "stray line\nkey=before any section\n[position]\nno "
+        "equals\n=\n[]\nleft=abc\ntop=x\nwidth=-500\nheight=zz\n",
+        "[position]\nleft=-99999999\ntop=99999999\nwidth=99999999\nheight=-3\n[font]\nname=No Such "
+        "Font\nsize=0\n",
         "[position]\nleft=100\ntop=100\nwidth=1e9\nheight=NaN\n[font]\nname=Arial\nsize=-12\n",
         "[position]\nleft=99999999999999999999\ntop=-99999999999999999999\nwidth=1\nheight=1\n"
         "[font]\nname=Arial\nsize=99999999999999999999\n",
@@ -195,7 +201,8 @@ TEST(Settings, UnreadableSettingsFileStillStarts) {
 }
 
 TEST(Settings, MinimisedStartKeepsTheStoredSettings) {
-    std::string stored = "[files]\r\nstart_dir=/srv/info\r\n\r\n[font]\r\nname=Arial\r\nsize=11\r\n\r\n\r\n";
+    std::string stored =
+        "[files]\r\nstart_dir=/srv/info\r\n\r\n[font]\r\nname=Arial\r\nsize=11\r\n\r\n\r\n";
     AppFixture f(stored, false);
     f.w->setWindowState(Qt::WindowMinimized);
     f.w->Form_Load();
@@ -220,7 +227,8 @@ TEST(Tabs, ContentsBuiltOncePerDocumentAndTheFindTimer) {
     EXPECT_FALSE(f.doc().TreeBuilt);
     f.Tabs()->setCurrentIndex(2);
     EXPECT_TRUE(f.doc().TreeBuilt);
-    EXPECT_EQ(f.Widget<QTreeWidget>("TreeView")->topLevelItem(0)->text(0).toStdString(), DataDir() + "split.info");
+    EXPECT_EQ(f.Widget<QTreeWidget>("TreeView")->topLevelItem(0)->text(0).toStdString(),
+              DataDir() + "split.info");
 
     f.Tabs()->setCurrentIndex(4);
     EXPECT_TRUE(f.w->Find().TimerRunning());
@@ -322,8 +330,8 @@ TEST(EditCommands, CopySelectAllAndTheProbes) {
 
 TEST(EditCommands, OpenPlainTextFile) {
     AppFixture f;
-    f.common.files = {f.dir.Write("crlf.txt", "one\r\ntwo\r\n"), f.dir.Write("lf.txt", "one\ntwo\rthree\n"),
-                      f.dir.path() + "missing.txt", ""};
+    f.common.files = {f.dir.Write("crlf.txt", "one\r\ntwo\r\n"),
+                      f.dir.Write("lf.txt", "one\ntwo\rthree\n"), f.dir.path() + "missing.txt", ""};
     f.w->mnuOpenPlain_Click();
     EXPECT_EQ(f.View()->Text(), "one\ntwo\n");
     EXPECT_EQ(f.common.filters.back(), "All files|*.*");

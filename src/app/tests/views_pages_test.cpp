@@ -50,7 +50,10 @@ TEST(Pages, BuiltWhenFirstShownWithTheFileOpenedBefore) {
         int tab;
         const char* frame;
         const char* control;
-    } cases[] = {{1, "Frame1", "txtDesc"}, {2, "Frame2", "TreeView"}, {3, "Frame3", "lstIndex"}, {4, "Frame4", "txtFind"}};
+    } cases[] = {{1, "Frame1", "txtDesc"},
+                 {2, "Frame2", "TreeView"},
+                 {3, "Frame3", "lstIndex"},
+                 {4, "Frame4", "txtFind"}};
     for (const Case& c : cases) {
         p.Tabs()->setCurrentIndex(c.tab);
         QApplication::processEvents();
@@ -84,19 +87,26 @@ TEST(IndexPage, IncrementalSearchAndEnter) {
     p.Open("pre\n" + Node("Top", "(dir)", "top") + Node("Overview", "Top", "o") +
            Node("copying", "Top", "c") + Node("Concepts", "Top", "cc"));
     p.Tabs()->setCurrentIndex(3);
-    EXPECT_EQ(p.Items(p.Widget<QListWidget>("lstIndex")), (QStringList{"Concepts", "copying", "Overview"}));
+    EXPECT_EQ(p.Items(p.Widget<QListWidget>("lstIndex")),
+              (QStringList{"Concepts", "copying", "Overview"}));
     EXPECT_TRUE(p.Widget<QListWidget>("lstIndex")->selectedItems().isEmpty());
     struct Step {
         const char* typed;
         const char* selected;
-    } steps[] = {{"c", "Concepts"}, {"co", "Concepts"}, {"cop", "copying"}, {"x", "Concepts"}, {"OVER", "Overview"}};
+    } steps[] = {{"c", "Concepts"},
+                 {"co", "Concepts"},
+                 {"cop", "copying"},
+                 {"x", "Concepts"},
+                 {"OVER", "Overview"}};
     for (const Step& s : steps) {
         p.Type(p.Widget<QLineEdit>("txtSearchIndex"), s.typed);
         ASSERT_EQ(p.Widget<QListWidget>("lstIndex")->selectedItems().size(), 1) << s.typed;
-        EXPECT_EQ(p.Widget<QListWidget>("lstIndex")->selectedItems()[0]->text(), s.selected) << s.typed;
+        EXPECT_EQ(p.Widget<QListWidget>("lstIndex")->selectedItems()[0]->text(), s.selected)
+            << s.typed;
     }
     p.Type(p.Widget<QLineEdit>("txtSearchIndex"), "c");
-    QTest::keyClick(p.Widget<QLineEdit>("txtSearchIndex"), Qt::Key_Down);  // other keys open nothing
+    QTest::keyClick(p.Widget<QLineEdit>("txtSearchIndex"),
+                    Qt::Key_Down);  // other keys open nothing
     EXPECT_EQ(p.Tabs()->currentIndex(), 3);
     QTest::keyClick(p.Widget<QLineEdit>("txtSearchIndex"), Qt::Key_Return);
     EXPECT_EQ(p.Title(), "Quillet - Concepts");
@@ -125,7 +135,9 @@ TEST(ContentsPage, RebuiltAtOnceWhenALoadEndsWhileItShows) {
     p.Tabs()->setCurrentIndex(2);
     auto* tree = p.Widget<QTreeWidget>("TreeView");
     EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "Alpha");
-    p.dir.Write("w", "pre\n\x1f\nFile: w,  Node: Top\n\nw top\n\x1f\nFile: w,  Node: Beta,  Up: Top\n\nb\n");
+    p.dir.Write(
+        "w",
+        "pre\n\x1f\nFile: w,  Node: Top\n\nw top\n\x1f\nFile: w,  Node: Beta,  Up: Top\n\nb\n");
     GoToNode(p.w->engine(), "(w)Beta", true);
     EXPECT_TRUE(p.doc().TreeBuilt);
     EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "Beta");
@@ -154,7 +166,8 @@ TEST(ContentsPage, MainOpensItsFolder) {
     EXPECT_EQ(p.Title(), "Quillet - B");
     EXPECT_EQ(p.Tabs()->currentIndex(), 0);
     p.Tabs()->setCurrentIndex(2);
-    p.Widget<QTreeWidget>("TreeView")->setCurrentItem(p.Widget<QTreeWidget>("TreeView")->topLevelItem(0)->child(0)->child(2));
+    p.Widget<QTreeWidget>("TreeView")
+        ->setCurrentItem(p.Widget<QTreeWidget>("TreeView")->topLevelItem(0)->child(0)->child(2));
     QTest::keyClick(p.Widget<QTreeWidget>("TreeView"), Qt::Key_Return);
     EXPECT_EQ(p.Title(), "Quillet - D");
 }
@@ -170,13 +183,16 @@ TEST(FindPage, SearchSelectToggleAndOpen) {
     p.w->Find().tmrFind_Timer();
     EXPECT_EQ(p.Widget<QListWidget>("lstFoundWords")->count(), 0);  // the text has not stayed yet
     p.w->Find().tmrFind_Timer();
-    EXPECT_EQ(p.Items(p.Widget<QListWidget>("lstFoundWords")), (QStringList{"subtree", "Tree", "trees"}));
+    EXPECT_EQ(p.Items(p.Widget<QListWidget>("lstFoundWords")),
+              (QStringList{"subtree", "Tree", "trees"}));
     EXPECT_EQ(p.Items(p.Widget<QListWidget>("lstFoundWords"), true).size(), 3);
-    EXPECT_EQ(p.Items(p.Widget<QListWidget>("lstFoundNodes")), (QStringList{"Getting Started [3]", "Other [1]"}));
+    EXPECT_EQ(p.Items(p.Widget<QListWidget>("lstFoundNodes")),
+              (QStringList{"Getting Started [3]", "Other [1]"}));
 
     // Toggling one word removes exactly its share.
     QListWidgetItem* trees = p.Widget<QListWidget>("lstFoundWords")->item(2);
-    QTest::mouseClick(p.Widget<QListWidget>("lstFoundWords")->viewport(), Qt::LeftButton, Qt::NoModifier,
+    QTest::mouseClick(p.Widget<QListWidget>("lstFoundWords")->viewport(), Qt::LeftButton,
+                      Qt::NoModifier,
                       p.Widget<QListWidget>("lstFoundWords")->visualItemRect(trees).center());
     EXPECT_FALSE(trees->isSelected());
     EXPECT_EQ(p.Items(p.Widget<QListWidget>("lstFoundNodes")), QStringList{"Getting Started [2]"});
@@ -184,9 +200,11 @@ TEST(FindPage, SearchSelectToggleAndOpen) {
     p.Widget<QPushButton>("cmdDeselect")->click();
     EXPECT_TRUE(p.Items(p.Widget<QListWidget>("lstFoundNodes")).isEmpty());
     // Select All rebuilds the node list once, from the final selection: two rows go in.
-    QSignalSpy inserted(p.Widget<QListWidget>("lstFoundNodes")->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy inserted(p.Widget<QListWidget>("lstFoundNodes")->model(),
+                        &QAbstractItemModel::rowsInserted);
     p.Widget<QPushButton>("cmdSelectAll")->click();
-    EXPECT_EQ(p.Items(p.Widget<QListWidget>("lstFoundNodes")), (QStringList{"Getting Started [3]", "Other [1]"}));
+    EXPECT_EQ(p.Items(p.Widget<QListWidget>("lstFoundNodes")),
+              (QStringList{"Getting Started [3]", "Other [1]"}));
     EXPECT_EQ(inserted.count(), 2);
     EXPECT_FALSE(p.w->Find().ListBusy());
 
@@ -231,7 +249,8 @@ TEST(FindDialog, ThreePressesAndAFourth) {
         at.push_back(p.View()->SelStart());
     }
     int first = static_cast<int>(t.find("Info"));
-    EXPECT_EQ(at, (std::vector<int>{first, static_cast<int>(t.find("INFO")), static_cast<int>(t.find("info t")),
+    EXPECT_EQ(at, (std::vector<int>{first, static_cast<int>(t.find("INFO")),
+                                    static_cast<int>(t.find("info t")),
                                     static_cast<int>(t.find("info t"))}));
     EXPECT_TRUE(p.dialogs.messages.empty());
     d->chkMatchCase->setChecked(true);

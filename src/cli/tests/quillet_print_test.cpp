@@ -39,8 +39,10 @@ TEST(QuilletPrint, NodesOfAPlainDocument) {
     Result r = RunPrint("--nodes " + DataDir() + "sample.info");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "0\tTop\t" + r.out.substr(6, r.out.find('\t', 6) - 6) + "\t(dir)\t\n");
-    EXPECT_NE(r.out.find("\n4\tDetails of the Configuration\t1401\tGetting Started\t\n"), std::string::npos);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              "0\tTop\t" + r.out.substr(6, r.out.find('\t', 6) - 6) + "\t(dir)\t\n");
+    EXPECT_NE(r.out.find("\n4\tDetails of the Configuration\t1401\tGetting Started\t\n"),
+              std::string::npos);
 }
 
 TEST(QuilletPrint, NodesOfASplitDocumentNameTheirSubFiles) {
@@ -78,7 +80,8 @@ TEST(QuilletPrint, LinksWithTheirTargets) {
               "menu\t233\t10\tInstalling\n"
               "menu\t273\t11\tDetails of the Configuration\n");
     testing::TempDir dir;
-    dir.Write("e", "x\n\x1f\nFile: e,  Node: Top\n\n* Tab\there: a\\b\tc.\n* Open: never ends\n\nend\n");
+    dir.Write("e",
+              "x\n\x1f\nFile: e,  Node: Top\n\n* Tab\there: a\\b\tc.\n* Open: never ends\n\nend\n");
     Result esc = RunPrint("--links " + dir.path() + "e Top");
     EXPECT_EQ(esc.out, "menu\t24\t8\ta\\\\b\\tc\nmenu\t43\t4\t-\n");
 }
@@ -105,9 +108,10 @@ TEST(QuilletPrint, MemoryRunningOutIsTheLoadersErrorNotACrash) {
     std::string text = "x\n\x1f\nFile: big,  Node: Top\n\n";
     while (text.size() < (size_t(40) << 20)) text += "a line of the one large node's text\n";
     std::string file = dir.Write("big.info", text);
-    // 80 MB of address space holds the program and a 40 MB file, not the copies the engine makes of it.
-    std::string cmd = "ulimit -v 80000; " + std::string(QUILLET_PRINT) + " " + file + " Top >/dev/null 2>" +
-                      dir.path() + "err";
+    // 80 MB of address space holds the program and a 40 MB file, not the copies the engine makes of
+    // it.
+    std::string cmd = "ulimit -v 80000; " + std::string(QUILLET_PRINT) + " " + file +
+                      " Top >/dev/null 2>" + dir.path() + "err";
     int st = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 1);
@@ -141,14 +145,16 @@ namespace {
 
 // --search over an Info path made for the test.
 class PrintSearch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string text = "This is hawk.info.\n";
         for (int i = 0; i < 60; ++i) {
-            text += "\x1f\nFile: hawk.info,  Node: Node " + std::to_string(i) + ",  Up: Top\n\nA hawk " +
-                    std::to_string(i) + " here.\n";
+            text += "\x1f\nFile: hawk.info,  Node: Node " + std::to_string(i) +
+                    ",  Up: Top\n\nA hawk " + std::to_string(i) + " here.\n";
         }
-        text += "\x1f\nFile: hawk.info,  Node: Paths,  Up: Top\n\nThe falcon sits in C:\\birds\\nest.\n\x1f\n";
+        text +=
+            "\x1f\nFile: hawk.info,  Node: Paths,  Up: Top\n\nThe falcon sits in "
+            "C:\\birds\\nest.\n\x1f\n";
         std::filesystem::create_directories(dir_.path() + "info");
         dir_.Write("info/hawk.info", text);
         setenv("INFOPATH", (dir_.path() + "info").c_str(), 1);
@@ -186,7 +192,8 @@ TEST_F(PrintSearch, UsageAndAnUnusableDatabase) {
     dir_.Write("file", "x");
     Result r = RunPrint("--search hawk --db " + dir_.path() + "file/lib.sqlite");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Library " + dir_.path() + "file/lib.sqlite: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Library " + dir_.path() + "file/lib.sqlite: "), std::string::npos)
+        << r.err;
 }
 
 }  // namespace

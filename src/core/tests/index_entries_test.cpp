@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The entries of index nodes, as makeinfo writes them.
-#include <gtest/gtest.h>
-
 #include "core/index_entries.h"
+
+#include <gtest/gtest.h>
 
 namespace quillet {
 namespace {
@@ -18,23 +18,29 @@ TEST(IndexEntries, EntryLines) {
         std::vector<Want> want;
     };
     const Case cases[] = {
-        {"* apparent size:                         Sizes.                 (line 6)\n", {{"apparent size", "Sizes", 6}}},
+        {"* apparent size:                         Sizes.                 (line 6)\n",
+         {{"apparent size", "Sizes", 6}}},
         {"* apparent size <1>:                     Sizes.                 (line 8)\n",
          {{"apparent size <1>", "Sizes", 8}}},
         // makeinfo wraps a long entry: "(line N)" alone on the next line.
-        {"* a very long index entry that wraps: Sizes.\n                                   (line 8)\n* b: B. (line 2)\n",
+        {"* a very long index entry that wraps: Sizes.\n                                   (line "
+         "8)\n* b: B. (line 2)\n",
          {{"a very long index entry that wraps", "Sizes", 8}, {"b", "B", 2}}},
         {"* C++: colons in an entry:               Sizes.                 (line 8)\n",
          {{"C++: colons in an entry", "Sizes", 8}}},
         {"* --apparent-size:                       du invocation.         (line  36)\n",
          {{"--apparent-size", "du invocation", 36}}},
-        {"* entry: (coreutils)du invocation.  (line 4)\n", {{"entry", "(coreutils)du invocation", 4}}},
+        {"* entry: (coreutils)du invocation.  (line 4)\n",
+         {{"entry", "(coreutils)du invocation", 4}}},
         {"* name::\n", {{"name", "name", 0}}},
         {"* entry: Node.\n", {{"entry", "Node", 0}}},
         {"* entry: Node, more text\n", {{"entry", "Node", 0}}},
-        {"* \x7f" "a: b\x7f: Node. (line 2)\n", {{"a: b", "Node", 2}}},
+        {"* \x7f"
+         "a: b\x7f: Node. (line 2)\n",
+         {{"a: b", "Node", 2}}},
         {"* entry: \x7fnode: with colon\x7f. (line 4)\n", {{"entry", "node: with colon", 4}}},
-        {"* entry: Node.  (line 99999999999)\n", {{"entry", "Node", 100000000}}},  // clamped, no overflow
+        {"* entry: Node.  (line 99999999999)\n",
+         {{"entry", "Node", 100000000}}},  // clamped, no overflow
         {"* Menu:\n\n", {}},
         {"* entry:\n", {}},
         {"* : Node.\n", {}},
@@ -68,7 +74,8 @@ TEST(IndexEntries, IndexNodes) {
 TEST(IndexEntries, LineOffsets) {
     // As the node reader cuts a node: the separator's line feed, then the header.
     const std::string text = "\nFile: x,  Node: N\n\nthird\nfourth";
-    const std::pair<int32_t, int32_t> cases[] = {{1, 1}, {2, 19}, {3, 20}, {4, 26}, {5, 32}, {0, 0}, {-3, 0}};
+    const std::pair<int32_t, int32_t> cases[] = {{1, 1},  {2, 19}, {3, 20}, {4, 26},
+                                                 {5, 32}, {0, 0},  {-3, 0}};
     for (const auto& [line, offset] : cases) EXPECT_EQ(LineOffset(text, line), offset) << line;
     EXPECT_EQ(text.substr(static_cast<size_t>(LineOffset(text, 4))), "fourth");
     EXPECT_EQ(LineOffset("", 3), 0);

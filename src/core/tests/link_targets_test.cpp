@@ -24,13 +24,14 @@ TEST(LinkTarget, EveryForm) {
         std::optional<std::string> target;
     } cases[] = {
         {"\n* Name::  comment\n", "Name", LinkKind::Menu, "Name"},
-        {"\n* Label: (file.inf)Node name.  comment\n", "Label", LinkKind::Menu, "(file.inf)Node name"},
+        {"\n* Label: (file.inf)Node name.  comment\n", "Label", LinkKind::Menu,
+         "(file.inf)Node name"},
         {"\n* Label:     Spaced Target.\n", "Label", LinkKind::Menu, "Spaced Target"},
         {"\n* Label: Target, more\n", "Label", LinkKind::Menu, "Target"},
         {"\n* Label: containers.Map.\n", "Label", LinkKind::Menu, "containers.Map"},
         {"\n* Label: No end at all\n", "Label", LinkKind::Menu, std::nullopt},
         {"\n* Label:    .\n", "Label", LinkKind::Menu, std::nullopt},  // blanks only: no jump
-        {"\n* Label: .\n", "Label", LinkKind::Menu, ""},                // empty: the Top node
+        {"\n* Label: .\n", "Label", LinkKind::Menu, ""},               // empty: the Top node
         {"See *note Name:: here", "Name", LinkKind::Note, "Name"},
         {"See *Note Reporting\nBugs:: here", "Reporting", LinkKind::Note, "Reporting Bugs"},
         {"See *note Two\n   Lines:: here", "Two", LinkKind::Note, "Two Lines"},
@@ -53,9 +54,10 @@ TEST(LinkTarget, BlueWithoutAStarIsInvalid) {
 // Texts made of the bytes that matter to links, so that stars, colons, periods and
 // parentheses meet in every order.
 std::string RandomText(std::mt19937& rng, size_t length) {
-    static const std::string pieces[] = {"*", "* ", "*note ", "*Note ", "*note\n", "*NOTE\t", "*note\r\n",
-                                         "*note\r", "note", ":", "::", ". ", ".", ",",
-                                         "(", ")", "\n", "\n* ", " ", "a", "Node", "\r\n", "\t", "x.y"};
+    static const std::string pieces[] = {
+        "*",    "* ",   "*note ", "*Note ", "*note\n", "*NOTE\t", "*note\r\n", "*note\r",
+        "note", ":",    "::",     ". ",     ".",       ",",       "(",         ")",
+        "\n",   "\n* ", " ",      "a",      "Node",    "\r\n",    "\t",        "x.y"};
     std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
     std::string T;
     while (T.size() < length) T += pieces[pick(rng)];
@@ -68,7 +70,8 @@ TEST(MarkLinks, EveryMarkLeadsWhereAClickOnItWould) {
     for (int round = 0; round < 3000; ++round) {
         const std::string T = RandomText(rng, 20 + static_cast<size_t>(round % 200));
         for (const LinkMark& m : MarkLinks(T)) {
-            ASSERT_EQ(m.target, LinkTarget(T, m.offset, m.kind).target) << "text: " << T << "\nat " << m.offset;
+            ASSERT_EQ(m.target, LinkTarget(T, m.offset, m.kind).target)
+                << "text: " << T << "\nat " << m.offset;
             ++checked;
         }
     }
@@ -77,12 +80,14 @@ TEST(MarkLinks, EveryMarkLeadsWhereAClickOnItWould) {
 
 TEST(MarkLinks, TargetsReachingIntoLaterLinksStayWhole) {
     // Text of the texinfo manual's own example: the target runs through the next reference.
-    const std::string T = "x\n     (*Note for more info.: Catching Mistakes)\n\n   The only way\n\n"
-                          "     (*Note Catching Mistakes::, for more info.)\n\n   Incidentally, if you\n";
+    const std::string T =
+        "x\n     (*Note for more info.: Catching Mistakes)\n\n   The only way\n\n"
+        "     (*Note Catching Mistakes::, for more info.)\n\n   Incidentally, if you\n";
     std::vector<LinkMark> marks = MarkLinks(T);
     ASSERT_EQ(marks.size(), 2u);
-    EXPECT_EQ(marks[0].target,
-              "Catching Mistakes) The only way (*Note Catching Mistakes::, for more info.) Incidentally");
+    EXPECT_EQ(
+        marks[0].target,
+        "Catching Mistakes) The only way (*Note Catching Mistakes::, for more info.) Incidentally");
     EXPECT_EQ(marks[1].target, "Catching Mistakes");
 }
 

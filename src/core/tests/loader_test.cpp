@@ -87,9 +87,9 @@ TEST(Loader, HeaderFieldRules) {
     } cases[] = {
         {"File: a,  Node: Top", true, "Top"},
         {"File: a,  Node: One, two, three", true, "One, two, three"},  // ", " stays in the name
-        {"File: a,  Node: Top,  Up: ", true, "Top"},                    // empty value accepted
+        {"File: a,  Node: Top,  Up: ", true, "Top"},                   // empty value accepted
         {"File: a,  Node: Top:,  Up: x", true, "Top:"},
-        {"File: a,  Node:,  Up: x", false, ""},   // a colon without a blank
+        {"File: a,  Node:,  Up: x", false, ""},  // a colon without a blank
         {"File: a,  Node: Top,  Bad field", false, "Top"},
         {"File: a,  Node: Top,  ", false, "Top"},  // an empty last field lacks ": "
         {"", false, ""},
@@ -106,7 +106,8 @@ TEST(Loader, HeaderFieldRules) {
             EXPECT_TRUE(t.dialogs.messages.empty()) << c.header;
             EXPECT_EQ(t.doc().CurFile, "h.info");
         } else {
-            EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Invalid file format."}) << c.header;
+            EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Invalid file format."})
+                << c.header;
             EXPECT_EQ(t.doc().CurFile, "") << "a failed header leaves CurFile: " << c.header;
         }
         if (*c.name) {
@@ -120,7 +121,10 @@ TEST(Loader, MarkerLinesInAnyCaseAndTheirTables) {
     TempDir dir;
     TestEngine t;
     std::string text = kPlain +
-                       "\x1f\nTAG TABLE:\nNode: Top\x7f" "14\nRef: Spot\x7f" "40\nNode: One\x7f" "60\n"
+                       "\x1f\nTAG TABLE:\nNode: Top\x7f"
+                       "14\nRef: Spot\x7f"
+                       "40\nNode: One\x7f"
+                       "60\n"
                        "\x1f\nEnd Tag Table\n";
     OpenFile(t.e, dir.Write("m.info", text));
     EXPECT_TRUE(t.dialogs.messages.empty());
@@ -133,12 +137,23 @@ TEST(Loader, MarkerLinesInAnyCaseAndTheirTables) {
 
 TEST(Loader, TagTableLinesWithCarriageReturnsAnywhere) {
     // CR LF line ends, and CRs inside entries, which are removed as everywhere.
-    const std::string entries[] = {"Node: One\x7f" "60\r", "Node: O\rne\x7f" "60", "Node: One\r\x7f" "6\r0\r"};
+    const std::string entries[] = {
+        "Node: One\x7f"
+        "60\r",
+        "Node: O\rne\x7f"
+        "60",
+        "Node: One\r\x7f"
+        "6\r0\r"};
     for (const std::string& entry : entries) {
         TempDir dir;
         TestEngine t;
-        std::string text = kPlain + "\x1f\r\nTag Table:\r\nNode: Top\x7f" "14\r\n" + entry +
-                           "\nRef: Later\x7f" "70\r\nRef: Last\x7f" "75\r\n\x1f\r\nEnd Tag Table\r\n";
+        std::string text = kPlain +
+                           "\x1f\r\nTag Table:\r\nNode: Top\x7f"
+                           "14\r\n" +
+                           entry +
+                           "\nRef: Later\x7f"
+                           "70\r\nRef: Last\x7f"
+                           "75\r\n\x1f\r\nEnd Tag Table\r\n";
         OpenFile(t.e, dir.Write("cr.info", text));
         EXPECT_TRUE(t.dialogs.messages.empty());
         ASSERT_EQ(t.doc().Anchors.size(), 2u) << entry;
@@ -151,8 +166,13 @@ TEST(Loader, TagTableLinesWithCarriageReturnsAnywhere) {
 TEST(Loader, TagTableOffsetsOutOfRangeAreNoEntries) {
     TempDir dir;
     TestEngine t;
-    std::string text = kPlain + "\x1f\nTag Table:\nNode: Top\x7f" "-9223372036854775808\n"
-                       "Node: One\x7f" "60\nRef: Far\x7f" "99999999999999999999\nRef: Near\x7f" "70\n"
+    std::string text = kPlain +
+                       "\x1f\nTag Table:\nNode: Top\x7f"
+                       "-9223372036854775808\n"
+                       "Node: One\x7f"
+                       "60\nRef: Far\x7f"
+                       "99999999999999999999\nRef: Near\x7f"
+                       "70\n"
                        "\x1f\nEnd Tag Table\n";
     OpenFile(t.e, dir.Write("o.info", text));
     EXPECT_TRUE(t.dialogs.messages.empty());
@@ -164,7 +184,9 @@ TEST(Loader, TagTableOffsetsOutOfRangeAreNoEntries) {
 TEST(Loader, TagTableMarkerWithTrailingBlankIsAHeader) {
     TempDir dir;
     TestEngine t;
-    std::string text = kPlain + "\x1f\nTag Table: \nNode: Top\x7f" "14\n\x1f\nEnd Tag Table\n";
+    std::string text = kPlain +
+                       "\x1f\nTag Table: \nNode: Top\x7f"
+                       "14\n\x1f\nEnd Tag Table\n";
     OpenFile(t.e, dir.Write("m.info", text));
     EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Invalid file format."});
     EXPECT_EQ(t.doc().LastNode, 1);
@@ -173,7 +195,8 @@ TEST(Loader, TagTableMarkerWithTrailingBlankIsAHeader) {
 TEST(Loader, TrailerEndsTheScanAndGivesTheCoding) {
     TempDir dir;
     TestEngine ok, bad;
-    OpenFile(ok.e, dir.Write("a.info", kPlain + "\x1f\nLocal Variables:\ncoding: ISO-8859-1\nEnd:\n"));
+    OpenFile(ok.e,
+             dir.Write("a.info", kPlain + "\x1f\nLocal Variables:\ncoding: ISO-8859-1\nEnd:\n"));
     EXPECT_TRUE(ok.dialogs.messages.empty());
     EXPECT_EQ(ok.doc().Coding, "iso-8859-1");
     // Any other marker line that is not a header stays an error.
@@ -191,7 +214,9 @@ TEST(Loader, TwoSeparatorLinesInARowAreInvalid) {
 TEST(Loader, FileWithoutLineFeedHasNoNodesButShowsItsPreamble) {
     TempDir dir;
     TestEngine t;
-    OpenFile(t.e, dir.Write("n.info", "preamble\x1f" "File: n,  Node: Top"));
+    OpenFile(t.e, dir.Write("n.info",
+                            "preamble\x1f"
+                            "File: n,  Node: Top"));
     EXPECT_TRUE(t.dialogs.messages.empty());
     EXPECT_EQ(t.doc().LastNode, -1);
     EXPECT_EQ(t.surface.preamble, "preamble");
@@ -280,8 +305,8 @@ TEST(Loader, EveryLoadTellsTheWindowThatAFileWasLoaded) {
     TestEngine t;
     OpenFile(t.e, DataDir() + "sample.info");
     OpenFile(t.e, DataDir() + "sample.info");
-    EXPECT_EQ(t.surface.events,
-              (std::vector<std::string>{"DocumentCleared", "FileLoaded", "DocumentCleared", "FileLoaded"}));
+    EXPECT_EQ(t.surface.events, (std::vector<std::string>{"DocumentCleared", "FileLoaded",
+                                                          "DocumentCleared", "FileLoaded"}));
 }
 
 TEST(Loader, UnreadableInputsAreErrorsAndChangeNothing) {
@@ -306,7 +331,8 @@ TEST(Loader, UnreadableInputsAreErrorsAndChangeNothing) {
 TEST(Loader, TextsWithoutSeparatorAreInvalidAfterTheDetailsAreSet) {
     TempDir dir;
     std::string binary;
-    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) % 251 == 31 ? 0 : (i * 7919) % 251);
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 7919) % 251 == 31 ? 0 : (i * 7919) % 251);
     for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
              {"empty.info", ""}, {"binary.bin", binary}, {"text.txt", "just text\nno nodes\n"}}) {
         TestEngine t;
@@ -337,7 +363,7 @@ TEST(Loader, IndirectTableNamingAMissingSubFile) {
     EXPECT_EQ(t.doc().LastSubFile, 1);
     EXPECT_EQ(t.doc().SubFiles[1], "s-2");  // the failed sub-file is the last entry
     EXPECT_EQ(t.doc().LastNode, 0);
-    EXPECT_EQ(t.doc().CurFile, "");       // not updated
+    EXPECT_EQ(t.doc().CurFile, "");  // not updated
     EXPECT_TRUE(t.doc().Indirect);
 }
 
@@ -366,18 +392,20 @@ TEST(Loader, SubFileHeaderWithoutSeparatorIsNoNode) {
 TEST(Loader, SubFileReloadRefillsOnlyNamesAndPositions) {
     TempDir dir;
     TestEngine t;
-    dir.Write("s-1", "x\n\x1f\nFile: s,  Node: Top,  Up: (dir)\n\n\x1f\nFile: s,  Node: A,  Up: Top\n\n");
+    dir.Write("s-1",
+              "x\n\x1f\nFile: s,  Node: Top,  Up: (dir)\n\n\x1f\nFile: s,  Node: A,  Up: Top\n\n");
     dir.Write("s-2", "x\n\x1f\nFile: s,  Node: B,  Up: Top\n\n");
     OpenFile(t.e, dir.Write("s", MainWithSubFiles({"s-1", "s-2"})));
     ASSERT_EQ(t.doc().LastNode, 2);
     t.surface.events.clear();
     EXPECT_TRUE(OpenFile(t.e, dir.path() + "s-2"));
     EXPECT_EQ(t.Names(), std::vector<std::string>{"B"});
-    EXPECT_EQ(t.doc().NodeUps(0), "(dir)");   // untouched
-    EXPECT_EQ(t.doc().NodeFiles(0), "s-2");   // names the file that holds the node
+    EXPECT_EQ(t.doc().NodeUps(0), "(dir)");  // untouched
+    EXPECT_EQ(t.doc().NodeFiles(0), "s-2");  // names the file that holds the node
     EXPECT_TRUE(t.doc().Indirect);
     EXPECT_EQ(t.doc().CurFile, "s-2");
-    EXPECT_EQ(t.surface.events, std::vector<std::string>{"FileLoaded"});  // the Find page is not emptied
+    EXPECT_EQ(t.surface.events,
+              std::vector<std::string>{"FileLoaded"});  // the Find page is not emptied
 }
 
 TEST(Loader, HostileFilesGiveTheLoadersMessageAtOnceAndCostLittle) {
@@ -385,9 +413,11 @@ TEST(Loader, HostileFilesGiveTheLoadersMessageAtOnceAndCostLittle) {
     ASSERT_EQ(::mkfifo((dir.path() + "fifo.info").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((dir.path() + "f-1").c_str(), 0600), 0);
     dir.Write("f", MainWithSubFiles({"f-1"}));
-    testing::MakeSparse(dir.path() + "h-1", uint64_t(100) << 30, "x\n\x1f\nFile: h,  Node: Top\n\n");
+    testing::MakeSparse(dir.path() + "h-1", uint64_t(100) << 30,
+                        "x\n\x1f\nFile: h,  Node: Top\n\n");
     dir.Write("h", MainWithSubFiles({"h-1"}));
-    dir.Write("lying.info.gz", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03\x03\0\0\0\0\0\0\0\0\x80", 20));
+    dir.Write("lying.info.gz",
+              std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03\x03\0\0\0\0\0\0\0\0\x80", 20));
     // The split fixture with every sub-file gzipped and followed by FF FF FF 7F.
     std::filesystem::create_directory(dir.path() + "split");
     std::filesystem::copy_file(DataDir() + "split.info", dir.path() + "split/split.info");
@@ -406,8 +436,7 @@ TEST(Loader, HostileFilesGiveTheLoadersMessageAtOnceAndCostLittle) {
         {"fifo.info", {"Error opening file."}},  // the document is a FIFO
         {"f", {"Error opening file."}},          // a sub-file is
         {"h", {"Error opening file."}},          // a sub-file of 100 GB
-        {"lying.info", {"Error opening file."}},
-        {"split/split.info", {}},
+        {"lying.info", {"Error opening file."}}, {"split/split.info", {}},
     };
     size_t peak = testing::PeakResidentBytes();
     for (const Case& c : cases) {
@@ -415,7 +444,9 @@ TEST(Loader, HostileFilesGiveTheLoadersMessageAtOnceAndCostLittle) {
         std::string path = dir.path() + c.file;
         bool inTime = testing::FinishesWithin(
             std::chrono::seconds(5), [&] { OpenFile(t.e, path); },
-            [&] { for (const char* f : {"fifo.info", "f-1"}) testing::ReleaseFifo(dir.path() + f); });
+            [&] {
+                for (const char* f : {"fifo.info", "f-1"}) testing::ReleaseFifo(dir.path() + f);
+            });
         EXPECT_TRUE(inTime) << c.file;
         EXPECT_EQ(t.dialogs.messages, c.messages) << c.file;
         if (c.messages.empty()) {
@@ -427,7 +458,8 @@ TEST(Loader, HostileFilesGiveTheLoadersMessageAtOnceAndCostLittle) {
 
 std::string ManyNodes(int count) {
     std::string text = "pre\n";
-    for (int i = 0; i < count; ++i) text += "\x1f\nFile: big,  Node: N" + std::to_string(i) + ",  Up: Top\n\n";
+    for (int i = 0; i < count; ++i)
+        text += "\x1f\nFile: big,  Node: N" + std::to_string(i) + ",  Up: Top\n\n";
     return text;
 }
 
@@ -484,15 +516,25 @@ TEST(Loader, CacheCapacityKeepsLoadingWithoutCaching) {
 size_t AnchorBytes(const DocumentState& d) {
     size_t bytes = d.Anchors.capacity() * sizeof(Anchor);
     for (const Anchor& a : d.Anchors) bytes += a.name.capacity();
-    return bytes + d.AnchorIndex.size() * (sizeof(std::string_view) + sizeof(size_t) + 2 * sizeof(void*));
+    return bytes +
+           d.AnchorIndex.size() * (sizeof(std::string_view) + sizeof(size_t) + 2 * sizeof(void*));
 }
 
 TEST(Loader, ALongNodeNameIsHeldOnceWhateverRefersToIt) {
     const std::string longName(64 * 1024, 'N');
-    std::string text = "x\n\x1f\nFile: l,  Node: Top\ntop\n\x1f\nFile: l,  Node: " + longName + ",  Up: Top\nbody\n";
-    text += "\x1f\nTag Table:\nNode: Top\x7f" "2\nNode: " + longName + "\x7f" "30\n";
+    std::string text = "x\n\x1f\nFile: l,  Node: Top\ntop\n\x1f\nFile: l,  Node: " + longName +
+                       ",  Up: Top\nbody\n";
+    text +=
+        "\x1f\nTag Table:\nNode: Top\x7f"
+        "2\nNode: " +
+        longName +
+        "\x7f"
+        "30\n";
     const int refs = 20000;
-    for (int i = 0; i < refs; ++i) text += "Ref: a" + std::to_string(i) + "\x7f" "40\n";
+    for (int i = 0; i < refs; ++i)
+        text += "Ref: a" + std::to_string(i) +
+                "\x7f"
+                "40\n";
     text += "\x1f\nEnd Tag Table\n";
     TempDir dir;
     TestEngine t;
@@ -522,9 +564,16 @@ TEST(Loader, AnchorsFollowTheirNodeThroughASubFileReload) {
     t.doc().CurDir = dir.path();
     dir.Write("s-1", "x\n\x1f\nFile: s,  Node: Top\ntop\n\x1f\nFile: s,  Node: A\na text\n\n");
     dir.Write("s-2", "x\n\x1f\nFile: s,  Node: Pad\np\n\x1f\nFile: s,  Node: B\nb text\n\n");
-    std::string main = "main\n\x1f\nIndirect:\ns-1: 100\ns-2: 200\n\x1f\nTag Table:\n(Indirect)\n"
-                       "Node: Top\x7f" "102\nNode: A\x7f" "130\nRef: InA\x7f" "131\n"
-                       "Node: Pad\x7f" "202\nNode: B\x7f" "230\nRef: InB\x7f" "231\n\x1f\nEnd Tag Table\n";
+    std::string main =
+        "main\n\x1f\nIndirect:\ns-1: 100\ns-2: 200\n\x1f\nTag Table:\n(Indirect)\n"
+        "Node: Top\x7f"
+        "102\nNode: A\x7f"
+        "130\nRef: InA\x7f"
+        "131\n"
+        "Node: Pad\x7f"
+        "202\nNode: B\x7f"
+        "230\nRef: InB\x7f"
+        "231\n\x1f\nEnd Tag Table\n";
     dir.Write("s", main);
     GoToNode(t.e, "(s)InB", true);
     EXPECT_EQ(t.surface.shownNode, "B");

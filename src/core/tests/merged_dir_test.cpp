@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Directory made of every Info path folder's dir file, and manuals found along the path.
+#include "core/merged_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/merged_dir.h"
 #include "core/node_jump.h"
 #include "support/test_engine.h"
 
@@ -15,23 +16,27 @@ using testing::DataDir;
 using testing::TempDir;
 
 std::string Dir(const std::string& menu) {
-    return "This is the file .../info/dir.\n\x1f\nFile: dir\tNode: Top\tThis is the top of the INFO tree\n\n"
+    return "This is the file .../info/dir.\n\x1f\nFile: dir\tNode: Top\tThis is the top of the "
+           "INFO tree\n\n"
            "* Menu:\n" +
            menu;
 }
 
 TEST(MergeDirTexts, AddsTheEntriesTheFirstLacksUnderTheirHeadings) {
-    std::string first = Dir("Basics\n* Coreutils: (coreutils).  Core utilities.\n* Sample: (sample).  First.\n");
-    std::string second = Dir(
-        "Basics\n* Sample: (sample).   Second, hidden by the first.\n"
-        "* Grep: (grep).        Print lines\n                         that match.\n\n"
-        "Editors\n* Ed: (ed).  The editor.\n");
+    std::string first =
+        Dir("Basics\n* Coreutils: (coreutils).  Core utilities.\n* Sample: (sample).  First.\n");
+    std::string second =
+        Dir("Basics\n* Sample: (sample).   Second, hidden by the first.\n"
+            "* Grep: (grep).        Print lines\n                         that match.\n\n"
+            "Editors\n* Ed: (ed).  The editor.\n");
     std::string third = Dir("Editors\n* Ed: (ed).  Third, hidden.\n* Nano: (nano).  Small.\n");
     std::string merged = MergeDirTexts(first, {second, third});
-    EXPECT_EQ(merged, first +
-                          "\nBasics\n* Grep: (grep).        Print lines\n                         that match.\n"
-                          "\nEditors\n* Ed: (ed).  The editor.\n"
-                          "\nEditors\n* Nano: (nano).  Small.\n");
+    EXPECT_EQ(
+        merged,
+        first +
+            "\nBasics\n* Grep: (grep).        Print lines\n                         that match.\n"
+            "\nEditors\n* Ed: (ed).  The editor.\n"
+            "\nEditors\n* Nano: (nano).  Small.\n");
     // Nothing new: the first as it is; a trailer after the Top node stays after it.
     EXPECT_EQ(MergeDirTexts(first, {first}), first);
     std::string trailed = first + "\x1f\nLocal Variables:\ncoding: utf-8\nEnd:\n";
@@ -46,10 +51,13 @@ struct PathEngine : testing::TestEngine {
     TempDir a, b, c;  // a has no dir file
     PathEngine() {
         b.Write("dir", Dir("Testing\n* Sample: (sample).  The sample.\n"));
-        c.Write("dir", Dir("Testing\n* Sample: (sample).  Hidden.\n* Other: (other)Second.  In the third.\n"));
+        c.Write(
+            "dir",
+            Dir("Testing\n* Sample: (sample).  Hidden.\n* Other: (other)Second.  In the third.\n"));
         std::filesystem::copy_file(DataDir() + "sample.info", b.path() + "sample.info");
-        c.Write("other.info", "\x1f\nFile: other.info,  Node: Top,  Next: Second\n\nother top\n"
-                              "\x1f\nFile: other.info,  Node: Second,  Prev: Top\n\nsecond\n");
+        c.Write("other.info",
+                "\x1f\nFile: other.info,  Node: Top,  Next: Second\n\nother top\n"
+                "\x1f\nFile: other.info,  Node: Second,  Prev: Top\n\nsecond\n");
         e.infoPath = {a.path(), b.path(), c.path()};
         e.doc->CurDir = a.path();
     }

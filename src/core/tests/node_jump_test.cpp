@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The node jump: plain and split documents, not found, references of every form.
+#include "core/node_jump.h"
+
 #include <gtest/gtest.h>
 
 #include "core/info_loader.h"
-#include "core/node_jump.h"
 #include "core/open_commands.h"
 #include "nav/history.h"
 #include "support/test_engine.h"
@@ -49,10 +50,10 @@ TEST(NodeJump, NotFoundCases) {
     GoToNode(j.e, "(sample.info)", true);
     j.surface.shownNode = "unchanged";
     const std::pair<const char*, const char*> cases[] = {
-        {"installing", "Node \"installing\" not found."},                       // case counts
-        {"(sample.info) Installing", "Node \" Installing\" not found."},        // the blank is kept
+        {"installing", "Node \"installing\" not found."},                 // case counts
+        {"(sample.info) Installing", "Node \" Installing\" not found."},  // the blank is kept
         {"No Such Node", "Node \"No Such Node\" not found."},
-        {"(sample.info", "Node \"(sample.info\" not found."},                   // no ")"
+        {"(sample.info", "Node \"(sample.info\" not found."},  // no ")"
     };
     for (const auto& [ref, message] : cases) {
         j.dialogs.messages.clear();
@@ -99,15 +100,20 @@ TEST(NodeJump, AnchorsShowTheirNodeAtTheirPlace) {
     // In a split document the anchor's sub-file is loaded.
     GoToNode(j.e, "(split.info)Mark 4", true);
     EXPECT_EQ(j.Caption(), "Quillet - Section 4.2");
-    EXPECT_EQ(j.doc().NodeText.compare(static_cast<size_t>(j.view.SelStart()), 11, "   Anchored"), 0);
+    EXPECT_EQ(j.doc().NodeText.compare(static_cast<size_t>(j.view.SelStart()), 11, "   Anchored"),
+              0);
 }
 
 TEST(NodeJump, AnAnchorNeverHidesANode) {
     TempDir dir;
     Jumper j;
     j.doc().CurDir = dir.path();
-    dir.Write("a", "x\n\x1f\nFile: a,  Node: Top\nTop\n\x1f\nFile: a,  Node: Same\nnode text\n"
-                   "\x1f\nTag Table:\nNode: Top\x7f" "2\nRef: Same\x7f" "5\nNode: Same\x7f" "20\n\x1f\nEnd Tag Table\n");
+    dir.Write("a",
+              "x\n\x1f\nFile: a,  Node: Top\nTop\n\x1f\nFile: a,  Node: Same\nnode text\n"
+              "\x1f\nTag Table:\nNode: Top\x7f"
+              "2\nRef: Same\x7f"
+              "5\nNode: Same\x7f"
+              "20\n\x1f\nEnd Tag Table\n");
     GoToNode(j.e, "(a)Same", true);
     EXPECT_EQ(j.Caption(), "Quillet - Same");
     EXPECT_EQ(j.view.SelStart(), 0);
@@ -149,7 +155,8 @@ TEST(NodeJump, DirectoryReferenceAndMissingFile) {
     EXPECT_FALSE(j.surface.loading);
     EXPECT_FALSE(j.surface.loading);
     EXPECT_EQ(j.doc().HistPos, 0);
-    dir.Write("dir", "x\n\x1f\nFile: dir,\tNode: Top\tThis is the top of the INFO tree\n\n* Menu:\n");
+    dir.Write("dir",
+              "x\n\x1f\nFile: dir,\tNode: Top\tThis is the top of the INFO tree\n\n* Menu:\n");
     GoToNode(j.e, "(dir)", true);
     EXPECT_EQ(j.Caption(), "Quillet - Top");
 }
@@ -159,8 +166,9 @@ TEST(NodeJump, MainFileNodesOfASplitDocument) {
     Jumper j;
     j.doc().CurDir = dir.path();
     dir.Write("s-1", "x\n\x1f\nFile: s,  Node: Top\ntop\n");
-    dir.Write("s", "main\n\x1f\nIndirect:\ns-1: 10\n\x1f\nFile: s,  Node: InMain\nmain node\n\n"
-                   "\x1f\nTag Table:\n\x1f\nEnd Tag Table\n");
+    dir.Write("s",
+              "main\n\x1f\nIndirect:\ns-1: 10\n\x1f\nFile: s,  Node: InMain\nmain node\n\n"
+              "\x1f\nTag Table:\n\x1f\nEnd Tag Table\n");
     GoToNode(j.e, "(s)Top", true);
     GoToNode(j.e, "InMain", true);
     EXPECT_TRUE(j.dialogs.messages.empty());
@@ -207,7 +215,8 @@ TEST(OpenCommands, OpenDocumentByItsPath) {
     EXPECT_EQ(j.Caption(), "Quillet - Top");
     EXPECT_EQ(j.doc().HistPos, 1);
     EXPECT_EQ(j.doc().CurDir, DataDir());
-    OpenDocument(j.e, DataDir() + "sample.info");  // the current document again: shown, not reloaded
+    OpenDocument(j.e,
+                 DataDir() + "sample.info");  // the current document again: shown, not reloaded
     EXPECT_EQ(j.files.totalReads, 1);
     // A jump to the current file's name after the directory changed shows the current text.
     SetCurDir(j.doc(), "/some/dir");
@@ -224,7 +233,8 @@ TEST(OpenCommands, FileNamesWithParenthesesOpenAndBackReachesThem) {
         OpenDocument(j.e, dir.Write(name, text));
         EXPECT_TRUE(j.dialogs.messages.empty()) << name;
         EXPECT_EQ(j.doc().CurFile, name);
-        EXPECT_EQ(j.doc().History[static_cast<size_t>(j.doc().HistPos)], NodeRef::InFile(name, "Top"));
+        EXPECT_EQ(j.doc().History[static_cast<size_t>(j.doc().HistPos)],
+                  NodeRef::InFile(name, "Top"));
         GoToNode(j.e, "Two", true);
     }
     GoBack(j.e);  // (a)b(c.info)Top

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting nodes out of the text, their pointers and their link marks.
+#include "core/node_reader.h"
+
 #include <gtest/gtest.h>
 
 #include "core/link_targets.h"
-#include "core/node_reader.h"
 #include "support/test_engine.h"
 
 namespace quillet {
@@ -20,7 +21,9 @@ struct Reader : TestEngine {
     struct Mark {
         int32_t offset, length;
         LinkKind kind;
-        bool operator==(const Mark& o) const { return offset == o.offset && length == o.length && kind == o.kind; }
+        bool operator==(const Mark& o) const {
+            return offset == o.offset && length == o.length && kind == o.kind;
+        }
     };
     // The links the reader marked, as the view was given them.
     std::vector<Mark> Marks() {
@@ -47,8 +50,9 @@ TEST(NodeReader, ExtentLeavesOutSeparatorAndLastLineEnd) {
 // node of a gigabyte costs about its own size once more, not three times that.
 TEST(NodeReader, AViewThatDrawsNothingGetsMarksWithoutCharactersOrACopy) {
     using namespace std::string_literals;
-    const std::string node = "\x1f\nFile: a,  Node: A\n* Menu:\n* B::\nSee (1) <https://gnu.org/>\n"
-                             "\x00\x08[index\x00\x08]\n"s;
+    const std::string node =
+        "\x1f\nFile: a,  Node: A\n* Menu:\n* B::\nSee (1) <https://gnu.org/>\n"
+        "\x00\x08[index\x00\x08]\n"s;
     Reader drawing;
     drawing.Show(node);
     EXPECT_EQ(drawing.view.Shown().characters.size(), drawing.doc().NodeText.size());
@@ -105,9 +109,9 @@ TEST(NodeReader, BrokenNodesKeepTheViewAndSayWhy) {
         const char* message;
     } cases[] = {
         {"no separator here\n", 1, "Invalid file format"},
-        {"\x1f\nFile: a,  Node: x", 1, "Invalid file format."},           // no line feed
+        {"\x1f\nFile: a,  Node: x", 1, "Invalid file format."},  // no line feed
         {"\x1f\nFile: a,  Node: x,  Up: u,  broken\nbody\n", 1, "Invalid file format."},
-        {"\x1f\nFile: a\n", 100, "Invalid file format"},                  // start past the text
+        {"\x1f\nFile: a\n", 100, "Invalid file format"},  // start past the text
     };
     for (const Case& c : cases) {
         Reader r;
@@ -131,7 +135,7 @@ TEST(NodeReader, MarksMenuEntriesAndCrossReferences) {
     std::string text =
         "\x1f\nFile: a,  Node: N\n"
         "See *note Label: Target. and *NoTe Other::\n"  // 22: label at 32, "Other" at 57
-        "* Menu:\n"                                         // heading: lone colon, not marked
+        "* Menu:\n"                                     // heading: lone colon, not marked
         "* First::  comment *note Ignored::\n"
         "* Second: Target Two.\n"
         "*note Broken\nacross::\n"
@@ -141,10 +145,8 @@ TEST(NodeReader, MarksMenuEntriesAndCrossReferences) {
     const std::string& T = r.doc().NodeText;
     auto at = [&](const std::string& s) { return static_cast<int32_t>(T.find(s)); };
     std::vector<Reader::Mark> expected{
-        {at("Label"), 5, LinkKind::Note},
-        {at("Other"), 5, LinkKind::Note},
-        {at("First"), 5, LinkKind::Menu},
-        {at("Second"), 6, LinkKind::Menu},
+        {at("Label"), 5, LinkKind::Note},   {at("Other"), 5, LinkKind::Note},
+        {at("First"), 5, LinkKind::Menu},   {at("Second"), 6, LinkKind::Menu},
         {at("Broken"), 13, LinkKind::Note},  // the label spans the line break
     };
     EXPECT_EQ(r.Marks(), expected);
@@ -195,7 +197,8 @@ TEST(NodeReader, AMenuEntryOnTheNodesLastLineIsALink) {
         const char* name;  // "" for no mark
         std::optional<std::string> target;
     } cases[] = {
-        {"* Menu:\n\n* sed: (sed).\n", "sed", "(sed)"},  // as the dir file ends: the line end is cut off
+        {"* Menu:\n\n* sed: (sed).\n", "sed",
+         "(sed)"},  // as the dir file ends: the line end is cut off
         {"* Menu:\n\n* sed: (sed).", "sed", std::nullopt},  // the cut takes the period: no target
         {"* Menu:\n\n* Last::\n\x1f\nFile: a,  Node: M\n", "Last", "Last"},
         {"* Menu:\n\n* Heading:\n", "", std::nullopt},  // nothing after the colon
@@ -206,7 +209,8 @@ TEST(NodeReader, AMenuEntryOnTheNodesLastLineIsALink) {
         r.Show(std::string("\x1f\nFile: a,  Node: N\n") + c.text);
         std::vector<LinkMark> menus;
         for (const LinkMark& m : r.doc().NodeLinks) {
-            if (m.kind == LinkKind::Menu && r.doc().NodeText.compare(static_cast<size_t>(m.offset), 4, "Menu") != 0) {
+            if (m.kind == LinkKind::Menu &&
+                r.doc().NodeText.compare(static_cast<size_t>(m.offset), 4, "Menu") != 0) {
                 menus.push_back(m);
             }
         }
@@ -215,7 +219,8 @@ TEST(NodeReader, AMenuEntryOnTheNodesLastLineIsALink) {
             continue;
         }
         ASSERT_EQ(menus.size(), 1u) << c.text;
-        EXPECT_EQ(r.doc().NodeText.substr(static_cast<size_t>(menus[0].offset), static_cast<size_t>(menus[0].length)),
+        EXPECT_EQ(r.doc().NodeText.substr(static_cast<size_t>(menus[0].offset),
+                                          static_cast<size_t>(menus[0].length)),
                   c.name);
         EXPECT_EQ(menus[0].target, c.target) << c.text;
     }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display step: hidden markup, images and their fallbacks, footnote and address
 // links, overlong lines; on hand-made texts and on the makeinfo fixture display.info.
+#include "core/presentation.h"
+
 #include <gtest/gtest.h>
 
 #include "core/markup_cookies.h"
 #include "core/node_jump.h"
-#include "core/presentation.h"
 #include "core/shown_links.h"
 #include "lib/characters.h"
 #include "support/test_engine.h"
@@ -18,7 +19,9 @@ using testing::TestEngine;
 
 const std::string kIndex("\0\b[index\0\b]", 11);
 
-std::string Cookie(const std::string& inside) { return std::string("\0\b[", 3) + inside + std::string("\0\b]", 3); }
+std::string Cookie(const std::string& inside) {
+    return std::string("\0\b[", 3) + inside + std::string("\0\b]", 3);
+}
 
 TEST(MarkupCookies, FoundWithTheirAttributes) {
     struct Case {
@@ -28,9 +31,11 @@ TEST(MarkupCookies, FoundWithTheirAttributes) {
     } cases[] = {
         {"Index\n" + kIndex + "\n* Menu:", {{6, 11}}, "index"},
         {"a" + Cookie("image src=\"a.png\"") + "b" + kIndex, {{1, 23}, {25, 11}}, "image"},
-        {std::string("\0\b[index no end", 15), {}, ""},                   // an opening alone is text
-        {std::string("\0\b[x ", 5) + kIndex, {{5, 11}}, "index"},          // the nearer opening starts it
-        {std::string("\0\b]", 3) + "text" + std::string("\0\b[", 3), {}, ""},  // closing before opening
+        {std::string("\0\b[index no end", 15), {}, ""},            // an opening alone is text
+        {std::string("\0\b[x ", 5) + kIndex, {{5, 11}}, "index"},  // the nearer opening starts it
+        {std::string("\0\b]", 3) + "text" + std::string("\0\b[", 3),
+         {},
+         ""},  // closing before opening
         {"", {}, ""},
     };
     for (const Case& c : cases) {
@@ -41,7 +46,8 @@ TEST(MarkupCookies, FoundWithTheirAttributes) {
             EXPECT_EQ(found[0].name, c.name);
         }
     }
-    MarkupCookie image = FindCookies(Cookie("image src=\"pic.png\" alt=\"Say \\\"hi\\\"\" text=\"a\\\\b\nc\""))[0];
+    MarkupCookie image =
+        FindCookies(Cookie("image src=\"pic.png\" alt=\"Say \\\"hi\\\"\" text=\"a\\\\b\nc\""))[0];
     ASSERT_NE(image.Attribute("src"), nullptr);
     EXPECT_EQ(*image.Attribute("src"), "pic.png");
     EXPECT_EQ(*image.Attribute("alt"), "Say \"hi\"");
@@ -66,11 +72,13 @@ TEST(Presentation, MarkupIsHiddenInItsOwnPositions) {
 }
 
 TEST(Presentation, FindInNodeSkipsMarkup) {
-    std::string text = "Index\n" + kIndex + "\nsee " + Cookie("image src=\"index.png\" alt=\"index\"") + " index";
+    std::string text =
+        "Index\n" + kIndex + "\nsee " + Cookie("image src=\"index.png\" alt=\"index\"") + " index";
     ShownText s = PresentNode(text, "", {}, "/m/");
     std::vector<ByteRange> markup = MarkupRanges(s);
     ASSERT_EQ(markup.size(), 2u);
-    EXPECT_EQ(markup[1], (ByteRange{s.images[0].offset, s.images[0].length}));  // fallback and hidden tail as one
+    EXPECT_EQ(markup[1], (ByteRange{s.images[0].offset,
+                                    s.images[0].length}));  // fallback and hidden tail as one
     EXPECT_EQ(FindShownText(text, "index", 0, false, markup), 0u);
     EXPECT_EQ(FindShownText(text, "index", 1, false, markup), text.rfind("index"));
     const std::string intoMarker("\n\0\b[", 4);
@@ -86,7 +94,8 @@ TEST(Presentation, ImagesTakeTheirFirstPositionAndFallBack) {
         std::string path;      // of the file the view is to draw
     } cases[] = {
         {"image src=\"fig.png\" alt=\"A figure\"", "[A figure]", "/m/fig.png"},
-        {"image src=\"fig.png\" alt=\"A figure\" text=\"+--+\n|\\\"\\\"|\n+--+\"", "+--+\n|\"\"|\n+--+", "/m/fig.png"},
+        {"image src=\"fig.png\" alt=\"A figure\" text=\"+--+\n|\\\"\\\"|\n+--+\"",
+         "+--+\n|\"\"|\n+--+", "/m/fig.png"},
         {"image src=\"sub/fig.png\"", "[image]", "/m/sub/fig.png"},
         {"image src=\"../fig.png\" alt=\"Up\"", "[Up]", ""},  // outside the manual's folder
         {"image src=\"/etc/fig.png\"", "[image]", ""},
@@ -107,7 +116,8 @@ TEST(Presentation, ImagesTakeTheirFirstPositionAndFallBack) {
         EXPECT_EQ(im.fallback, static_cast<int32_t>(fallback.size()));
         EXPECT_EQ(s.characters.substr(6, fallback.size()), fallback);
         // The rest of the markup is hidden.
-        EXPECT_EQ(s.hidden, (std::vector<ByteRange>{{6 + im.fallback, length - im.fallback}})) << c.inside;
+        EXPECT_EQ(s.hidden, (std::vector<ByteRange>{{6 + im.fallback, length - im.fallback}}))
+            << c.inside;
         EXPECT_EQ(ShownAsUtf8(s), "Look:\n" + c.fallback + "\nend");
     }
     // A text in ISO-8859-1 gives its description in the same coding.
@@ -132,7 +142,8 @@ TEST(ShownLinks, FootnotesLeadThereAndBack) {
     int32_t o = static_cast<int32_t>(one), t = static_cast<int32_t>(two);
     int32_t again = static_cast<int32_t>(text.find("(1)."));
     // "(3)" has no footnote; the footnotes lead back to their first references.
-    EXPECT_EQ(got, (std::vector<std::pair<int32_t, int32_t>>{{4, o}, {16, t}, {again, o}, {o, 4}, {t, 16}}));
+    EXPECT_EQ(got, (std::vector<std::pair<int32_t, int32_t>>{
+                       {4, o}, {16, t}, {again, o}, {o, 4}, {t, 16}}));
     // No footnotes line, or one inside a sentence: no footnotes.
     EXPECT_TRUE(FootnoteLinks("Text(1).\n\n   (1) One.\n").empty());
     EXPECT_TRUE(FootnoteLinks("Text(1) see ---------- Footnotes ----------\n(1) One.\n").empty());
@@ -143,7 +154,8 @@ TEST(ShownLinks, AddressesInAngleBrackets) {
         std::string text;
         std::vector<std::string> targets;
     } cases[] = {
-        {"See <https://www.gnu.org/software/coreutils/>.", {"https://www.gnu.org/software/coreutils/"}},
+        {"See <https://www.gnu.org/software/coreutils/>.",
+         {"https://www.gnu.org/software/coreutils/"}},
         {"<http://a.example/> and <ftp://b.example/x> or <mailto:bug@gnu.org>",
          {"http://a.example/", "ftp://b.example/x", "mailto:bug@gnu.org"}},
         {"<HTTPS://UPPER.example/>", {"HTTPS://UPPER.example/"}},
@@ -156,7 +168,8 @@ TEST(ShownLinks, AddressesInAngleBrackets) {
         std::vector<std::string> got;
         for (const LinkMark& m : AddressLinks(c.text)) {
             EXPECT_EQ(m.kind, LinkKind::Address);
-            EXPECT_EQ(c.text.substr(static_cast<size_t>(m.offset), static_cast<size_t>(m.length)), *m.target);
+            EXPECT_EQ(c.text.substr(static_cast<size_t>(m.offset), static_cast<size_t>(m.length)),
+                      *m.target);
             got.push_back(*m.target);
         }
         EXPECT_EQ(got, c.targets) << c.text;
@@ -190,21 +203,27 @@ TEST(Presentation, LongLinesBreakAtACharacterWhateverItIs) {
     } cases[] = {
         {"0xFF bytes", std::string(300000, '\xff'), ""},
         {"iso-8859-1 letters", std::string(300000, '\xe9'), "iso-8859-1"},
-        {"two-byte characters", [] {
+        {"two-byte characters",
+         [] {
              std::string s;
              for (int i = 0; i < 150000; ++i) s += "\xc3\xa9";
              return s;
-         }(), ""},
-        {"four-byte characters", [] {
+         }(),
+         ""},
+        {"four-byte characters",
+         [] {
              std::string s;
              for (int i = 0; i < 75000; ++i) s += "\xf0\x9f\x98\x80";
              return s;
-         }(), ""},
-        {"words", [] {
+         }(),
+         ""},
+        {"words",
+         [] {
              std::string s;
              while (s.size() < 300000) s += "word ";
              return s;
-         }(), ""},
+         }(),
+         ""},
         {"ASCII letters", std::string(300000, 'a'), ""},
     };
     for (const Case& c : cases) {
@@ -272,7 +291,8 @@ TEST(DisplayFixture, PicturesPresentAbsentAndDrawnWithCharacters) {
     std::vector<std::string> paths, fallbacks;
     for (const ShownImage& im : s.images) {
         paths.push_back(im.path);
-        fallbacks.push_back(Utf8FromUtf16(s.characters.substr(static_cast<size_t>(im.offset), static_cast<size_t>(im.fallback))));
+        fallbacks.push_back(Utf8FromUtf16(
+            s.characters.substr(static_cast<size_t>(im.offset), static_cast<size_t>(im.fallback))));
     }
     EXPECT_EQ(paths, (std::vector<std::string>{DataDir() + "figure.png", DataDir() + "missing.png",
                                                DataDir() + "gone.png", DataDir() + "sketch.png"}));
@@ -292,7 +312,8 @@ TEST(DisplayFixture, FootnoteAndAddresses) {
     int32_t note = d.At("(1) The");
     std::vector<LinkMark> expected{
         {ref, 3, LinkKind::Footnote, std::nullopt, note},
-        {d.At("https://"), 37, LinkKind::Address, std::string("https://www.gnu.org/software/texinfo/")},
+        {d.At("https://"), 37, LinkKind::Address,
+         std::string("https://www.gnu.org/software/texinfo/")},
         {d.At("mailto:"), 26, LinkKind::Address, std::string("mailto:bug-texinfo@gnu.org")},
         {note, 3, LinkKind::Footnote, std::nullopt, ref},
     };

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The node and history tables: slots read empty until written, stay where they are
 // while later ones are made, and a copy is a table of its own.
+#include "core/slot_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "core/slot_table.h"
 
 namespace quillet {
 namespace {

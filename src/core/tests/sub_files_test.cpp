@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 
-
 #include "core/file_cache.h"
 #include "core/headless_engine.h"
 #include "core/info_loader.h"
@@ -47,7 +46,8 @@ std::string SubFile(const std::string& node, const std::string& body) {
 struct Layout {
     Layout() { std::filesystem::create_directories(tmp.path() + "doc/sub"); }
     std::string Put(const std::string& relative, const std::string& bytes) const {
-        std::filesystem::create_directories(std::filesystem::path(tmp.path() + relative).parent_path());
+        std::filesystem::create_directories(
+            std::filesystem::path(tmp.path() + relative).parent_path());
         return tmp.Write(relative, bytes);
     }
     std::string Doc() const { return tmp.path() + "doc/"; }
@@ -69,7 +69,7 @@ TEST(SubFiles, NamesLeavingTheDocumentsFolderAreNotRead) {
         {"..", false},
         {"./../outside", false},
         {std::string("s-1\0/../../outside", 18), false},
-        {"..s-1", true},    // dots that are no ".." component
+        {"..s-1", true},  // dots that are no ".." component
         {"sub/..s", true},
         {"./s-1", true},
     };
@@ -87,7 +87,8 @@ TEST(SubFiles, NamesLeavingTheDocumentsFolderAreNotRead) {
             EXPECT_EQ(t.doc().NodeFiles(1), c.entry);
         } else {
             // Reported once, as an unreadable sub-file: the load ends at that entry.
-            EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Error opening file."}) << c.entry;
+            EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Error opening file."})
+                << c.entry;
             EXPECT_EQ(t.doc().LastSubFile, 1) << c.entry;
             EXPECT_EQ(t.doc().SubFiles[1], c.entry);
             EXPECT_EQ(t.Names(), std::vector<std::string>{"Top"}) << c.entry;
@@ -153,7 +154,8 @@ TEST(SubFiles, AChangedSubFileNeverShowsAnotherNodesText) {
     } cases[] = {
         {"replaced, its nodes moved",
          [](const Layout& l) {
-             l.Put("doc/m-2", "a much longer preamble that moves every node\n" + SubFile("Gamma", "new gamma") +
+             l.Put("doc/m-2", "a much longer preamble that moves every node\n" +
+                                  SubFile("Gamma", "new gamma") +
                                   "\x1f\nFile: s,  Node: Beta,  Up: Top\nnew beta\n\n");
          }},
         {"emptied", [](const Layout& l) { l.Put("doc/m-2", ""); }},
@@ -162,11 +164,13 @@ TEST(SubFiles, AChangedSubFileNeverShowsAnotherNodesText) {
     for (const Case& c : cases) {
         Layout l;
         l.Put("doc/m-1", SubFile("Top", "top text"));
-        l.Put("doc/m-2", SubFile("Beta", "beta text") + "\x1f\nFile: s,  Node: Gamma,  Up: Top\ngamma text\n\n");
+        l.Put("doc/m-2", SubFile("Beta", "beta text") +
+                             "\x1f\nFile: s,  Node: Gamma,  Up: Top\ngamma text\n\n");
         l.Put("doc/m", Main({"m-1", "m-2"}));
         TestEngine t;
         t.doc().CurDir = l.Doc();
-        t.doc().CacheCount = kCacheSlots - 1;  // a full cache: nothing of this document is kept there
+        t.doc().CacheCount =
+            kCacheSlots - 1;  // a full cache: nothing of this document is kept there
         GoToNode(t.e, "(m)Top", true);
         ASSERT_TRUE(t.dialogs.messages.empty());
         c.apply(l);
@@ -179,8 +183,10 @@ TEST(SubFiles, AChangedSubFileNeverShowsAnotherNodesText) {
         EXPECT_TRUE(t.dialogs.messages.empty()) << c.change;
         // The word search reads the same texts, so its positions name the same nodes.
         for (int i = 0; i <= t.doc().LastNode; ++i) {
-            std::string_view text = SubFileText(t.doc(), t.doc().Nodes[static_cast<size_t>(i)].sub).view();
-            size_t sep = text.find('\x1f', static_cast<size_t>(std::max(t.doc().NodePos(i) - 1, 0)));
+            std::string_view text =
+                SubFileText(t.doc(), t.doc().Nodes[static_cast<size_t>(i)].sub).view();
+            size_t sep =
+                text.find('\x1f', static_cast<size_t>(std::max(t.doc().NodePos(i) - 1, 0)));
             ASSERT_NE(sep, std::string_view::npos);
             EXPECT_EQ(text.substr(sep + 2).find("Node: " + t.doc().NodeNames(i)), 10u) << c.change;
         }
@@ -200,7 +206,7 @@ TEST(SubFiles, KeptTextsFollowTheDocumentInHand) {
     EXPECT_TRUE(SubFileText(t.doc(), -1).empty());
     GoToNode(t.e, "(plain)Top", true);
     EXPECT_TRUE(SubFileText(t.doc(), 0).empty());  // an unsplit document has no sub-files
-    EXPECT_TRUE(t.doc().SubFileTexts[0].empty());   // nor holds the last one's texts
+    EXPECT_TRUE(t.doc().SubFileTexts[0].empty());  // nor holds the last one's texts
 }
 
 // Everything a load leaves that a reader of the document state could see.
@@ -208,12 +214,15 @@ std::string Outcome(const DocumentState& d, const std::vector<std::string>& mess
     std::string out;
     for (const std::string& m : messages) out += "message " + m + "\n";
     for (int i = 0; i <= d.LastNode; ++i) {
-        out += d.NodeNames(i) + "|" + std::to_string(d.NodePos(i)) + "|" + d.NodeUps(i) + "|" + d.NodeFiles(i) + "\n";
+        out += d.NodeNames(i) + "|" + std::to_string(d.NodePos(i)) + "|" + d.NodeUps(i) + "|" +
+               d.NodeFiles(i) + "\n";
     }
     for (int32_t i = 0; i <= d.LastSubFile; ++i) {
-        out += "sub " + d.SubFiles[static_cast<size_t>(i)] + " " + std::to_string(SubFileText(d, i).size()) + "\n";
+        out += "sub " + d.SubFiles[static_cast<size_t>(i)] + " " +
+               std::to_string(SubFileText(d, i).size()) + "\n";
     }
-    for (int i = 0; i <= d.CacheCount; ++i) out += "cache " + d.CacheNames[static_cast<size_t>(i)] + "\n";
+    for (int i = 0; i <= d.CacheCount; ++i)
+        out += "cache " + d.CacheNames[static_cast<size_t>(i)] + "\n";
     return out + "current " + d.CurFile + "\n";
 }
 
@@ -222,16 +231,30 @@ TEST(SubFiles, ReadAheadOnSeveralThreadsLoadsAsReadingInOrderDoes) {
         const char* what;
         int subFiles;
         int nodesEach;
-        std::function<void(int, std::string&, std::string&)> vary;  // sub-file i: its entry and text
+        std::function<void(int, std::string&, std::string&)>
+            vary;  // sub-file i: its entry and text
     } cases[] = {
         {"plain", 30, 5, [](int, std::string&, std::string&) {}},
-        {"one missing", 12, 3, [](int i, std::string& entry, std::string&) { if (i == 7) entry = "missing"; }},
+        {"one missing", 12, 3,
+         [](int i, std::string& entry, std::string&) {
+             if (i == 7) entry = "missing";
+         }},
         {"a bad header", 12, 3,
-         [](int i, std::string&, std::string& text) { if (i == 4) text += "\x1f\nFile: s,  Node: Bad,  broken\n\n"; }},
-        {"one empty", 12, 3, [](int i, std::string&, std::string& text) { if (i == 9) text.clear(); }},
+         [](int i, std::string&, std::string& text) {
+             if (i == 4) text += "\x1f\nFile: s,  Node: Bad,  broken\n\n";
+         }},
+        {"one empty", 12, 3,
+         [](int i, std::string&, std::string& text) {
+             if (i == 9) text.clear();
+         }},
         {"a name leaving the folder", 12, 3,
-         [](int i, std::string& entry, std::string&) { if (i == 6) entry = "../s-1"; }},
-        {"the same entry twice", 12, 3, [](int i, std::string& entry, std::string&) { if (i == 8) entry = "s-2"; }},
+         [](int i, std::string& entry, std::string&) {
+             if (i == 6) entry = "../s-1";
+         }},
+        {"the same entry twice", 12, 3,
+         [](int i, std::string& entry, std::string&) {
+             if (i == 8) entry = "s-2";
+         }},
         {"gzip and CR LF", 12, 3,
          [](int i, std::string&, std::string& text) {
              if (i % 2) text = ToCrLfText(text);
@@ -258,7 +281,8 @@ TEST(SubFiles, ReadAheadOnSeveralThreadsLoadsAsReadingInOrderDoes) {
              text = std::string(800000 + 97 * static_cast<size_t>(i), 'p') + "\n" + text;
          }},
         {"more sub-files than slots", 104, 1, [](int, std::string&, std::string&) {}},
-        {"more sub-files than slots, gzip", 104, 1, [](int, std::string&, std::string& text) { text = GzipText(text); }},
+        {"more sub-files than slots, gzip", 104, 1,
+         [](int, std::string&, std::string& text) { text = GzipText(text); }},
         {"more nodes than slots", 10, 301, [](int, std::string&, std::string&) {}},
     };
     for (const Case& c : cases) {
@@ -268,7 +292,8 @@ TEST(SubFiles, ReadAheadOnSeveralThreadsLoadsAsReadingInOrderDoes) {
             std::string entry = "s-" + std::to_string(i);
             std::string text = "preamble\n";
             for (int k = 0; k < c.nodesEach; ++k) {
-                text += "\x1f\nFile: s,  Node: N" + std::to_string(i) + "-" + std::to_string(k) + ",  Up: Top\nbody\n";
+                text += "\x1f\nFile: s,  Node: N" + std::to_string(i) + "-" + std::to_string(k) +
+                        ",  Up: Top\nbody\n";
             }
             text += "\x1f\nLocal Variables:\ncoding: utf-8\nEnd:\n";
             c.vary(i, entry, text);
@@ -280,7 +305,8 @@ TEST(SubFiles, ReadAheadOnSeveralThreadsLoadsAsReadingInOrderDoes) {
         OpenFile(inOrder.e, main);
         HeadlessEngine ahead(Disk());
         OpenFile(ahead.e, main);
-        EXPECT_EQ(Outcome(*ahead.e.doc, ahead.dialogs.messages), Outcome(inOrder.doc(), inOrder.dialogs.messages))
+        EXPECT_EQ(Outcome(*ahead.e.doc, ahead.dialogs.messages),
+                  Outcome(inOrder.doc(), inOrder.dialogs.messages))
             << c.what;
         EXPECT_EQ(ahead.surface.events, inOrder.surface.events) << c.what;
         EXPECT_FALSE(ahead.surface.loading);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes as characters: one position per byte on screen, decoded by the declared coding,
 // else as UTF-8 when valid, else as ISO-8859-1.
-#include <gtest/gtest.h>
-
 #include "lib/characters.h"
+
+#include <gtest/gtest.h>
 
 namespace quillet {
 namespace {
@@ -16,11 +16,12 @@ TEST(Characters, OnePositionPerByteWithFillers) {
         std::u16string plain;  // without
     } cases[] = {
         {"caf\xc3\xa9\r\n", "", u"caf\u00e9\u200B\u200B\n", u"caf\u00e9\n"},
-        {"\xf0\x9f\x98\x80!", "", u"\U0001F600\u200B\u200B!", u"\U0001F600!"},  // two units, two fillers
-        {"caf\xe9", "", u"caf\u00e9", u"caf\u00e9"},                              // not UTF-8: Latin-1
-        {"\xc3\xa9", "iso-8859-1", u"\u00c3\u00a9", u"\u00c3\u00a9"},             // the declared coding wins
-        {"\xc1\xc2", "koi8-r", u"\u0430\u0431", u"\u0430\u0431"},                 // a single-byte coding
-        {"\xc3\xa9", "no-such-coding", u"\u00e9\u200B", u"\u00e9"},               // unknown: as if undeclared
+        {"\xf0\x9f\x98\x80!", "", u"\U0001F600\u200B\u200B!",
+         u"\U0001F600!"},                                              // two units, two fillers
+        {"caf\xe9", "", u"caf\u00e9", u"caf\u00e9"},                   // not UTF-8: Latin-1
+        {"\xc3\xa9", "iso-8859-1", u"\u00c3\u00a9", u"\u00c3\u00a9"},  // the declared coding wins
+        {"\xc1\xc2", "koi8-r", u"\u0430\u0431", u"\u0430\u0431"},      // a single-byte coding
+        {"\xc3\xa9", "no-such-coding", u"\u00e9\u200B", u"\u00e9"},    // unknown: as if undeclared
     };
     for (const Case& c : cases) {
         std::u16string shown = DecodeCharacters(c.bytes, c.coding, true);

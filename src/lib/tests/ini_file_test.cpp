@@ -17,7 +17,8 @@ std::string ReadBack(const std::string& path) {
 }
 
 TEST(IniFile, CrLfAndLfFilesGiveTheSameStore) {
-    IniFile a = ParseIni("[position]\r\ntop=1710\r\nleft=1965\r\n\r\n[files]\r\nstart_dir=/info/\r\n");
+    IniFile a =
+        ParseIni("[position]\r\ntop=1710\r\nleft=1965\r\n\r\n[files]\r\nstart_dir=/info/\r\n");
     IniFile b = ParseIni("[position]\ntop=1710\nleft=1965\n\n[files]\nstart_dir=/info/\n");
     EXPECT_EQ(IniText(a), IniText(b));
     EXPECT_EQ(GetValue(a, "position", "left"), "1965");
@@ -114,7 +115,8 @@ TEST(IniFile, WriteAndReadBack) {
     SetValue(ini, "position", "top", "1710");
     SetValue(ini, "files", "start_dir", "/info/");
     ASSERT_TRUE(WriteIni(ini, path));
-    EXPECT_EQ(ReadBack(path), "[position]\r\ntop=1710\r\n\r\n[files]\r\nstart_dir=/info/\r\n\r\n\r\n");
+    EXPECT_EQ(ReadBack(path),
+              "[position]\r\ntop=1710\r\n\r\n[files]\r\nstart_dir=/info/\r\n\r\n\r\n");
     EXPECT_EQ(IniText(ReadIni(path)), IniText(ini));
 }
 

@@ -11,12 +11,12 @@ TEST(ReplaceStr, Examples) {
         std::string text, find, with, expected;
     } cases[] = {
         {"a\r\nb\r\n", "\r", "", "a\nb\n"},
-        {"aaa", "aa", "b", "ba"},      // no overlap
-        {"aba", "a", "aa", "aabaa"},   // the replacement is not scanned again
+        {"aaa", "aa", "b", "ba"},     // no overlap
+        {"aba", "a", "aa", "aabaa"},  // the replacement is not scanned again
         {"", "\r", "", ""},
         {"xyz", "q", "r", "xyz"},
-        {"abab", "ab", "-", "--"},     // ends with the search text
-        {"abc", "", "x", "abc"},       // empty search text: unchanged
+        {"abab", "ab", "-", "--"},  // ends with the search text
+        {"abc", "", "x", "abc"},    // empty search text: unchanged
     };
     for (const Case& c : cases) EXPECT_EQ(ReplaceStr(c.text, c.find, c.with), c.expected) << c.text;
 }

@@ -24,7 +24,8 @@ TEST(TextFinder, SameAsSearchingTheLowerCasedText) {
         const TextFinder find(s);
         const std::string lower = LowerCase(text);
         for (size_t from = 0; from <= text.size() + 1; ++from) {
-            ASSERT_EQ(find.Next(text, from), lower.find(s, from)) << "text \"" << text << "\", s \"" << s << "\"";
+            ASSERT_EQ(find.Next(text, from), lower.find(s, from))
+                << "text \"" << text << "\", s \"" << s << "\"";
         }
     }
 }

@@ -48,7 +48,7 @@ inline std::string IndexBody(const std::vector<EntrySpec>& entries) {
 
 // Folders of an Info path under one temporary directory, and the database beside them.
 class Shelf {
-public:
+  public:
     explicit Shelf(int folders = 1) {
         for (int i = 0; i < folders; ++i) {
             std::string f = root_.path() + "info" + std::to_string(i) + "/";
@@ -61,16 +61,17 @@ public:
     const std::string& db() const { return db_; }
     std::string Put(int folder, const std::string& file, const std::string& bytes) const {
         std::string path = folders_[static_cast<size_t>(folder)] + file;
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                      static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
-    std::string PutManual(int folder, const std::string& manual, const std::vector<PageSpec>& nodes) const {
+    std::string PutManual(int folder, const std::string& manual,
+                          const std::vector<PageSpec>& nodes) const {
         return Put(folder, manual + ".info", InfoText(manual, nodes));
     }
     std::unique_ptr<Library> Open() const { return std::make_unique<Library>(db_, folders_); }
 
-private:
+  private:
     TempDir root_;
     std::vector<std::string> folders_;
     std::string db_;

@@ -44,13 +44,15 @@ std::string Marked(const SearchHit& h) {
 
 // Two folders: alpha and zeta in the first, beta, delta and gamma in the second.
 class Ranking : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         shelf_ = new Shelf(2);
         const Shelf& s = *shelf_;
         s.PutManual(0, "alpha",
                     {{"Top", "Alpha.\n\n* Menu:\n\n* Sizes::\n* Colors::\n"},
-                     {"Sizes", "The apparent size of a file is its length.\nSizes are rounded up.\nBlock size matters.\n"},
+                     {"Sizes",
+                      "The apparent size of a file is its length.\nSizes are rounded up.\nBlock "
+                      "size matters.\n"},
                      {"Colors", "Red and green lines.\nThe apparent colour.\n"},
                      {"Plain", "One quux mention in plain text.\n"},
                      {"Weights", "Nothing here to see.\n"},
@@ -64,9 +66,11 @@ protected:
                     {{"Top", "Beta.\n"},
                      {"apparent size", "A node named as the query.\n"},
                      {"Size Tricks", "Tricks.\n\nMore.\n"},
-                     {"Index", IndexBody({{"Apparent Size", "Size Tricks", 5}, {"apparently", "Top", 3}})}});
+                     {"Index",
+                      IndexBody({{"Apparent Size", "Size Tricks", 5}, {"apparently", "Top", 3}})}});
         s.PutManual(1, "delta", {{"Top", "Delta.\n"}, {"Same", "zebra crossing.\n"}});
-        s.PutManual(1, "gamma", {{"Top", "Gamma.\n"}, {"Far", "Size is one thing.\n\nApparent is another.\n"}});
+        s.PutManual(1, "gamma",
+                    {{"Top", "Gamma.\n"}, {"Far", "Size is one thing.\n\nApparent is another.\n"}});
         library_ = s.Open().release();
         UpdateReport r = library_->Update();
         ASSERT_TRUE(r.error.empty()) << r.error;
@@ -91,15 +95,21 @@ TEST_F(Ranking, Cases) {
     const Case cases[] = {
         // Entries equal to the query (in manual order), then node names, then text.
         {"apparent size",
-         {"alpha/Sizes index 3", "beta/Size Tricks index 5", "beta/apparent size node 0", "gamma/Far text 3"}},
-        {"APPARENT   Size", {"alpha/Sizes index 3", "beta/Size Tricks index 5", "beta/apparent size node 0"}},
+         {"alpha/Sizes index 3", "beta/Size Tricks index 5", "beta/apparent size node 0",
+          "gamma/Far text 3"}},
+        {"APPARENT   Size",
+         {"alpha/Sizes index 3", "beta/Size Tricks index 5", "beta/apparent size node 0"}},
         // A phrase wants its words side by side: gamma has them apart.
-        {"\"apparent size\"", {"alpha/Sizes index 3", "beta/Size Tricks index 5", "beta/apparent size node 0"},
+        {"\"apparent size\"",
+         {"alpha/Sizes index 3", "beta/Size Tricks index 5", "beta/apparent size node 0"},
          {"gamma/Far text 3"}},
-        // A prefix: entries starting with it (index order within each manual), then names, then text.
+        // A prefix: entries starting with it (index order within each manual), then names, then
+        // text.
         {"apparent*",
-         {"alpha/Sizes index 3", "beta/Size Tricks index 5", "beta/Top index 3", "beta/apparent size node 0"}},
-        {"apparent siz*", {"alpha/Sizes index 3", "beta/Size Tricks index 5", "beta/apparent size node 0"}},
+         {"alpha/Sizes index 3", "beta/Size Tricks index 5", "beta/Top index 3",
+          "beta/apparent size node 0"}},
+        {"apparent siz*",
+         {"alpha/Sizes index 3", "beta/Size Tricks index 5", "beta/apparent size node 0"}},
         // A node name equal to the query, with no entry.
         {"size tricks", {"beta/Size Tricks node 0"}},
         {"colors", {"alpha/Colors index 3"}},
@@ -121,7 +131,9 @@ TEST_F(Ranking, Cases) {
     for (const Case& c : cases) {
         std::vector<std::string> got = Briefs(library_->Search(c.query, 50, false));
         ASSERT_GE(got.size(), c.first.size()) << c.query << ": " << ::testing::PrintToString(got);
-        EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(c.first.size())), c.first)
+        EXPECT_EQ(
+            std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(c.first.size())),
+            c.first)
             << c.query << ": " << ::testing::PrintToString(got);
         if (c.first.empty()) {
             EXPECT_TRUE(got.empty()) << c.query << ": " << ::testing::PrintToString(got);
@@ -236,13 +248,18 @@ TEST(LibraryUpdate, ChangedNewAndRemovedManuals) {
     EXPECT_FALSE(lib->Stale());
 
     // A sub-file that changes makes its manual change.
-    s.Put(0, "three.info", "Split.\n\x1f\nIndirect:\nthree.info-1: 100\n\x1f\nTag Table:\n(Indirect)\nNode: Top\x7f" "100\n\x1f\nEnd Tag Table\n");
-    std::string sub = s.Put(0, "three.info-1", std::string(99, 'x') + "\n" +
-                                                    "\x1f\nFile: three.info,  Node: Top,  Up: (dir)\n\nA split gannet.\n");
+    s.Put(0, "three.info",
+          "Split.\n\x1f\nIndirect:\nthree.info-1: 100\n\x1f\nTag Table:\n(Indirect)\nNode: Top\x7f"
+          "100\n\x1f\nEnd Tag Table\n");
+    std::string sub =
+        s.Put(0, "three.info-1",
+              std::string(99, 'x') + "\n" +
+                  "\x1f\nFile: three.info,  Node: Top,  Up: (dir)\n\nA split gannet.\n");
     EXPECT_EQ(lib->Update().indexed, 1);
     EXPECT_EQ(Found(*lib, "gannet"), std::vector<std::string>{"three/Top text 3"});
-    s.Put(0, "three.info-1", std::string(99, 'x') + "\n" +
-                                 "\x1f\nFile: three.info,  Node: Top,  Up: (dir)\n\nA split cormorant.\n");
+    s.Put(0, "three.info-1",
+          std::string(99, 'x') + "\n" +
+              "\x1f\nFile: three.info,  Node: Top,  Up: (dir)\n\nA split cormorant.\n");
     Touch(sub, 20);
     EXPECT_EQ(lib->Update().indexed, 1);
     EXPECT_EQ(Found(*lib, "cormorant"), std::vector<std::string>{"three/Top text 3"});
@@ -255,14 +272,16 @@ TEST(LibraryUpdate, TheInfoPathOrderIsKeptWithoutReading) {
     {
         auto lib = s.Open();
         lib->Update();
-        EXPECT_EQ(Found(*lib, "heron"), (std::vector<std::string>{"first/Top text 3", "second/Top text 3"}));
+        EXPECT_EQ(Found(*lib, "heron"),
+                  (std::vector<std::string>{"first/Top text 3", "second/Top text 3"}));
     }
     // The same database with the folders the other way round.
     Library lib(s.db(), {s.folders()[1], s.folders()[0]});
     EXPECT_TRUE(lib.Stale());
     UpdateReport r = lib.Update();
     EXPECT_EQ(r.indexed, 0);
-    EXPECT_EQ(Found(lib, "heron"), (std::vector<std::string>{"second/Top text 3", "first/Top text 3"}));
+    EXPECT_EQ(Found(lib, "heron"),
+              (std::vector<std::string>{"second/Top text 3", "first/Top text 3"}));
     EXPECT_FALSE(lib.Stale());
 }
 
@@ -280,15 +299,16 @@ TEST(LibraryUpdate, EqualScoresFollowTheInfoPathBeyondTheFirstRowsRead) {
     Library lib(s.db(), {s.folders()[1], s.folders()[0]});
     lib.Update();
     std::vector<std::string> got = Briefs(lib.Search("egret", 5, false));
-    EXPECT_EQ(got, (std::vector<std::string>{"m30/Top text 3", "m31/Top text 3", "m32/Top text 3", "m33/Top text 3",
-                                             "m34/Top text 3"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"m30/Top text 3", "m31/Top text 3", "m32/Top text 3",
+                                             "m33/Top text 3", "m34/Top text 3"}));
 }
 
 TEST(LibraryUpdate, TwoProgramsUpdatingOneFile) {
     // The window and quillet-print share the cache: one updates while the other has
     // already decided what to read.
     Shelf s(1);
-    for (int i = 0; i < 3; ++i) s.PutManual(0, "m" + std::to_string(i), {{"Top", "A shared lapwing.\n"}});
+    for (int i = 0; i < 3; ++i)
+        s.PutManual(0, "m" + std::to_string(i), {{"Top", "A shared lapwing.\n"}});
     auto window = s.Open();
     auto print = s.Open();
     bool once = false;
@@ -327,7 +347,10 @@ TEST(LibraryDatabase, DamagedOrOldFilesAreMadeAnew) {
         std::function<void(const std::string& db)> damage;
     };
     const Case cases[] = {
-        {"not a database", [](const std::string& db) { std::ofstream(db, std::ios::trunc) << "hello, not SQLite\n"; }},
+        {"not a database",
+         [](const std::string& db) {
+             std::ofstream(db, std::ios::trunc) << "hello, not SQLite\n";
+         }},
         {"empty file", [](const std::string& db) { std::ofstream(db, std::ios::trunc); }},
         {"another version",
          [](const std::string& db) {
@@ -341,7 +364,8 @@ TEST(LibraryDatabase, DamagedOrOldFilesAreMadeAnew) {
              std::filesystem::remove(db);
              sqlite3* h = nullptr;
              sqlite3_open(db.c_str(), &h);
-             sqlite3_exec(h, "CREATE TABLE t(x); INSERT INTO t VALUES(1)", nullptr, nullptr, nullptr);
+             sqlite3_exec(h, "CREATE TABLE t(x); INSERT INTO t VALUES(1)", nullptr, nullptr,
+                          nullptr);
              sqlite3_close(h);
          }},
         {"pages overwritten",
@@ -406,10 +430,14 @@ TEST(LibraryDatabase, AFolderThatCannotBeMadeIsReported) {
 
 TEST(LibraryManuals, BrokenManualsAreSkippedAndCounted) {
     Shelf s(1);
-    s.PutManual(0, "good", {{"Top", "A fine swallow.\n"}, {"Bad Header", "x\n"}, {"Later", "A later swift.\n"}});
+    s.PutManual(
+        0, "good",
+        {{"Top", "A fine swallow.\n"}, {"Bad Header", "x\n"}, {"Later", "A later swift.\n"}});
     // One node with a header the reader refuses: the others are indexed.
-    std::string good = testing::InfoText("good", {{"Top", "A fine swallow.\n"}, {"Later", "A later swift.\n"}});
-    good.insert(good.find("\x1f\nFile: good.info,  Node: Later"), "\x1f\nFile: good.info,  Node: Broken, Up\n\nA crane.\n");
+    std::string good =
+        testing::InfoText("good", {{"Top", "A fine swallow.\n"}, {"Later", "A later swift.\n"}});
+    good.insert(good.find("\x1f\nFile: good.info,  Node: Later"),
+                "\x1f\nFile: good.info,  Node: Broken, Up\n\nA crane.\n");
     s.Put(0, "good.info", good);
     s.Put(0, "noseparator.info", "Just some text, no nodes at all.\n");
     s.Put(0, "badgzip.info.gz", std::string("\x1f\x8b\x08\x00garbage", 12));
@@ -437,8 +465,9 @@ TEST(LibraryManuals, BrokenManualsAreSkippedAndCounted) {
 
 TEST(LibraryManuals, MakeinfoOutputSplitAndWithAnIndex) {
     Shelf s(1);
-    for (const char* f : {"sample.info", "split.info", "split.info-1", "split.info-2", "split.info-3", "split.info-4",
-                          "split.info-5", "split.info-6", "split.info-7"}) {
+    for (const char* f :
+         {"sample.info", "split.info", "split.info-1", "split.info-2", "split.info-3",
+          "split.info-4", "split.info-5", "split.info-6", "split.info-7"}) {
         std::filesystem::copy_file(testing::DataDir() + f, s.folders()[0] + f);
     }
     auto lib = s.Open();
@@ -454,7 +483,8 @@ TEST(LibraryManuals, MakeinfoOutputSplitAndWithAnIndex) {
         EXPECT_EQ(got.front(), std::string("split/") + node + " node 0");
     }
     // Cookies are not text: the index marker is no word.
-    EXPECT_TRUE(Found(*lib, "index").empty() || Found(*lib, "index").front().find("Index") != std::string::npos);
+    EXPECT_TRUE(Found(*lib, "index").empty() ||
+                Found(*lib, "index").front().find("Index") != std::string::npos);
 }
 
 // --- Working in the background.
@@ -463,8 +493,10 @@ TEST(LibraryBackground, SearchingWhileAnUpdateRuns) {
     Shelf s(1);
     for (int i = 0; i < 30; ++i) {
         std::string text;
-        for (int k = 0; k < 2000; ++k) text += "filler line number " + std::to_string(k) + " of a long node\n";
-        s.PutManual(0, "m" + std::to_string(100 + i), {{"Top", "Bird " + std::to_string(i) + " plover.\n" + text}});
+        for (int k = 0; k < 2000; ++k)
+            text += "filler line number " + std::to_string(k) + " of a long node\n";
+        s.PutManual(0, "m" + std::to_string(100 + i),
+                    {{"Top", "Bird " + std::to_string(i) + " plover.\n" + text}});
     }
     auto lib = s.Open();
     std::atomic<int> last{0};
@@ -490,7 +522,8 @@ TEST(LibraryBackground, SearchingWhileAnUpdateRuns) {
 
 TEST(LibraryBackground, CancelKeepsWhatWasWritten) {
     Shelf s(1);
-    for (int i = 0; i < 20; ++i) s.PutManual(0, "m" + std::to_string(100 + i), {{"Top", "A curlew.\n"}});
+    for (int i = 0; i < 20; ++i)
+        s.PutManual(0, "m" + std::to_string(100 + i), {{"Top", "A curlew.\n"}});
     auto lib = s.Open();
     UpdateReport r = lib->Update([&](const UpdateProgress& p) {
         if (p.done == 5) lib->Cancel();

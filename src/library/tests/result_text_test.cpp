@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How results read in the Library page's list and status line.
-#include <gtest/gtest.h>
-
 #include "library/result_text.h"
+
+#include <gtest/gtest.h>
 
 namespace quillet {
 namespace {
@@ -15,12 +15,14 @@ TEST(ResultText, SnippetMarkup) {
     };
     const Case cases[] = {
         {"Red and green lines.", {{0, 3}, {8, 13}}, "<b>Red</b> and <b>green</b> lines."},
-        {"     does not increase the apparent size", {{27, 35}}, "does not increase the <b>apparent</b> size"},
+        {"     does not increase the apparent size",
+         {{27, 35}},
+         "does not increase the <b>apparent</b> size"},
         {"a<b> & \"c\"", {{1, 4}}, "a<b>&lt;b&gt;</b> &amp; &quot;c&quot;"},
         {"tab\there", {}, "tab here"},
-        {"  both  ", {{0, 8}}, "<b>both</b>"},          // the blanks around go, the mark stays
-        {"short", {{2, 99}}, "sh<b>ort</b>"},          // a range past the end is cut
-        {"short", {{3, 1}, {4, 4}}, "short"},          // empty or reversed ranges mark nothing
+        {"  both  ", {{0, 8}}, "<b>both</b>"},  // the blanks around go, the mark stays
+        {"short", {{2, 99}}, "sh<b>ort</b>"},   // a range past the end is cut
+        {"short", {{3, 1}, {4, 4}}, "short"},   // empty or reversed ranges mark nothing
         {"overlap", {{0, 4}, {2, 6}}, "<b>over</b><b>la</b>p"},
         {"", {{0, 1}}, ""},
     };
@@ -44,7 +46,8 @@ TEST(ResultText, TitlesKindsAndStatus) {
     EXPECT_STREQ(KindCaption(HitKind::Text), "text");
 
     EXPECT_EQ(LibraryStatus({23, 4567, 0}, false, {}), "23 manuals, 4567 nodes indexed");
-    EXPECT_EQ(LibraryStatus({1, 1, 2}, false, {}), "1 manual, 1 node indexed; 2 manuals could not be read");
+    EXPECT_EQ(LibraryStatus({1, 1, 2}, false, {}),
+              "1 manual, 1 node indexed; 2 manuals could not be read");
     EXPECT_EQ(LibraryStatus({3, 40, 1}, true, {5, 23}),
               "Indexing manuals: 5 of 23 (3 manuals, 40 nodes so far); 1 manual could not be read");
 }

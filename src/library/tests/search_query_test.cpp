@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a typed query asks for: words, phrases, prefixes, and the text FTS5 is given.
-#include <gtest/gtest.h>
-
 #include "library/search_query.h"
+
+#include <gtest/gtest.h>
 
 namespace quillet {
 namespace {
@@ -27,15 +27,19 @@ TEST(SearchQuery, Parsing) {
     };
     const Case cases[] = {
         {"apparent size", "[apparent] [size]", "apparent size", false, "\"apparent\" \"size\""},
-        {"  Apparent\t SIZE \n", "[Apparent] [SIZE]", "apparent size", false, "\"Apparent\" \"SIZE\""},
+        {"  Apparent\t SIZE \n", "[Apparent] [SIZE]", "apparent size", false,
+         "\"Apparent\" \"SIZE\""},
         {"\"apparent size\"", "[apparent size]P", "apparent size", false, "\"apparent size\""},
-        {"\"  apparent   size  \"", "[apparent size]P", "apparent size", false, "\"apparent size\""},
-        {"\"apparent size", "[apparent size]P", "apparent size", false, "\"apparent size\""},  // left open
+        {"\"  apparent   size  \"", "[apparent size]P", "apparent size", false,
+         "\"apparent size\""},
+        {"\"apparent size", "[apparent size]P", "apparent size", false,
+         "\"apparent size\""},  // left open
         {"sed*", "[sed]*", "sed", true, "\"sed\"*"},
         {"sed**", "[sed]*", "sed", true, "\"sed\"*"},
         {"\"block si\"*", "[block si]P*", "block si", true, "\"block si\"*"},
         {"du apparent*", "[du] [apparent]*", "du apparent", true, "\"du\" \"apparent\"*"},
-        {"sed* invocation", "[sed]* [invocation]", "sed invocation", false, "\"sed\"* \"invocation\""},
+        {"sed* invocation", "[sed]* [invocation]", "sed invocation", false,
+         "\"sed\"* \"invocation\""},
         {"a*b", "[a*b]", "a*b", false, "\"a*b\""},
         {"x\"y z\"w", "[x] [y z]P [w]", "x y z w", false, "\"x\" \"y z\" \"w\""},
         // Operators of FTS5 are plain words here.

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // History, directional navigation and the command states through the usual sequences.
+#include "nav/history.h"
+
 #include <gtest/gtest.h>
 
 #include "core/node_jump.h"
-#include "nav/history.h"
 #include "support/test_engine.h"
 
 namespace quillet {
@@ -70,7 +71,8 @@ TEST(History, NextPointingToDirShowsTheDirectory) {
     Nav n;
     n.e.doc->CurDir = dir.path();
     dir.Write("a", "x\n\x1f\nFile: a,  Node: Top,  Next: (dir)\ntext\n");
-    dir.Write("dir", "x\n\x1f\nFile: dir,\tNode: Top\tThis is the top of the INFO tree\n\n* Menu:\n");
+    dir.Write("dir",
+              "x\n\x1f\nFile: dir,\tNode: Top\tThis is the top of the INFO tree\n\n* Menu:\n");
     GoToNode(n.e, "(a)", true);
     GoNext(n.e);
     EXPECT_TRUE(n.dialogs.messages.empty());

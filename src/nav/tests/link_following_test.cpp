@@ -24,17 +24,17 @@ TEST(LinkUnder, TheByteBeforeTheCaretOrAfterItAtALineStart) {
         int32_t start, length;
         bool onLink;
     } cases[] = {
-        {3, 0, true},   // a line starts here: the byte after the caret
-        {4, 0, true},   // inside
-        {7, 0, true},   // just after the last byte: the byte before it
-        {8, 0, false},
-        {2, 0, false},  // before the line break
-        {4, 3, true},   // a selection inside the link
-        {2, 3, false},  // a selection that starts outside
-        {5, 3, false},  // one that runs past its end
+        {3, 0, true},                  // a line starts here: the byte after the caret
+        {4, 0, true},                  // inside
+        {7, 0, true},                  // just after the last byte: the byte before it
+        {8, 0, false}, {2, 0, false},  // before the line break
+        {4, 3, true},                  // a selection inside the link
+        {2, 3, false},                 // a selection that starts outside
+        {5, 3, false},                 // one that runs past its end
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LinkUnder(links, T, c.start, c.length) != nullptr, c.onLink) << c.start << "+" << c.length;
+        EXPECT_EQ(LinkUnder(links, T, c.start, c.length) != nullptr, c.onLink)
+            << c.start << "+" << c.length;
     }
 }
 
@@ -106,7 +106,8 @@ TEST(IndexEntries, TheLineTheyName) {
     } cases[] = {
         {"\n* name:    Node.      (line 36)\n", 36},
         {"\n* name:    Node.      (line  7)\r\n", 7},
-        {"\n* name:    Long Node Name.\n                    (line 123)\n* next: x. (line 2)\n", 123},
+        {"\n* name:    Long Node Name.\n                    (line 123)\n* next: x. (line 2)\n",
+         123},
         {"\n* name:    Node.      (line 36)", 36},  // the end of the text ends the line
         {"\n* name:    Node.\n* next: Node.       (line 5)\n", std::nullopt},  // another entry's
         {"\n* name:    Node.      (line 36) more\n", std::nullopt},
@@ -160,7 +161,8 @@ TEST(IndexEntries, FollowingOneShowsItsLine) {
 
 TEST(IndexEntries, CoreutilsApparentSizeAtLine36) {
     const std::string dir = "/usr/share/info/";
-    if (!std::filesystem::exists(dir + "coreutils.info.gz")) GTEST_SKIP() << "coreutils manual not installed";
+    if (!std::filesystem::exists(dir + "coreutils.info.gz"))
+        GTEST_SKIP() << "coreutils manual not installed";
     Clicks c;
     c.doc().CurDir = dir;
     GoToNode(c.e, "(coreutils)Concept index", true);
@@ -170,7 +172,8 @@ TEST(IndexEntries, CoreutilsApparentSizeAtLine36) {
     EXPECT_EQ(c.surface.shownNode, "du invocation");
     const std::string& t = c.doc().NodeText;
     ASSERT_GT(c.view.highlighted_.length, 0);
-    std::string shown = t.substr(static_cast<size_t>(c.view.highlighted_.offset), static_cast<size_t>(c.view.highlighted_.length));
+    std::string shown = t.substr(static_cast<size_t>(c.view.highlighted_.offset),
+                                 static_cast<size_t>(c.view.highlighted_.length));
     EXPECT_NE(shown.find("Print apparent sizes"), std::string::npos) << shown;
 }
 
@@ -180,7 +183,8 @@ TEST(InstalledManuals, SameDocumentLinksReachTheirNodes) {
     int total = 0, failed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();
-        if (name.find(".info") == std::string::npos || name.find(".info-") != std::string::npos) continue;
+        if (name.find(".info") == std::string::npos || name.find(".info-") != std::string::npos)
+            continue;
         TestEngine t;
         t.doc().CurDir = dir;
         GoToNode(t.e, "(" + name + ")", true);
@@ -190,7 +194,8 @@ TEST(InstalledManuals, SameDocumentLinksReachTheirNodes) {
             GoToNode(t.e, node, true);
             const std::vector<LinkMark> marks = t.doc().NodeLinks;
             for (const LinkMark& m : marks) {
-                if (m.kind != LinkKind::Menu && m.kind != LinkKind::Note) continue;  // not node references
+                if (m.kind != LinkKind::Menu && m.kind != LinkKind::Note)
+                    continue;  // not node references
                 if (!m.target || (!m.target->empty() && (*m.target)[0] == '(')) continue;
                 ++total;
                 t.dialogs.messages.clear();

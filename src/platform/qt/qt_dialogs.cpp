@@ -38,8 +38,10 @@ QString QtFilter(const std::string& filter) {
         }
         QString desc = QString::fromStdString(description);
         // Qt reads the patterns from the parentheses: keep the description's own, or add them.
-        if (!desc.contains('(')) desc += " (" + pats.join(' ') + ")";
-        else desc = desc.left(desc.indexOf('(')).trimmed() + " (" + pats.join(' ') + ")";
+        if (!desc.contains('('))
+            desc += " (" + pats.join(' ') + ")";
+        else
+            desc = desc.left(desc.indexOf('(')).trimmed() + " (" + pats.join(' ') + ")";
         out << desc;
     }
     return out.join(";;");
@@ -47,8 +49,8 @@ QString QtFilter(const std::string& filter) {
 
 bool QtCommonDialog::ShowOpen(const std::string& initDir, const std::string& filter,
                               std::string& fileName) {
-    QString chosen = QFileDialog::getOpenFileName(parent_, QString(), QString::fromStdString(initDir),
-                                                  QtFilter(filter));
+    QString chosen = QFileDialog::getOpenFileName(
+        parent_, QString(), QString::fromStdString(initDir), QtFilter(filter));
     if (chosen.isEmpty()) return false;
     QByteArray b = chosen.toLocal8Bit();
     fileName.assign(b.constData(), static_cast<size_t>(b.size()));

@@ -9,27 +9,28 @@
 namespace quillet {
 
 class QtDialogs : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void MessageBox(const std::string& text) override;
     std::string InputBox(const std::string& prompt, const std::string& defaultText) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 
 class QtCommonDialog : public CommonDialog {
-public:
+  public:
     explicit QtCommonDialog(QWidget* parent = nullptr) : parent_(parent) {}
-    bool ShowOpen(const std::string& initDir, const std::string& filter, std::string& fileName) override;
+    bool ShowOpen(const std::string& initDir, const std::string& filter,
+                  std::string& fileName) override;
     bool ShowFont(FontChoice& font) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 
 class QtDesktop : public Desktop {
-public:
+  public:
     void OpenAddress(const std::string& address) override;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/rich_text_view.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -14,7 +15,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QAbstractTextDocumentLayout>
 #include <QTimer>
 #include <algorithm>
 #include <unordered_map>
@@ -58,10 +58,13 @@ bool DrawsUnshaped(char16_t u) {
 
 QColor LinkColor(LinkKind kind) {
     switch (kind) {
-        case LinkKind::Menu: return QColor(0, 0, 255);
+        case LinkKind::Menu:
+            return QColor(0, 0, 255);
         case LinkKind::Note:
-        case LinkKind::Footnote: return QColor(255, 0, 0);
-        case LinkKind::Address: return QColor(0, 128, 0);
+        case LinkKind::Footnote:
+            return QColor(255, 0, 0);
+        case LinkKind::Address:
+            return QColor(0, 128, 0);
     }
     return QColor(0, 0, 0);
 }
@@ -109,7 +112,8 @@ QFont RichTextView::UnshapedWhenFixed(QFont f) {
     // Shaping (kerning, ligatures, placing marks) is most of the cost of laying out a
     // node, and a fixed-pitch font has no kerning or ligatures to lose. A proportional
     // font the reader chose keeps its kerning.
-    const auto strategy = static_cast<QFont::StyleStrategy>(f.styleStrategy() & ~QFont::PreferNoShaping);
+    const auto strategy =
+        static_cast<QFont::StyleStrategy>(f.styleStrategy() & ~QFont::PreferNoShaping);
     f.setStyleStrategy(static_cast<QFont::StyleStrategy>(strategy | QFont::PreferNoShaping));
     if (!QFontInfo(f).fixedPitch()) f.setStyleStrategy(strategy);
     return f;
@@ -117,7 +121,9 @@ QFont RichTextView::UnshapedWhenFixed(QFont f) {
 
 void RichTextView::ApplyShaping() {
     QFont f = font();
-    if (shaped_) f.setStyleStrategy(static_cast<QFont::StyleStrategy>(f.styleStrategy() & ~QFont::PreferNoShaping));
+    if (shaped_)
+        f.setStyleStrategy(
+            static_cast<QFont::StyleStrategy>(f.styleStrategy() & ~QFont::PreferNoShaping));
     if (document()->defaultFont() != f) document()->setDefaultFont(f);
 }
 
@@ -134,7 +140,9 @@ void RichTextView::ApplyFontMetrics() {
     setTabStopDistance(8 * metrics.horizontalAdvance(QLatin1Char(' ')));
 }
 
-int32_t RichTextView::ToPosition(int32_t offset) const { return std::clamp<int32_t>(offset, base_, end_) - base_; }
+int32_t RichTextView::ToPosition(int32_t offset) const {
+    return std::clamp<int32_t>(offset, base_, end_) - base_;
+}
 
 int RichTextView::PartOf(int32_t offset) const {
     if (parts_.empty()) return 0;
@@ -169,7 +177,9 @@ void RichTextView::SplitIntoParts() {
             int32_t back = end;
             while (back > end - 65536 && bytes[static_cast<size_t>(back - 1)] != '\n') --back;
             if (bytes[static_cast<size_t>(back - 1)] == '\n') end = back;
-            while (utf8 && end < size && (static_cast<unsigned char>(bytes[static_cast<size_t>(end)]) & 0xC0) == 0x80) ++end;
+            while (utf8 && end < size &&
+                   (static_cast<unsigned char>(bytes[static_cast<size_t>(end)]) & 0xC0) == 0x80)
+                ++end;
             start = end;
         }
         return;
@@ -185,7 +195,9 @@ void RichTextView::SplitIntoParts() {
         int32_t back = end;
         while (back > end - 65536 && chars[static_cast<size_t>(back - 1)] != u'\n') --back;
         if (chars[static_cast<size_t>(back - 1)] == u'\n') end = back;
-        while (IsSurrogate(chars[static_cast<size_t>(end)]) && chars[static_cast<size_t>(end)] >= 0xDC00) ++end;
+        while (IsSurrogate(chars[static_cast<size_t>(end)]) &&
+               chars[static_cast<size_t>(end)] >= 0xDC00)
+            ++end;
         start = end;
     }
 }
@@ -210,7 +222,9 @@ void RichTextView::LoadImages() {
             QByteArray format = reader.format();
             QSize size = reader.size();
             if (format != "png" && format != "jpeg") continue;
-            if (!size.isValid() || held + 4 * static_cast<qint64>(size.width()) * size.height() > kLargestPictures) continue;
+            if (!size.isValid() ||
+                held + 4 * static_cast<qint64>(size.width()) * size.height() > kLargestPictures)
+                continue;
             QImage image = reader.read();
             if (image.isNull()) continue;  // broken: the fallback text stays
             held += image.sizeInBytes();
@@ -224,7 +238,8 @@ void RichTextView::LoadImages() {
 int RichTextView::WrapWidth() const {
     int margins = 2 * static_cast<int>(document()->documentMargin());
     int width = viewport()->width() - margins;
-    if (lineWrapMode() == QTextEdit::FixedPixelWidth) width = std::min(width, lineWrapColumnOrWidth() - margins);
+    if (lineWrapMode() == QTextEdit::FixedPixelWidth)
+        width = std::min(width, lineWrapColumnOrWidth() - margins);
     return std::max(16, width - 2);
 }
 
@@ -302,7 +317,8 @@ void RichTextView::ShowPart(int index) {
         if (im.offset < base_ || im.offset >= end_) continue;
         int32_t from = im.offset - base_;
         text[from] = QChar::ObjectReplacementCharacter;
-        for (int32_t k = from + 1; k < std::min(from + im.fallback, end_ - base_); ++k) text[k] = QChar(kDrawnFiller);
+        for (int32_t k = from + 1; k < std::min(from + im.fallback, end_ - base_); ++k)
+            text[k] = QChar(kDrawnFiller);
     }
     setCurrentCharFormat(QTextCharFormat());
     // Every line the same height, whatever font a character of it is drawn from.
@@ -385,7 +401,8 @@ void RichTextView::Flush() {
     batch_.endEditBlock();
     setTextCursor(batch_);
     // The bar stays while the text needs it, and goes when a taller view no longer does.
-    if (verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void RichTextView::Apply(const QTextCursor& c) {
@@ -459,7 +476,8 @@ void RichTextView::ClearHighlight() {
 void RichTextView::SetBaseFont(const QString& family, int points) {
     QFont f = font();
     f.setFamily(family);
-    f.setStyleHint(family.contains("Courier", Qt::CaseInsensitive) ? QFont::TypeWriter : QFont::AnyStyle);
+    f.setStyleHint(family.contains("Courier", Qt::CaseInsensitive) ? QFont::TypeWriter
+                                                                   : QFont::AnyStyle);
     if (points > 0) f.setPointSize(points);
     setFont(UnshapedWhenFixed(f));
     ApplyFontMetrics();
@@ -568,7 +586,8 @@ void RichTextView::SetSelLength(int32_t length) {
     int32_t start = c.selectionStart();
     c.setPosition(start);
     int64_t end = static_cast<int64_t>(base_) + start + std::max(0, length);
-    c.setPosition(ToPosition(static_cast<int32_t>(std::min<int64_t>(end, end_))), QTextCursor::KeepAnchor);
+    c.setPosition(ToPosition(static_cast<int32_t>(std::min<int64_t>(end, end_))),
+                  QTextCursor::KeepAnchor);
     Apply(c);
 }
 
@@ -583,7 +602,9 @@ namespace {
 // Bytes of the node decoded as its text is: a piece that begins or ends inside a
 // character of several bytes leaves that character out.
 QString DecodePiece(std::string_view sel, bool utf8, const std::string& coding) {
-    if (!utf8) return QString::fromStdU16String(DecodeCharacters(sel, coding.empty() ? "iso-8859-1" : coding, false));
+    if (!utf8)
+        return QString::fromStdU16String(
+            DecodeCharacters(sel, coding.empty() ? "iso-8859-1" : coding, false));
     auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
     size_t from = 0;
     while (from < sel.size() && continuation(sel[from])) ++from;
@@ -595,7 +616,8 @@ QString DecodePiece(std::string_view sel, bool utf8, const std::string& coding) 
         size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         if (to - (lead - 1) < need) to = lead - 1;
     }
-    return QString::fromStdU16String(DecodeCharacters(sel.substr(from, to > from ? to - from : 0), "utf-8", false));
+    return QString::fromStdU16String(
+        DecodeCharacters(sel.substr(from, to > from ? to - from : 0), "utf-8", false));
 }
 
 }  // namespace
@@ -614,9 +636,11 @@ QString RichTextView::SelectedCharacters() const {
         const ShownImage* image;
     };
     std::vector<Skip> skips;
-    for (const ShownImage& im : shown_.images) skips.push_back(Skip{ByteRange{im.offset, im.length}, &im});
+    for (const ShownImage& im : shown_.images)
+        skips.push_back(Skip{ByteRange{im.offset, im.length}, &im});
     for (const ByteRange& h : shown_.hidden) skips.push_back(Skip{h, nullptr});
-    std::sort(skips.begin(), skips.end(), [](const Skip& a, const Skip& b) { return a.range.offset < b.range.offset; });
+    std::sort(skips.begin(), skips.end(),
+              [](const Skip& a, const Skip& b) { return a.range.offset < b.range.offset; });
 
     QString out;
     int32_t at = start;
@@ -624,7 +648,8 @@ QString RichTextView::SelectedCharacters() const {
     for (const Skip& s : skips) {
         if (s.range.end() <= at) continue;
         if (s.range.offset >= stop) break;
-        if (s.range.offset > at) out += DecodePiece(bytes.substr(at, s.range.offset - at), utf8, shown_.coding);
+        if (s.range.offset > at)
+            out += DecodePiece(bytes.substr(at, s.range.offset - at), utf8, shown_.coding);
         if (s.image) {
             int32_t from = std::max(at, s.image->offset);
             int32_t to = std::min(stop, s.image->offset + s.image->fallback);
@@ -641,7 +666,8 @@ QString RichTextView::SelectedCharacters() const {
 
 int32_t RichTextView::Find(const std::string& text, int32_t start, bool matchCase) {
     if (start < 0) return -1;
-    size_t found = FindShownText(*bytes_, text, static_cast<size_t>(start), matchCase, MarkupRanges(shown_));
+    size_t found =
+        FindShownText(*bytes_, text, static_cast<size_t>(start), matchCase, MarkupRanges(shown_));
     if (found == std::string::npos) return -1;
     int32_t at = static_cast<int32_t>(found);
     Flush();

@@ -16,7 +16,7 @@ namespace quillet {
 
 class RichTextView : public QTextEdit, public DocumentView {
     Q_OBJECT
-public:
+  public:
     explicit RichTextView(QWidget* parent = nullptr);
 
     // Shows a copy of the bytes given.
@@ -25,7 +25,9 @@ public:
     void ShowNodeText(const std::string& bytes, ShownText shown) override;
     const std::string& Text() const override { return *bytes_; }
     // A node too large to show whole is decoded a part at a time.
-    bool DecodesParts(size_t bytes) const override { return bytes > static_cast<size_t>(kLargestWhole); }
+    bool DecodesParts(size_t bytes) const override {
+        return bytes > static_cast<size_t>(kLargestWhole);
+    }
     // The characters of the part shown (UTF-16, one unit per byte).
     std::u16string PartCharacters() const;
     int32_t SelStart() const override;
@@ -87,7 +89,7 @@ public:
     static constexpr int32_t kLargestWhole = 4 << 20;
     static constexpr int32_t kPartSize = 2 << 20;
 
-protected:
+  protected:
     // Copying from the view gives the characters a reader sees, without the fillers.
     QMimeData* createMimeDataFromSelection() const override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -99,7 +101,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     struct DrawnImage {
         int32_t offset;
         int32_t fallback;  // the slots of its fallback characters, from offset
@@ -136,12 +138,12 @@ private:
     bool partwise_ = false;  // the characters come a part at a time, in partChars_
     std::string decoding_;   // what the bytes decode as, then
     std::u16string partChars_;
-    std::string own_;                    // the bytes of a text shown as a copy
+    std::string own_;                   // the bytes of a text shown as a copy
     const std::string* bytes_ = &own_;  // the bytes shown: own_ or the engine's
     ShownText shown_;
     std::vector<DrawnImage> drawn_;  // in text order
-    std::vector<QImage> pictures_;    // each file's picture once
-    std::vector<int32_t> parts_;  // the first byte of each part, when there are several
+    std::vector<QImage> pictures_;   // each file's picture once
+    std::vector<int32_t> parts_;     // the first byte of each part, when there are several
     // Moves the caret out of hidden bytes, onward from where it was before (`from`).
     void SkipMarkup(int32_t from);
     ByteRange highlighted_;

@@ -11,7 +11,8 @@ QString DecodeText(const std::string& bytes, const std::string& coding) {
 
 std::string EncodeText(const QString& text, const std::string& coding) {
     QByteArray utf8 = text.toUtf8();
-    return EncodeCharacters(std::string(utf8.constData(), static_cast<size_t>(utf8.size())), coding);
+    return EncodeCharacters(std::string(utf8.constData(), static_cast<size_t>(utf8.size())),
+                            coding);
 }
 
 }  // namespace quillet

@@ -15,10 +15,18 @@ double Dpi(bool x) {
 }
 }  // namespace
 
-int ToPixelsX(int twips) { return static_cast<int>(twips * Dpi(true) / 1440.0 + (twips >= 0 ? 0.5 : -0.5)); }
-int ToPixelsY(int twips) { return static_cast<int>(twips * Dpi(false) / 1440.0 + (twips >= 0 ? 0.5 : -0.5)); }
-int ToTwipsX(int pixels) { return static_cast<int>(pixels * 1440.0 / Dpi(true) + (pixels >= 0 ? 0.5 : -0.5)); }
-int ToTwipsY(int pixels) { return static_cast<int>(pixels * 1440.0 / Dpi(false) + (pixels >= 0 ? 0.5 : -0.5)); }
+int ToPixelsX(int twips) {
+    return static_cast<int>(twips * Dpi(true) / 1440.0 + (twips >= 0 ? 0.5 : -0.5));
+}
+int ToPixelsY(int twips) {
+    return static_cast<int>(twips * Dpi(false) / 1440.0 + (twips >= 0 ? 0.5 : -0.5));
+}
+int ToTwipsX(int pixels) {
+    return static_cast<int>(pixels * 1440.0 / Dpi(true) + (pixels >= 0 ? 0.5 : -0.5));
+}
+int ToTwipsY(int pixels) {
+    return static_cast<int>(pixels * 1440.0 / Dpi(false) + (pixels >= 0 ? 0.5 : -0.5));
+}
 
 void PlaceInTwips(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(ToPixelsX(left), ToPixelsY(top), std::max(0, ToPixelsX(width)),

@@ -3,8 +3,10 @@
 // or explodes, names that are not regular files or too large to hold, and settings
 // writes that are killed or refused. Each read is checked for its result and for what
 // it cost: the buffer's capacity, and the process's peak resident memory.
-#include <gtest/gtest.h>
+#include "platform/file_access.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -17,7 +19,6 @@
 #include <set>
 #include <thread>
 
-#include "platform/file_access.h"
 #include "platform/headless.h"
 #include "support/hostile_files.h"
 #include "support/temp_dir.h"
@@ -69,7 +70,8 @@ TEST(GzipReading, EachKindOfInputGivesItsTextOrAReason) {
     const std::string doc = Document();
     const std::string a = doc.substr(0, 700), b = doc.substr(700);
     std::string sevenBytes = "\x13\x37\x42";
-    for (uint32_t v = 1260000000u; sevenBytes.size() < 7; v >>= 8) sevenBytes += static_cast<char>(v & 0xFF);
+    for (uint32_t v = 1260000000u; sevenBytes.size() < 7; v >>= 8)
+        sevenBytes += static_cast<char>(v & 0xFF);
     // A 20-byte member: an empty deflate block, its CRC, and a size of 2 GB.
     const std::string lying20("\x1f\x8b\x08\0\0\0\0\0\0\x03\x03\0\0\0\0\0\0\0\0\x80", 20);
     struct Case {
@@ -100,7 +102,8 @@ TEST(GzipReading, EachKindOfInputGivesItsTextOrAReason) {
                 EXPECT_TRUE(Tight(*r.text)) << c.what << ": capacity " << r.text->capacity();
             } else {
                 EXPECT_EQ(r.outcome.status, ReadStatus::Failed) << c.what;
-                EXPECT_NE(r.outcome.reason.find(c.reason), std::string::npos) << c.what << ": " << r.outcome.reason;
+                EXPECT_NE(r.outcome.reason.find(c.reason), std::string::npos)
+                    << c.what << ": " << r.outcome.reason;
             }
         }
         EXPECT_LE(PeakResidentBytes(), peak + kSlack) << c.what;
@@ -130,7 +133,8 @@ TEST(GzipReading, InflatedSizeIsLimited) {
                 EXPECT_TRUE(Tight(*r.text)) << c.what << ": capacity " << r.text->capacity();
             } else {
                 EXPECT_EQ(r.outcome.status, ReadStatus::Failed) << c.what;
-                EXPECT_NE(r.outcome.reason.find("limit"), std::string::npos) << c.what << ": " << r.outcome.reason;
+                EXPECT_NE(r.outcome.reason.find("limit"), std::string::npos)
+                    << c.what << ": " << r.outcome.reason;
             }
         }
         // Nothing of a bomb is kept, so it may cost no more than the slack.
@@ -243,7 +247,8 @@ TEST(ReadingAhead, OnlyTheSameUnchangedFileTakesTheTextReadAhead) {
         struct stat before {};
         ASSERT_EQ(::stat(path.c_str(), &before), 0);
         switch (c.change) {
-            case Change::None: break;
+            case Change::None:
+                break;
             case Change::KeptTime: {
                 dir.Write("doc", bytes("new"));  // same size, then the old time again
                 timespec times[2] = {before.st_atim, before.st_mtim};
@@ -261,7 +266,9 @@ TEST(ReadingAhead, OnlyTheSameUnchangedFileTakesTheTextReadAhead) {
                 ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
                 break;
             }
-            case Change::Removed: std::filesystem::remove(path); break;
+            case Change::Removed:
+                std::filesystem::remove(path);
+                break;
         }
         std::shared_ptr<const TextBuffer> text;
         ReadOutcome r = disk.ReadBuffer(path, text);
@@ -298,12 +305,15 @@ TEST(ReadingAhead, OnlyTheSameUnchangedFileTakesTheTextReadAhead) {
     std::string fifo = dir.path() + "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     DiskFileSystem disk;
-    bool inTime = FinishesWithin(std::chrono::seconds(5), [&] {
-        disk.StartReadAhead(fifo);
-        std::shared_ptr<const TextBuffer> text;
-        ReadOutcome r = disk.ReadBuffer(fifo, text);
-        EXPECT_NE(r.reason.find("not a regular file"), std::string::npos) << r.reason;
-    }, [&] { testing::ReleaseFifo(fifo); });
+    bool inTime = FinishesWithin(
+        std::chrono::seconds(5),
+        [&] {
+            disk.StartReadAhead(fifo);
+            std::shared_ptr<const TextBuffer> text;
+            ReadOutcome r = disk.ReadBuffer(fifo, text);
+            EXPECT_NE(r.reason.find("not a regular file"), std::string::npos) << r.reason;
+        },
+        [&] { testing::ReleaseFifo(fifo); });
     EXPECT_TRUE(inTime);
 }
 
@@ -314,7 +324,8 @@ TEST(GzipReading, ThreadsReadingAtOnceEachGetTheirOwnText) {
     std::vector<std::string> texts;
     for (int k = 0; k < 8; ++k) {
         std::string t;
-        for (int i = 0; i < 2000 * (k + 1); ++i) t += "file " + std::to_string(k) + " line " + std::to_string(i) + "\n";
+        for (int i = 0; i < 2000 * (k + 1); ++i)
+            t += "file " + std::to_string(k) + " line " + std::to_string(i) + "\n";
         texts.push_back(t);
         dir.Write("part-" + std::to_string(k) + ".gz", Gzip(t));
     }
@@ -351,7 +362,8 @@ TEST(TextBuffer, GrowsKeepingItsBytesAndGivesBackTheRest) {
         ASSERT_GE(b->capacity(), c.grown);
         b->data()[c.grown - 1] = 'z';
         bool kept = true;
-        for (size_t i = 0; i < c.start; ++i) kept = kept && b->data()[i] == static_cast<char>(i * 31 + 7);
+        for (size_t i = 0; i < c.start; ++i)
+            kept = kept && b->data()[i] == static_cast<char>(i * 31 + 7);
         EXPECT_TRUE(kept) << c.start << " -> " << c.grown;
         b->Finish(c.final);
         EXPECT_EQ(b->view().size(), c.final);
@@ -372,10 +384,14 @@ TEST(TextArena, PiecesKeepTheirBytesWhateverTheirNeighboursDo) {
     std::vector<Piece> pieces;
     for (size_t k = 0; k < 24; ++k) {
         size_t room = 1 + k * 37 * 1024;
-        size_t final = k % 3 == 0 ? room / 2 : k % 3 == 1 ? room : room * 2 + 4096;  // short, exact, grown
+        size_t final = k % 3 == 0   ? room / 2
+                       : k % 3 == 1 ? room
+                                    : room * 2 + 4096;  // short, exact, grown
         pieces.push_back({room, final, nullptr});
     }
-    auto pattern = [](size_t k, size_t i) { return static_cast<char>(k * 131 + i * 7 + (i >> 12)); };
+    auto pattern = [](size_t k, size_t i) {
+        return static_cast<char>(k * 131 + i * 7 + (i >> 12));
+    };
     std::vector<std::thread> fillers;
     for (size_t t = 0; t < 4; ++t) {
         fillers.emplace_back([&, t] {
@@ -394,7 +410,8 @@ TEST(TextArena, PiecesKeepTheirBytesWhateverTheirNeighboursDo) {
     }
     for (std::thread& t : fillers) t.join();
     // No more room than was reserved is handed out.
-    EXPECT_FALSE(arena->Take(arena->used() > 12 * kMiB ? 1 : 12 * kMiB + 1 - arena->used() + 2 * kMiB));
+    EXPECT_FALSE(
+        arena->Take(arena->used() > 12 * kMiB ? 1 : 12 * kMiB + 1 - arena->used() + 2 * kMiB));
     arena->Trim();
     arena.reset();  // the pieces keep the memory
     for (size_t k = 0; k < pieces.size(); ++k) {
@@ -418,7 +435,8 @@ TEST(FileReading, ReadsIntoAnArenaGiveWhatReadingAloneGives) {
     std::vector<std::string> texts;
     for (int k = 0; k < 6; ++k) {
         std::string t;
-        for (int i = 0; i < 9000 * (k + 1); ++i) t += "file " + std::to_string(k) + " line " + std::to_string(i) + "\n";
+        for (int i = 0; i < 9000 * (k + 1); ++i)
+            t += "file " + std::to_string(k) + " line " + std::to_string(i) + "\n";
         texts.push_back(t);
         std::string name = "doc-" + std::to_string(k);
         if (k % 2) {
@@ -458,7 +476,8 @@ TEST(FileReading, ReadsIntoAnArenaGiveWhatReadingAloneGives) {
 
 std::set<std::string> Names(const std::string& dir) {
     std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
     return names;
 }
 
@@ -509,7 +528,8 @@ TEST(SettingsWriting, FailedWritesSayWhyAndKeepTheOldFile) {
         {path, "File too large", true},
     };
     for (const Case& c : cases) {
-        if (c.path.find("readonly") != std::string::npos && ::geteuid() == 0) continue;  // root may write
+        if (c.path.find("readonly") != std::string::npos && ::geteuid() == 0)
+            continue;  // root may write
         rlimit old{};
         ::getrlimit(RLIMIT_FSIZE, &old);
         void (*oldHandler)(int) = SIG_DFL;
@@ -528,7 +548,8 @@ TEST(SettingsWriting, FailedWritesSayWhyAndKeepTheOldFile) {
         EXPECT_NE(w.reason.find(c.path), std::string::npos) << w.reason;
         EXPECT_NE(w.reason.find(c.reason), std::string::npos) << w.reason;
         EXPECT_EQ(Contents(path), "old\r\n") << c.path;
-        EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"quillet.ini", "plain", "readonly"})) << c.path;
+        EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"quillet.ini", "plain", "readonly"}))
+            << c.path;
     }
 }
 
@@ -548,7 +569,8 @@ TEST(SettingsWriting, WritersKilledAtAnyMomentLeaveNoTornFileAndNoLeftovers) {
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         std::string now = Contents(path);
-        ASSERT_TRUE(now == first || now == second) << "torn after round " << round << ": " << now.size() << " bytes";
+        ASSERT_TRUE(now == first || now == second)
+            << "torn after round " << round << ": " << now.size() << " bytes";
         // Each write removes what the killed ones before it left: at most the last one's.
         EXPECT_LE(Names(dir.path()).size(), 2u) << "after round " << round;
     }

@@ -9,7 +9,8 @@ namespace quillet {
 namespace {
 
 struct Doc {
-    explicit Doc(std::vector<std::pair<std::string, std::string>> nodes, std::string file = "a.info") {
+    explicit Doc(std::vector<std::pair<std::string, std::string>> nodes,
+                 std::string file = "a.info") {
         d->CurFile = file;
         d->CurDir = "/info/";
         d->LastNode = static_cast<int16_t>(nodes.size() - 1);
@@ -30,8 +31,9 @@ std::string Show(const std::vector<TreeEntry>& t) {
     }
     // Children in order: print depth first.
     std::function<void(int)> walk = [&](int e) {
-        out += std::string(static_cast<size_t>(depth[static_cast<size_t>(e)] * 2), ' ') + t[static_cast<size_t>(e)].text +
-               " [" + t[static_cast<size_t>(e)].image + "] " + t[static_cast<size_t>(e)].KeyText() + "\n";
+        out += std::string(static_cast<size_t>(depth[static_cast<size_t>(e)] * 2), ' ') +
+               t[static_cast<size_t>(e)].text + " [" + t[static_cast<size_t>(e)].image + "] " +
+               t[static_cast<size_t>(e)].KeyText() + "\n";
         for (size_t c = 0; c < t.size(); ++c) {
             if (t[c].parent == e) walk(static_cast<int>(c));
         }
@@ -67,7 +69,7 @@ TEST(ContentsTree, SplitDocumentKeysUseTheMainFile) {
 
 TEST(ContentsTree, NodesWhoseParentIsNotThereYetOrNowhere) {
     Doc doc({{"First", "(dir)"},
-             {"Child", "Later"},   // its parent comes later in the table
+             {"Child", "Later"},  // its parent comes later in the table
              {"Later", "Top"},
              {"NoUp", ""},
              {"Other", "(dir)"},

@@ -11,8 +11,8 @@ TEST(NodeIndex, SortedIgnoringCaseWithDuplicatesAndWithoutTheFirstNode) {
     const char* names[] = {"Top", "Overview", "copying", "Concepts", "copying", "Zeta", "alpha"};
     d->LastNode = 6;
     for (int i = 0; i <= 6; ++i) d->NodeNames(static_cast<size_t>(i)) = names[i];
-    EXPECT_EQ(IndexEntries(*d),
-              (std::vector<std::string>{"alpha", "Concepts", "copying", "copying", "Overview", "Zeta"}));
+    EXPECT_EQ(IndexEntries(*d), (std::vector<std::string>{"alpha", "Concepts", "copying", "copying",
+                                                          "Overview", "Zeta"}));
 }
 
 TEST(NodeIndex, IncrementalSearchSequence) {

@@ -7,8 +7,8 @@
 
 #include "core/info_loader.h"
 #include "core/link_targets.h"
-#include "lib/string_helpers.h"
 #include "core/node_jump.h"
+#include "lib/string_helpers.h"
 #include "nav/link_following.h"
 #include "support/test_engine.h"
 #include "views/word_search.h"
@@ -25,7 +25,9 @@ long PeakRssMb() {
     return u.ru_maxrss / 1024;
 }
 
-std::string Header(const std::string& name) { return "\x1f\nFile: big,  Node: " + name + ",  Up: Top\n\n"; }
+std::string Header(const std::string& name) {
+    return "\x1f\nFile: big,  Node: " + name + ",  Up: Top\n\n";
+}
 
 TEST(Sizes, HundredMegabyteFile) {
     TempDir dir;

@@ -21,7 +21,8 @@ using testing::TempDir;
 using testing::TestEngine;
 
 // The count of a word in a node; 0 when the index does not hold them.
-int64_t CountOf(const DocumentState& d, const WordIndex& index, const std::string& word, const std::string& node) {
+int64_t CountOf(const DocumentState& d, const WordIndex& index, const std::string& word,
+                const std::string& node) {
     int32_t w = index.FindWord(word);
     if (w < 0) return 0;
     for (const WordIndex::NodeCount& n : index.Nodes(w)) {
@@ -36,9 +37,11 @@ std::vector<std::string> WordsOf(const WordIndex& index) {
     return w;
 }
 
-std::vector<std::pair<std::string, int64_t>> Totals(const DocumentState& d, const WordIndex& index, const std::vector<std::string>& words) {
+std::vector<std::pair<std::string, int64_t>> Totals(const DocumentState& d, const WordIndex& index,
+                                                    const std::vector<std::string>& words) {
     std::vector<std::pair<std::string, int64_t>> out;
-    for (const NodeTotal& t : UpdateFound(index, words)) out.push_back({d.NodeNames(t.node), t.count});
+    for (const NodeTotal& t : UpdateFound(index, words))
+        out.push_back({d.NodeNames(t.node), t.count});
     return out;
 }
 
@@ -49,7 +52,9 @@ struct Search : TestEngine {
         FindMatches(doc(), s, index);
     }
     std::vector<std::string> Words() const { return WordsOf(index); }
-    int64_t Count(const std::string& word, const std::string& node) const { return CountOf(*e.doc, index, word, node); }
+    int64_t Count(const std::string& word, const std::string& node) const {
+        return CountOf(*e.doc, index, word, node);
+    }
     TempDir dir;
     WordIndex index;
 };
@@ -81,12 +86,12 @@ TEST(WordSearch, DelimitersCountsAndEdges) {
         std::string body, search;
         std::vector<std::pair<std::string, int64_t>> expected;  // word, count
     } cases[] = {
-        {"x a;b y", "b", {{"a;b", 1}}},           // ";" delimits only forward
+        {"x a;b y", "b", {{"a;b", 1}}},  // ";" delimits only forward
         {"x a;b y", "a", {{"a", 1}}},
-        {"aaa", "aa", {{"aaa", 2}}},              // overlapping occurrences
+        {"aaa", "aa", {{"aaa", 2}}},  // overlapping occurrences
         {"the beekeeper", "ee", {{"beekeeper", 2}}},
         {"ends with word", "wor", {{"word", 1}}},  // the last word keeps its last letter
-        {"a .b", ".", {}},                        // an empty word is skipped
+        {"a .b", ".", {}},                         // an empty word is skipped
         {"it's `quoted'", "quot", {{"quoted", 1}}},
         {"MiXeD", "mixed", {{"MiXeD", 1}}},
     };
@@ -164,7 +169,9 @@ TEST(WordSearch, MarkupCookiesHoldNoWords) {
 // A cookie is found in one node's text: bytes that open in one node and close in the
 // next are no cookie in either and stay words.
 TEST(WordSearch, CookieBytesAcrossNodesStayText) {
-    Search s("p\n\x1f\nFile: doc,  Node: N\n\nx \0\b[abc\n\x1f\nFile: doc,  Node: M\n\nabc\0\b] y\n"s, "abc");
+    Search s(
+        "p\n\x1f\nFile: doc,  Node: N\n\nx \0\b[abc\n\x1f\nFile: doc,  Node: M\n\nabc\0\b] y\n"s,
+        "abc");
     EXPECT_EQ(s.Words(), (std::vector<std::string>{"\0\b[abc"s, "abc\0\b]"s}));
     EXPECT_EQ(s.Count("\0\b[abc"s, "N"), 1);
     EXPECT_EQ(s.Count("abc\0\b]"s, "M"), 1);
@@ -179,20 +186,24 @@ TEST(WordSearch, MakeinfoCookiesGiveNoWords) {
     for (const char* search : {"index", "image", "lost", "src", "[", "\b"}) {
         FindMatches(t.doc(), search, index);
         for (const std::string& w : WordsOf(index)) {
-            EXPECT_EQ(w.find_first_of("\0\b"s), std::string::npos) << search << ": " << ::testing::PrintToString(w);
+            EXPECT_EQ(w.find_first_of("\0\b"s), std::string::npos)
+                << search << ": " << ::testing::PrintToString(w);
         }
     }
     FindMatches(t.doc(), "index", index);
     EXPECT_EQ(WordsOf(index), std::vector<std::string>{"Index"});
-    EXPECT_EQ(CountOf(t.doc(), index, "Index", "Concept Index"), 2);  // the header's and the title's
+    EXPECT_EQ(CountOf(t.doc(), index, "Index", "Concept Index"),
+              2);  // the header's and the title's
     FindMatches(t.doc(), "image", index);
     EXPECT_EQ(CountOf(t.doc(), index, "images", "Concept Index"), 1);  // the entry "images, inline"
     EXPECT_EQ(CountOf(t.doc(), index, "Images", "Pictures"), 0);
 }
 
 TEST(WordSearch, HeaderWordsCountAndTagTableEntriesAreDiscarded) {
-    std::string text = "p\n\x1f\nFile: doc,  Node: Foo,  Next: Bar\n\nbody\n"
-                       "\x1f\nTag Table:\nNode: Foo\x7f" "2\n\x1f\nEnd Tag Table\n";
+    std::string text =
+        "p\n\x1f\nFile: doc,  Node: Foo,  Next: Bar\n\nbody\n"
+        "\x1f\nTag Table:\nNode: Foo\x7f"
+        "2\n\x1f\nEnd Tag Table\n";
     Search s(text, "node");
     EXPECT_EQ(s.Count("Node", "Foo"), 2);  // the header's and the tag table's prefix
     Search f(text, "foo");
@@ -227,15 +238,19 @@ TEST(WordSearch, SubFileChangedOnDiskAfterTheLoad) {
     const std::string two = "\x1f\nFile: m,  Node: Two\n\nword word word word word\n";
     dir.Write("m-1", sub(one));
     dir.Write("m-2", sub(two));
-    const std::string main = "p\n\x1f\nIndirect:\nm-1: 2\nm-2: 40\n\x1f\nTag Table:\n(Indirect)\n"
-                             "Node: One\x7f" "2\nNode: Two\x7f" "40\n\x1f\nEnd Tag Table\n";
+    const std::string main =
+        "p\n\x1f\nIndirect:\nm-1: 2\nm-2: 40\n\x1f\nTag Table:\n(Indirect)\n"
+        "Node: One\x7f"
+        "2\nNode: Two\x7f"
+        "40\n\x1f\nEnd Tag Table\n";
     TestEngine t;
     OpenFile(t.e, dir.Write("m", main));
     ASSERT_EQ(t.Names(), (std::vector<std::string>{"One", "Two"}));
     // Many more matches now, in a node that the node table does not know, and fewer in Two.
     std::string many;
     for (int i = 0; i < 32; ++i) many += "word ";
-    dir.Write("m-2", sub("\x1f\nFile: m,  Node: New\n\n" + many + "\n\x1f\nFile: m,  Node: Two\n\nword word\n"));
+    dir.Write("m-2", sub("\x1f\nFile: m,  Node: New\n\n" + many +
+                         "\n\x1f\nFile: m,  Node: Two\n\nword word\n"));
     dir.Write("m-1", sub(""));
     const auto held = std::vector<std::pair<std::string, int64_t>>{{"One", 1}, {"Two", 5}};
 
@@ -269,14 +284,17 @@ struct Reference {
     std::vector<std::vector<std::pair<std::string, int64_t>>> nodes;
 };
 
-Reference ReferenceSearch(const DocumentState& d, const std::vector<std::string>& texts, const std::string& text) {
+Reference ReferenceSearch(const DocumentState& d, const std::vector<std::string>& texts,
+                          const std::string& text) {
     Reference r;
     const std::string s = LowerCase(text);
     auto discards = [](const std::string& L, size_t x) {
-        return L[x] == '\x7f' ||
-               (L[x] == '\x1f' && (L.compare(x + 1, 9, "tag table") == 0 || L.compare(x + 1, 8, "indirect") == 0));
+        return L[x] == '\x7f' || (L[x] == '\x1f' && (L.compare(x + 1, 9, "tag table") == 0 ||
+                                                     L.compare(x + 1, 8, "indirect") == 0));
     };
-    auto backDelimiter = [](char c) { return std::string(" \r\n.,:'`\x1f").find(c) != std::string::npos; };
+    auto backDelimiter = [](char c) {
+        return std::string(" \r\n.,:'`\x1f").find(c) != std::string::npos;
+    };
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::string& T = texts[i];
         const std::string L = LowerCase(T);
@@ -287,7 +305,8 @@ Reference ReferenceSearch(const DocumentState& d, const std::vector<std::string>
             const size_t q = std::min(T.find('\x1f', p + 1), T.size());
             const size_t nodeBytes = q >= p + 2 ? q - p - 2 : 0;
             for (const ByteRange& c : CookieRanges(std::string_view(T).substr(p + 1, nodeBytes))) {
-                for (int32_t k = 0; k < c.length; ++k) hidden[p + 1 + static_cast<size_t>(c.offset + k)] = true;
+                for (int32_t k = 0; k < c.length; ++k)
+                    hidden[p + 1 + static_cast<size_t>(c.offset + k)] = true;
             }
         }
         for (j = L.find(s, j); j != std::string::npos; j = L.find(s, j + 1)) {
@@ -320,20 +339,23 @@ Reference ReferenceSearch(const DocumentState& d, const std::vector<std::string>
             std::string w = T.substr(a + 1, b - a - 1);
             int k = 0;
             for (int c = d.LastNode; c >= 1; --c) {
-                if (d.NodePos(c) < static_cast<int64_t>(j) + 1 && (!d.Indirect || d.NodeFiles(c) == d.SubFiles[i])) {
+                if (d.NodePos(c) < static_cast<int64_t>(j) + 1 &&
+                    (!d.Indirect || d.NodeFiles(c) == d.SubFiles[i])) {
                     k = c;
                     break;
                 }
             }
             const std::string& node = d.NodeNames(k);
-            size_t wi = static_cast<size_t>(std::find(r.words.begin(), r.words.end(), w) - r.words.begin());
+            size_t wi =
+                static_cast<size_t>(std::find(r.words.begin(), r.words.end(), w) - r.words.begin());
             if (wi == r.words.size()) {
                 if (r.words.size() >= static_cast<size_t>(kMaxFoundWords)) continue;
                 r.words.push_back(w);
                 r.nodes.emplace_back();
             }
             auto& list = r.nodes[wi];
-            auto it = std::find_if(list.begin(), list.end(), [&](const auto& n) { return n.first == node; });
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [&](const auto& n) { return n.first == node; });
             if (it == list.end()) {
                 list.push_back({node, 1});
             } else {
@@ -349,11 +371,39 @@ Reference ReferenceSearch(const DocumentState& d, const std::vector<std::string>
 // with node tables of arbitrary positions (inside words too) and repeated names, plain
 // and split: the search gives exactly the reference's index.
 TEST(WordSearch, SameIndexAsThePlainReference) {
-    const std::string pieces[] = {"a", "b", "A", "B", "ab", "ba", " ", ";", ".", ":", "'", "`", ",", "\n", "\r",
-                                  "\x7f", "\x1f", "\x1f\n", "tag table", "Tag Table", "indirect", "INDIRECT", "tag tabl",
-                                  "\0\b["s, "\0\b]"s, "\0\b[index\0\b]"s, "\0\b[a b\0\b]"s, "\0\b"s, "[", "]"};
-    const std::string searches[] = {"a", "b", "ab", "ba", "aa", "A;", ";", ";b", " a", "\x7f", "\x1f", "a\x1f", "Tag", "t",
-                                    "[", "\b", "b\0"s, "de", "]\n"};
+    const std::string pieces[] = {"a",
+                                  "b",
+                                  "A",
+                                  "B",
+                                  "ab",
+                                  "ba",
+                                  " ",
+                                  ";",
+                                  ".",
+                                  ":",
+                                  "'",
+                                  "`",
+                                  ",",
+                                  "\n",
+                                  "\r",
+                                  "\x7f",
+                                  "\x1f",
+                                  "\x1f\n",
+                                  "tag table",
+                                  "Tag Table",
+                                  "indirect",
+                                  "INDIRECT",
+                                  "tag tabl",
+                                  "\0\b["s,
+                                  "\0\b]"s,
+                                  "\0\b[index\0\b]"s,
+                                  "\0\b[a b\0\b]"s,
+                                  "\0\b"s,
+                                  "[",
+                                  "]"};
+    const std::string searches[] = {"a",  "b",  "ab",   "ba",   "aa",    "A;",  ";",
+                                    ";b", " a", "\x7f", "\x1f", "a\x1f", "Tag", "t",
+                                    "[",  "\b", "b\0"s, "de",   "]\n"};
     const char* names[] = {"N", "M", "Top", "N"};
     std::mt19937 rng(7);
     auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
@@ -412,7 +462,7 @@ TEST(WordSearch, DebounceSearchesOnceTheTextHasStayed) {
     EXPECT_FALSE(d.Tick("tree"));  // typed again: not searched again
     d.Clear();
     EXPECT_FALSE(d.Tick("tree"));
-    EXPECT_TRUE(d.Tick("tree"));   // after a new document, the same text searches again
+    EXPECT_TRUE(d.Tick("tree"));  // after a new document, the same text searches again
 }
 
 }  // namespace
