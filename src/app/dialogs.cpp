@@ -18,6 +18,7 @@
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
 #include "platform/qt/twips.h"
+#include "platform/version.h"
 #include "views/find_in_node.h"
 
 namespace quillet {
@@ -195,7 +196,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label3->setPalette(blue);
     Label3->setTextInteractionFlags(Qt::NoTextInteraction);
-    Label4 = new QLabel("Quillet, an Info browser by the Quillet Team, 2026", this);
+    Label4 = new QLabel(QStringLiteral("Quillet %1, an Info browser by the Quillet Team, 2026. "
+                                       "Free software under GPL-3.0-or-later.")
+                            .arg(QString::fromLatin1(kVersion)),
+                        this);
     PlaceInTwips(Label4, 150, 2985, 4425, 465);
     Label4->setFont(Arial());
     Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

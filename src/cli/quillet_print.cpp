@@ -19,6 +19,7 @@
 #include "library/library.h"
 #include "platform/file_access.h"
 #include "platform/headless.h"
+#include "platform/version.h"
 #include "views/word_search.h"
 
 namespace quillet {
@@ -33,7 +34,9 @@ const char* const kUsage =
     "       quillet-print --search QUERY [--db FILE]\n"
     "                                        search every manual of the Info path: manual, node,\n"
     "                                        line, kind (index, node, text) and snippet, best "
-    "first\n";
+    "first\n"
+    "       quillet-print --help             this text\n"
+    "       quillet-print --version          the program's version\n";
 
 // TAB, LF, CR and backslash written as escapes, so that a reference stays on its line.
 std::string Escaped(const std::string& s) {
@@ -117,6 +120,14 @@ int SearchLibrary(const std::string& query, const std::string& db) {
 
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        Write(std::string("quillet-print ") + kVersion + "\n" + kLicenceNotice);
+        return 0;
+    }
     // Never destroyed: main ends the process right after the run, and taking the
     // document apart piece by piece would only delay that.
     HeadlessEngine& run = *new HeadlessEngine(Disk());
