@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/presentation.h"
 #include "lib/string_helpers.h"
 #include "library/library.h"
+#include "man_print.h"
 #include "platform/file_access.h"
 #include "platform/headless.h"
 #include "platform/version.h"
@@ -35,6 +37,9 @@ const char* const kUsage =
     "                                        search every manual of the Info path: manual, node,\n"
     "                                        line, kind (index, node, text) and snippet, best "
     "first\n"
+    "       quillet-print [--shown] [--width N] PAGE\n"
+    "                                        a man page formatted (PAGE: ls(1), man:ls, or a\n"
+    "                                        page file's path), at N columns (80)\n"
     "       quillet-print --help             this text\n"
     "       quillet-print --version          the program's version\n";
 
@@ -128,6 +133,7 @@ int Run(int argc, char** argv) {
         Write(std::string("quillet-print ") + kVersion + "\n" + kLicenceNotice);
         return 0;
     }
+    if (std::optional<int> status = PrintManPage(args)) return *status;
     // Never destroyed: main ends the process right after the run, and taking the
     // document apart piece by piece would only delay that.
     HeadlessEngine& run = *new HeadlessEngine(Disk());
