@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ make cmake pkg-config qt6-base-dev zlib1g-dev libdeflate-dev libsqlite3-dev libzstd-dev libgl-dev libgtest-dev
-          libbenchmark-dev xvfb xauth openbox xdotool)
+          libbenchmark-dev xvfb xauth openbox xdotool man-db groff)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

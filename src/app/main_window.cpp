@@ -29,6 +29,7 @@
 #include "app/reader_keys.h"
 #include "core/info_path.h"
 #include "core/link_targets.h"
+#include "core/manual_nodes.h"
 #include "core/node_jump.h"
 #include "core/open_commands.h"
 #include "nav/history.h"
@@ -681,12 +682,12 @@ void MainWindow::mnuCD_Click() {
 }
 
 std::string MainWindow::AskFor(const QString& prompt, const QStringList& choices, bool withManuals,
-                               const std::string& offered) {
+                               const std::string& offered, const NodeLister& nodesOf) {
     // A window whose questions the caller answers (tests) asks through its dialogs.
     if (!ask_ && !ownDialogs_) return dialogs_->InputBox(prompt.toStdString(), offered);
     QStringList manuals;
     if (withManuals) manuals = ManualChoices();
-    QString answer = Ask(this, prompt, choices, manuals, ask_, Shown(offered));
+    QString answer = Ask(this, prompt, choices, manuals, ask_, Shown(offered), nodesOf);
     activateWindow();  // the keys that follow are for the window again
     return EncodeText(answer, engine_->doc->Coding);
 }
@@ -707,7 +708,16 @@ void MainWindow::mnuJump_Click() {
     for (int i = 0; i <= d.LastNode && !d.CurFile.empty(); ++i) names << Shown(d.NodeNames(i));
     for (const Anchor& a : d.Anchors) names << Shown(a.name);
     names.removeDuplicates();
-    std::string answer = AskFor("Enter name of node to jump to.", names, true);
+    // After "(manual)" the names are that manual's, read when first asked for.
+    auto nodesOf = [this](const QString& manual) {
+        QStringList out;
+        for (const std::string& n :
+             ManualNodeNames(*engine_, EncodeText(manual, engine_->doc->Coding)))
+            out << Shown(n);
+        out.removeDuplicates();
+        return out;
+    };
+    std::string answer = AskFor("Enter name of node to jump to.", names, true, {}, nodesOf);
     if (!answer.empty()) GoToNode(*engine_, answer, true);
 }
 

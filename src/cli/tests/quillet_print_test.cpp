@@ -198,3 +198,24 @@ TEST_F(PrintSearch, UsageAndAnUnusableDatabase) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(QuilletPrint, ManPagesFormattedAtAWidth) {
+    if (!std::filesystem::exists("/usr/bin/man")) GTEST_SKIP() << "man is not installed";
+    const std::string page = DataDir() + "man/quillet-test.1";
+    Result r = RunPrint("--shown --width 60 " + page);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 15), "QUILLET-TEST(1)");
+    EXPECT_EQ(r.out.find('\b'), std::string::npos);
+    EXPECT_NE(r.out.find("\n       Reads each FILE and says nothing.\n"), std::string::npos);
+    EXPECT_EQ(r.out.find('\n'), 58u);  // the header line as wide as the page
+
+    Result missing = RunPrint("'man:no-such-page-quillet(1)'");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "No man page \"no-such-page-quillet(1)\" was found.\n");
+}
+
+}  // namespace
+}  // namespace quillet
