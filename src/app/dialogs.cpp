@@ -15,6 +15,7 @@
 
 #include "core/document_state.h"
 #include "lib/string_helpers.h"
+#include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
 #include "platform/qt/twips.h"
@@ -77,6 +78,7 @@ PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc,
     PlaceLabelInTwips(l2, 60, 900, 900, 195);
     txtFont = new QLabel("Font sample", this);
     txtFont->setObjectName("txtFont");
+    ShowPlain(txtFont);  // a font name from the settings file, shown as it is
     txtFont->setFrameStyle(QFrame::Box | QFrame::Plain);
     PlaceInTwips(txtFont, 75, 1125, 2910, 615);
     cmdFont = new QPushButton("Change &Font", this);
