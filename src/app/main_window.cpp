@@ -36,6 +36,7 @@
 #include "nav/reading_order.h"
 #include "platform/file_access.h"
 #include "platform/main_surface.h"
+#include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
 
@@ -67,7 +68,7 @@ class MainWindow::EngineLink : public MainSurface, public CommandStates {
         if (tab == 4) w_.Index().GenIndex();
     }
     void NodeShown(const std::string& name) override {
-        w_.setWindowTitle("Quillet - " + w_.Shown(name));
+        w_.setWindowTitle(PlainTitle("Quillet - " + w_.Shown(name)));
         // The reader goes on reading where the node is shown.
         if (w_.frontFrame_ == 0) w_.document_->View().SetFocus();
     }
