@@ -16,6 +16,7 @@
 
 #include "core/index_entries.h"
 #include "core/info_path.h"
+#include "library/hit_placement.h"
 #include "library/manual_reader.h"
 #include "library/shown_text.h"
 #include "library/sqlite_db.h"
@@ -419,105 +420,6 @@ std::map<std::string, Probe> KnownProbes(Database& db) {
 }
 
 // --- Searching.
-
-struct Match {
-    int column, phrase;
-    uint32_t start, end;
-};
-
-std::vector<Match> ParseMatches(std::string_view s) {
-    std::vector<Match> out;
-    std::vector<uint32_t> nums;
-    size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] < '0' || s[i] > '9') {
-            ++i;
-            continue;
-        }
-        uint32_t v = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            v = v * 10 + static_cast<uint32_t>(s[i++] - '0');
-        nums.push_back(v);
-    }
-    for (size_t k = 0; k + 3 < nums.size(); k += 4) {
-        out.push_back(
-            {static_cast<int>(nums[k]), static_cast<int>(nums[k + 1]), nums[k + 2], nums[k + 3]});
-    }
-    return out;
-}
-
-// Where a text hit is shown: the line holding the most of the query's terms, the first
-// such line; a line of the index entries wins over one of the text, which wins over the
-// name. Sets `column` and `first`, the start of a match on that line.
-void BestLine(const std::vector<Match>& matches, const std::string_view texts[3], int& column,
-              uint32_t& first) {
-    column = -1;
-    size_t bestCount = 0;
-    for (int col : {1, 2, 0}) {
-        std::map<size_t, std::set<int>> phrasesByLine;  // line start -> phrases
-        std::map<size_t, uint32_t> firstByLine;
-        for (const Match& m : matches) {
-            if (m.column != col || m.start > texts[col].size()) continue;
-            size_t ls = m.start == 0 ? std::string_view::npos : texts[col].rfind('\n', m.start - 1);
-            ls = ls == std::string_view::npos ? 0 : ls + 1;
-            phrasesByLine[ls].insert(m.phrase);
-            auto it = firstByLine.find(ls);
-            if (it == firstByLine.end() || m.start < it->second) firstByLine[ls] = m.start;
-        }
-        for (const auto& [ls, phrases] : phrasesByLine) {
-            if (phrases.size() > bestCount) {
-                bestCount = phrases.size();
-                column = col;
-                first = firstByLine[ls];
-            }
-        }
-    }
-}
-
-constexpr size_t kLongestSnippet = 240;
-
-// The line of `text` that holds the byte `hit`, with the ranges inside it; `index` is that
-// line's number from 0. A very long line gives the part around the hit.
-SearchHit LineAround(std::string_view text,
-                     const std::vector<std::pair<uint32_t, uint32_t>>& ranges, uint32_t hit,
-                     size_t& index) {
-    SearchHit h;
-    index = 0;
-    size_t first = std::min<size_t>(hit, text.size());
-    size_t start = first == 0 ? std::string_view::npos : text.rfind('\n', first - 1);
-    start = start == std::string_view::npos ? 0 : start + 1;
-    size_t end = text.find('\n', first);
-    if (end == std::string_view::npos) end = text.size();
-    index = static_cast<size_t>(
-        std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
-    if (end - start > kLongestSnippet) {
-        size_t from = first > start + kLongestSnippet / 3 ? first - kLongestSnippet / 3 : start;
-        while (from > start && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
-        size_t to = std::min(end, from + kLongestSnippet);
-        while (to < end && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
-        start = from;
-        end = to;
-    }
-    h.snippet = std::string(text.substr(start, end - start));
-    for (const auto& [s, e] : ranges) {
-        if (s < start || s >= end) continue;
-        h.ranges.emplace_back(static_cast<uint32_t>(s - start),
-                              static_cast<uint32_t>(std::min<size_t>(e, end) - start));
-    }
-    return h;
-}
-
-// The line of the `index`th entry in a node's blank-separated list of entry lines.
-int32_t EntryLine(std::string_view lines, size_t index) {
-    size_t pos = 0;
-    for (size_t k = 0; k < index && pos != std::string_view::npos; ++k) {
-        pos = lines.find(' ', pos);
-        if (pos != std::string_view::npos) ++pos;
-    }
-    if (pos == std::string_view::npos) return 0;
-    return static_cast<int32_t>(std::strtol(
-        std::string(lines.substr(pos, lines.find(' ', pos) - pos)).c_str(), nullptr, 10));
-}
 
 class Searcher {
   public:

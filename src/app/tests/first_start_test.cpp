@@ -94,7 +94,7 @@ TEST(FirstStart, JumpCompletesManualNamesAfterAParenthesis) {
     } steps[] = {
         {"(", {"(reading)", "(sample)"}, "Quillet"},
         {"(rea", {"(reading)"}, "Quillet - Top"},
-        {"(sample)Ov", {}, "Quillet"},  // after ")" the manual's own names are not known yet
+        {"(sample)Ov", {"(sample)Overview"}, "Quillet"},  // after ")" that manual's nodes
     };
     for (const Step& st : steps) {
         s.dialogs.messages.clear();

@@ -99,6 +99,20 @@ TEST(QuilletPrint, WrongUsage) {
     }
 }
 
+TEST(QuilletPrint, HelpAndVersionOnStandardOutput) {
+    Result help = RunPrint("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: quillet-print FILE [NODE]", 0), 0u);
+    Result version = RunPrint("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n')),
+              std::string("quillet-print ") + QUILLET_VERSION);
+    EXPECT_NE(version.out.find("GPL-3.0-or-later"), std::string::npos);
+    // Only alone: beside other arguments they are wrong usage.
+    EXPECT_EQ(RunPrint("--version --nodes x").status, 2);
+}
+
 TEST(QuilletPrint, MemoryRunningOutIsTheLoadersErrorNotACrash) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
@@ -193,6 +207,27 @@ TEST_F(PrintSearch, UsageAndAnUnusableDatabase) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Library " + dir_.path() + "file/lib.sqlite: "), std::string::npos)
         << r.err;
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(QuilletPrint, ManPagesFormattedAtAWidth) {
+    if (!std::filesystem::exists("/usr/bin/man")) GTEST_SKIP() << "man is not installed";
+    const std::string page = DataDir() + "man/quillet-test.1";
+    Result r = RunPrint("--shown --width 60 " + page);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 15), "QUILLET-TEST(1)");
+    EXPECT_EQ(r.out.find('\b'), std::string::npos);
+    EXPECT_NE(r.out.find("\n       Reads each FILE and says nothing.\n"), std::string::npos);
+    EXPECT_EQ(r.out.find('\n'), 58u);  // the header line as wide as the page
+
+    Result missing = RunPrint("'man:no-such-page-quillet(1)'");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "No man page \"no-such-page-quillet(1)\" was found.\n");
 }
 
 }  // namespace
