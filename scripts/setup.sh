@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Quillet needs to build and test (only what is missing), then
-# configures and builds it in ./build. Used by run.sh and test.sh.
+# configures and builds it in ./build (BUILD_DIR). Arguments go to CMake; BUILD_TARGETS
+# names the targets to build (all by default). Used by run.sh and test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,4 +26,5 @@ fi
 BUILD_DIR="${BUILD_DIR:-build}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS"
+read -r -a targets <<<"${BUILD_TARGETS:-all}"
+cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]}"

@@ -19,6 +19,7 @@
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
 #include "platform/qt/twips.h"
+#include "platform/version.h"
 #include "views/find_in_node.h"
 
 namespace quillet {
@@ -197,7 +198,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label3->setPalette(blue);
     Label3->setTextInteractionFlags(Qt::NoTextInteraction);
-    Label4 = new QLabel("Quillet, an Info browser by the Quillet Team, 2026", this);
+    Label4 = new QLabel(QStringLiteral("Quillet %1, an Info browser by the Quillet Team, 2026. "
+                                       "Free software under GPL-3.0-or-later.")
+                            .arg(QString::fromLatin1(kVersion)),
+                        this);
     PlaceInTwips(Label4, 150, 2985, 4425, 465);
     Label4->setFont(Arial());
     Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -223,10 +227,13 @@ QString KeysText() {
         "Keys of the document view\n"
         "\n"
         "  Space, PageDown   next page; at the end of a node, the next node\n"
+        "  Ctrl+V            the same\n"
         "  Backspace, PageUp previous page; at the top, the node before\n"
-        "  b  e              beginning / end of this node\n"
+        "  Ctrl+N  Ctrl+P    a line down / up\n"
+        "  b  e, Home  End   beginning / end of this node\n"
         "  Tab  Shift+Tab    next / previous link\n"
         "  Enter             follow the link\n"
+        "  1 ... 9  0        the menu's first ... ninth item, its last item\n"
         "  n  p  u           Next, Previous, Up node\n"
         "  ]  [              next / previous node in reading order\n"
         "  t  <  >           Top, first and last node of the document\n"

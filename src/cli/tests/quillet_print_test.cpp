@@ -100,6 +100,20 @@ TEST(QuilletPrint, WrongUsage) {
     }
 }
 
+TEST(QuilletPrint, HelpAndVersionOnStandardOutput) {
+    Result help = RunPrint("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: quillet-print FILE [NODE]", 0), 0u);
+    Result version = RunPrint("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n')),
+              std::string("quillet-print ") + QUILLET_VERSION);
+    EXPECT_NE(version.out.find("GPL-3.0-or-later"), std::string::npos);
+    // Only alone: beside other arguments they are wrong usage.
+    EXPECT_EQ(RunPrint("--version --nodes x").status, 2);
+}
+
 TEST(QuilletPrint, MemoryRunningOutIsTheLoadersErrorNotACrash) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
