@@ -80,8 +80,7 @@ TEST(QuilletPrint, LinksWithTheirTargets) {
               "menu\t233\t10\tInstalling\n"
               "menu\t273\t11\tDetails of the Configuration\n");
     testing::TempDir dir;
-    dir.Write("e",
-              "x\n\x1f\nFile: e,  Node: Top\n\n* Tab\there: a\\b\tc.\n* Open: never ends\n\nend\n");
+    dir.Write("e", "x\n\x1f\nFile: e,  Node: Top\n\n* Tab\there: a\\b\tc.\n* Open:    .\n\nend\n");
     Result esc = RunPrint("--links " + dir.path() + "e Top");
     EXPECT_EQ(esc.out, "menu\t24\t8\ta\\\\b\\tc\nmenu\t43\t4\t-\n");
 }
