@@ -29,12 +29,14 @@
 #include "app/reader_keys.h"
 #include "core/info_path.h"
 #include "core/link_targets.h"
+#include "core/manual_nodes.h"
 #include "core/node_jump.h"
 #include "core/open_commands.h"
 #include "nav/history.h"
 #include "nav/reading_order.h"
 #include "platform/file_access.h"
 #include "platform/main_surface.h"
+#include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
 
@@ -66,7 +68,7 @@ class MainWindow::EngineLink : public MainSurface, public CommandStates {
         if (tab == 4) w_.Index().GenIndex();
     }
     void NodeShown(const std::string& name) override {
-        w_.setWindowTitle("Quillet - " + w_.Shown(name));
+        w_.setWindowTitle(PlainTitle("Quillet - " + w_.Shown(name)));
         // The reader goes on reading where the node is shown.
         if (w_.frontFrame_ == 0) w_.document_->View().SetFocus();
     }
@@ -680,12 +682,12 @@ void MainWindow::mnuCD_Click() {
 }
 
 std::string MainWindow::AskFor(const QString& prompt, const QStringList& choices, bool withManuals,
-                               const std::string& offered) {
+                               const std::string& offered, const NodeLister& nodesOf) {
     // A window whose questions the caller answers (tests) asks through its dialogs.
     if (!ask_ && !ownDialogs_) return dialogs_->InputBox(prompt.toStdString(), offered);
     QStringList manuals;
     if (withManuals) manuals = ManualChoices();
-    QString answer = Ask(this, prompt, choices, manuals, ask_, Shown(offered));
+    QString answer = Ask(this, prompt, choices, manuals, ask_, Shown(offered), nodesOf);
     activateWindow();  // the keys that follow are for the window again
     return EncodeText(answer, engine_->doc->Coding);
 }
@@ -706,7 +708,16 @@ void MainWindow::mnuJump_Click() {
     for (int i = 0; i <= d.LastNode && !d.CurFile.empty(); ++i) names << Shown(d.NodeNames(i));
     for (const Anchor& a : d.Anchors) names << Shown(a.name);
     names.removeDuplicates();
-    std::string answer = AskFor("Enter name of node to jump to.", names, true);
+    // After "(manual)" the names are that manual's, read when first asked for.
+    auto nodesOf = [this](const QString& manual) {
+        QStringList out;
+        for (const std::string& n :
+             ManualNodeNames(*engine_, EncodeText(manual, engine_->doc->Coding)))
+            out << Shown(n);
+        out.removeDuplicates();
+        return out;
+    };
+    std::string answer = AskFor("Enter name of node to jump to.", names, true, {}, nodesOf);
     if (!answer.empty()) GoToNode(*engine_, answer, true);
 }
 
