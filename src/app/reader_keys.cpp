@@ -11,32 +11,32 @@
 
 namespace quillet {
 
-ReaderKeys::ReaderKeys(MainWindow& window, RichTextView& view)
-    : QObject(&view), w_(window), view_(view) {
+ReaderKeys::ReaderKeys(MainWindow& window, DocumentPage& page)
+    : QObject(&page.View()), w_(window), page_(page), view_(page.View()) {
     view_.installEventFilter(this);
 }
 
-QString ReaderKeys::CommandFor(const QString& text) {
+std::optional<Command> ReaderKeys::CommandFor(const QString& text) {
     static const struct {
         const char* key;
-        const char* command;
+        Command command;
     } keys[] = {
-        {"n", "mnuNext"},        {"p", "mnuPrevious"},
-        {"u", "mnuUp"},          {"t", "mnuTop"},
-        {"d", "mnuDirNode"},     {"l", "mnuBack"},
-        {"r", "mnuForward"},     {"[", "mnuPrevInOrder"},
-        {"]", "mnuNextInOrder"}, {"<", "mnuFirstNode"},
-        {">", "mnuLastNode"},    {"g", "mnuJump"},
-        {"m", "mnuMenuEntry"},   {"f", "mnuCrossRef"},
-        {"i", "mnuIndexLookup"}, {",", "mnuNextIndexMatch"},
-        {"s", "mnuSearch"},      {"/", "mnuLibrary"},
-        {"q", "mnuQuit"},        {"?", "mnuKeys"},
-        {"h", "mnuKeys"},        {"H", "mnuKeys"},
+        {"n", Command::Next},        {"p", Command::Previous},
+        {"u", Command::Up},          {"t", Command::Top},
+        {"d", Command::Directory},   {"l", Command::Back},
+        {"r", Command::Forward},     {"[", Command::PrevInOrder},
+        {"]", Command::NextInOrder}, {"<", Command::FirstNode},
+        {">", Command::LastNode},    {"g", Command::Jump},
+        {"m", Command::MenuEntry},   {"f", Command::CrossRef},
+        {"i", Command::IndexLookup}, {",", Command::NextIndexMatch},
+        {"s", Command::Search},      {"/", Command::Library},
+        {"q", Command::Quit},        {"?", Command::Keys},
+        {"h", Command::Keys},        {"H", Command::Keys},
     };
     for (const auto& k : keys) {
-        if (text == QLatin1String(k.key)) return QString::fromLatin1(k.command);
+        if (text == QLatin1String(k.key)) return k.command;
     }
-    return QString();
+    return std::nullopt;
 }
 
 void ReaderKeys::CaretIntoView() {
@@ -62,7 +62,7 @@ void ReaderKeys::PageForward() {
             view_.verticalScrollBar()->setValue(0);
             return;
         }
-        w_.Run("mnuNextInOrder");
+        w_.Run(Command::NextInOrder);
         return;
     }
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
@@ -82,7 +82,7 @@ void ReaderKeys::PageBack() {
         }
         std::string before = view_.Text();
         int16_t pos = w_.engine().doc->HistPos;
-        w_.Run("mnuPrevInOrder");
+        w_.Run(Command::PrevInOrder);
         if (w_.engine().doc->HistPos == pos && view_.Text() == before) return;
         // Reading backwards arrives at the end of the node before.
         view_.Flush();
@@ -127,7 +127,7 @@ void ReaderKeys::NextLink(bool forward) {
     view_.ScrollToCaret();
 }
 
-void ReaderKeys::FollowLink() { w_.Document().RichText_MouseUp(Qt::LeftButton, QPoint()); }
+void ReaderKeys::FollowLink() { page_.RichText_MouseUp(Qt::LeftButton, QPoint()); }
 
 bool ReaderKeys::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &view_) return false;
@@ -175,15 +175,15 @@ bool ReaderKeys::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
     }
-    QString command = CommandFor(k->text());
-    if (command.isEmpty()) {
+    std::optional<Command> command = CommandFor(k->text());
+    if (!command) {
         // The beginning and the end of the node.
         if (k->text() != "b" && k->text() != "e") return false;
         view_.SetSelStart(k->text() == "b" ? 0 : static_cast<int32_t>(view_.Text().size()));
         view_.ScrollToCaret();
         return true;
     }
-    w_.Run(command);
+    w_.Run(*command);
     return true;
 }
 
