@@ -14,6 +14,8 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
+#include "platform/qt/plain_text.h"
+
 namespace quillet {
 
 namespace {
@@ -40,6 +42,7 @@ AskDialog::AskDialog(QWidget* parent, const QString& prompt, QStringList choices
     setWindowTitle("Quillet");
     auto* layout = new QVBoxLayout(this);
     lblPrompt = new QLabel(prompt, this);
+    ShowPlain(lblPrompt);
     txtAnswer = new QLineEdit(this);
     txtAnswer->setObjectName("txtAnswer");
     lblPrompt->setBuddy(txtAnswer);

@@ -10,6 +10,7 @@
 #include "app/pages/index_page.h"
 #include "app/place.h"
 #include "platform/main_surface.h"
+#include "platform/qt/plain_text.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
@@ -39,7 +40,7 @@ class DocumentTab::EngineLink : public MainSurface, public CommandStates {
         if (t_.shown_ == 3) t_.Index().GenIndex();
     }
     void NodeShown(const std::string& name) override {
-        t_.title_ = "Quillet - " + t_.Shown(name);
+        t_.title_ = PlainTitle("Quillet - " + t_.Shown(name));
         emit t_.titleChanged();
         // The reader goes on reading where the node is shown.
         if (t_.shown_ == 0) t_.document_->View().SetFocus();

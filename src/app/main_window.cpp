@@ -36,6 +36,7 @@
 #include "nav/reading_order.h"
 #include "platform/file_access.h"
 #include "platform/main_surface.h"
+#include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
 

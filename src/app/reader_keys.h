@@ -31,6 +31,13 @@ class ReaderKeys : public QObject {
     void NextLink(bool forward);
     // Enter: the link under the caret or selection followed as a click follows it.
     void FollowLink();
+    // 1 to 9: the node's menu item of that number followed as Enter follows it; 0 (n = 0)
+    // the last one. A status message says when the menu has none such.
+    void MenuItem(int n);
+    // Ctrl+N / Ctrl+P: the caret a line down / up, the page following it.
+    void LineDown(bool down);
+    // Home / End, b / e: the caret at the start / end of the node.
+    void NodeEdge(bool end);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -21,6 +21,7 @@
 #include "man_print.h"
 #include "platform/file_access.h"
 #include "platform/headless.h"
+#include "platform/version.h"
 #include "views/word_search.h"
 
 namespace quillet {
@@ -38,7 +39,9 @@ const char* const kUsage =
     "first\n"
     "       quillet-print [--shown] [--width N] PAGE\n"
     "                                        a man page formatted (PAGE: ls(1), man:ls, or a\n"
-    "                                        page file's path), at N columns (80)\n";
+    "                                        page file's path), at N columns (80)\n"
+    "       quillet-print --help             this text\n"
+    "       quillet-print --version          the program's version\n";
 
 // TAB, LF, CR and backslash written as escapes, so that a reference stays on its line.
 std::string Escaped(const std::string& s) {
@@ -122,6 +125,14 @@ int SearchLibrary(const std::string& query, const std::string& db) {
 
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        Write(std::string("quillet-print ") + kVersion + "\n" + kLicenceNotice);
+        return 0;
+    }
     if (std::optional<int> status = PrintManPage(args)) return *status;
     // Never destroyed: main ends the process right after the run, and taking the
     // document apart piece by piece would only delay that.

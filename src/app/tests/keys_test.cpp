@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "app/ask_dialog.h"
@@ -196,6 +197,69 @@ TEST(SingleKeys, EachCommandFromItsNode) {
     }
     r.Keys("q");
     EXPECT_FALSE(r.w->isVisible());
+}
+
+TEST(SingleKeys, DigitsFollowThatMenuItem) {
+    Reader r;
+    struct Step {
+        const char* from;
+        const char* key;
+        const char* to;
+        const char* status;
+    } steps[] = {
+        {"Top", "1", "Alpha", ""},
+        {"Top", "3", "Long", ""},
+        {"Top", "0", "Index", ""},  // the last item
+        {"Alpha", "2", "Alpha Two", ""},
+        {"Top", "5", "Top", "This menu has no item 5."},
+        {"Top", "9", "Top", "This menu has no item 9."},
+        {"Beta", "1", "Beta", "No menu in this node."},
+        {"Beta", "0", "Beta", "No menu in this node."},
+    };
+    for (const Step& s : steps) {
+        GoToNode(r.w->engine(), s.from, true);
+        r.w->statusBar()->clearMessage();
+        r.View()->SetFocus();
+        r.Keys(s.key);
+        EXPECT_EQ(r.Node(), s.to) << s.from << " " << s.key;
+        EXPECT_EQ(r.w->StatusText().toStdString(), s.status) << s.from << " " << s.key;
+    }
+    // In an index node an item leads to its line, as Enter on it does.
+    GoToNode(r.w->engine(), "Index", true);
+    r.View()->SetFocus();
+    r.Keys("0");
+    EXPECT_GT(r.View()->Highlighted().length, 0);
+    r.Keys("l");
+    EXPECT_EQ(r.Node(), "Index");  // each digit's jump is in the history
+}
+
+TEST(SingleKeys, LinePageAndNodeEdgesByGnuKeys) {
+    Reader r;
+    GoToNode(r.w->engine(), "Long", true);
+    r.View()->SetFocus();
+    RichTextView* v = r.View();
+    QScrollBar* bar = v->verticalScrollBar();
+    auto line = [v] { return v->textCursor().blockNumber(); };
+    r.Key(Qt::Key_N, Qt::ControlModifier);
+    r.Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(line(), 2);
+    r.Key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(line(), 1);
+    r.Key(Qt::Key_V, Qt::ControlModifier);  // a page on, as Space
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(r.Node(), "Long");
+    for (auto [key, text, end] : {std::tuple{Qt::Key_End, "", true},
+                                  {Qt::Key_Home, "", false},
+                                  {Qt::Key_unknown, "e", true},
+                                  {Qt::Key_unknown, "b", false}}) {
+        if (*text)
+            r.Keys(text);
+        else
+            r.Key(key);
+        EXPECT_EQ(v->SelStart(), end ? static_cast<int32_t>(v->Text().size()) : 0) << text;
+        EXPECT_EQ(bar->value(), end ? bar->maximum() : 0) << text;
+        EXPECT_EQ(r.Node(), "Long");
+    }
 }
 
 TEST(SingleKeys, SpaceReadsEveryNodeInOrderAndBackspaceBack) {

@@ -354,6 +354,9 @@ TEST(About, OpensOnceWithItsLabels) {
     EXPECT_EQ(a->windowTitle(), "About Quillet");
     EXPECT_FALSE(a->imgLogo->pixmap().isNull());
     EXPECT_TRUE(a->Label3->font().underline());
+    // The build's version and the licence.
+    EXPECT_TRUE(a->Label4->text().startsWith(QStringLiteral("Quillet " QUILLET_VERSION ",")));
+    EXPECT_TRUE(a->Label4->text().contains("GPL-3.0-or-later"));
     EXPECT_FALSE(a->isModal());
     a->cmdOK->click();
     QApplication::processEvents();
