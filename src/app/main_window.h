@@ -19,6 +19,7 @@
 #include "app/document_tab.h"
 #include "app/layout.h"
 #include "app/pages/page_host.h"
+#include "core/display_options.h"
 #include "lib/ini_file.h"
 #include "platform/qt/qt_dialogs.h"
 
@@ -96,6 +97,10 @@ class MainWindow : public QMainWindow, public PageHost {
     void Form_Load();
     void Form_Unload();
     void ApplyFont(const std::string& name, int16_t size);
+    // How every document draws its nodes, from now on and (with `store`) in the
+    // settings; the nodes shown are drawn again at the place they show.
+    void SetDisplay(const DisplayOptions& options, bool store = true);
+    const DisplayOptions& Display() const { return display_; }
     // Opens what the command line named; a bad argument or a missing manual or file is
     // told in a message box and the window stays as start-up left it.
     void OpenRequest(const StartRequest& request);
@@ -150,6 +155,7 @@ class MainWindow : public QMainWindow, public PageHost {
 
   private:
     void BuildMenus();
+    void BuildViewMenu();
     void BuildToolbar();
     void BuildPages();
     void ApplyLayout();
@@ -190,6 +196,7 @@ class MainWindow : public QMainWindow, public PageHost {
     std::vector<std::unique_ptr<DocumentTab>> tabs_;
     DocumentTab* front_ = nullptr;
     IniFile settings_;
+    DisplayOptions display_;
     bool settingsRead_ = false;
     bool unloaded_ = false;
     bool libraryStarted_ = false;
