@@ -90,6 +90,8 @@ class MainWindow : public QMainWindow, public PageHost {
     // Start-up and shutdown.
     void Form_Load();
     void Form_Unload();
+    // Reads the settings file (the usual place unless the options gave one).
+    void ReadSettings();
     void ApplyFont(const std::string& name, int16_t size);
     // Opens what the command line named; a bad argument or a missing manual or file is
     // told in a message box and the window stays as start-up left it.
@@ -154,8 +156,7 @@ class MainWindow : public QMainWindow, public PageHost {
     void SelectTab(int index);
     // A completing question; the answer as bytes, "" when cancelled.
     std::string AskFor(const QString& prompt, const QStringList& choices, bool withManuals = false,
-                       const std::string& offered = std::string(),
-                       const NodeLister& nodesOf = {});
+                       const std::string& offered = std::string(), const NodeLister& nodesOf = {});
     // "(name)" for every manual on the Info path.
     QStringList ManualChoices() const;
     void FollowNamedLink(LinkKind kind, const QString& prompt);
@@ -173,6 +174,7 @@ class MainWindow : public QMainWindow, public PageHost {
     std::unique_ptr<Engine> engine_;
     IniFile settings_;
     bool settingsRead_ = false;
+    bool settingsMayWrite_ = true;  // false: the file in place is kept as it is
     bool unloaded_ = false;
     bool libraryStarted_ = false;
     void StartLibraryUpdate();
