@@ -88,10 +88,10 @@ void MainWindow::Form_Load() {
     // is where Directory and Open begin.
     std::string startDir = GetValue(settings_, "files", "start_dir");
     if (startDir.empty()) {
-        std::vector<std::string> dirs = DirFiles(engine_->infoPath);
+        std::vector<std::string> dirs = DirFiles(engine().infoPath);
         if (!dirs.empty()) startDir = GetPath(dirs.front());
     }
-    SetCurDir(*engine_->doc, startDir);
+    SetCurDir(*engine().doc, startDir);
 
     std::string fontName = GetValue(settings_, "font", "name");
     if (!fontName.empty()) {
@@ -100,8 +100,8 @@ void MainWindow::Form_Load() {
         if (size < 1 || size > 400) size = 10;
         ApplyFont(fontName, size);
     }
-    engine_->doc->CacheCount = -1;
-    document_->View().SetFocus();  // the keys of the view work from the start
+    engine().doc->CacheCount = -1;
+    front_->Document().View().SetFocus();  // the keys of the view work from the start
 
     if (sizeFromFont) {
         // The design size is too narrow for Info text: the first window holds 80 columns
@@ -119,7 +119,7 @@ void MainWindow::Form_Load() {
 }
 
 QSize MainWindow::FirstInnerSize() const {
-    const RichTextView& v = document_->View();
+    const RichTextView& v = front_->Document().View();
     QFontMetrics fm(v.font());
     int margin = static_cast<int>(std::ceil(v.document()->documentMargin()));
     int wrap = 80 * fm.horizontalAdvance(QLatin1Char('M')) + 2 * margin + 2;
@@ -163,7 +163,7 @@ void MainWindow::ReadAheadFor(const StartRequest& r) {
 }
 
 void MainWindow::OpenRequest(const StartRequest& r) {
-    DocumentState& d = *engine_->doc;
+    DocumentState& d = *engine().doc;
     switch (r.kind) {
         case StartRequest::Kind::File: {
             std::string path = AbsoluteStartPath(r.path);
@@ -172,7 +172,7 @@ void MainWindow::OpenRequest(const StartRequest& r) {
                 return;
             }
             SetCurDir(d, GetPath(path));
-            GoToNode(*engine_, NodeRef::InFile(StripPath(path), r.node), true);
+            GoToNode(engine(), NodeRef::InFile(StripPath(path), r.node), true);
             return;
         }
         case StartRequest::Kind::Manual: {
@@ -181,12 +181,12 @@ void MainWindow::OpenRequest(const StartRequest& r) {
                 return;
             }
             std::vector<std::string> folders{d.CurDir};
-            folders.insert(folders.end(), engine_->infoPath.begin(), engine_->infoPath.end());
+            folders.insert(folders.end(), engine().infoPath.begin(), engine().infoPath.end());
             if (FolderHolding(r.manual, folders).empty()) {
                 dialogs_->MessageBox("No manual \"" + r.manual + "\" was found on the Info path.");
                 return;
             }
-            GoToNode(*engine_, NodeRef::InFile(r.manual, r.node), true);
+            GoToNode(engine(), NodeRef::InFile(r.manual, r.node), true);
             return;
         }
         case StartRequest::Kind::Bad:
@@ -207,7 +207,7 @@ void MainWindow::Start(const StartRequest& request) {
     // The update runs in a thread of its own, but reading the index and starting that
     // thread wait until the view has painted, so the first node reaches the screen
     // first; a window that never paints (started minimised) starts it a little later.
-    document_->View().onFirstPaint = [this] {
+    front_->Document().View().onFirstPaint = [this] {
         QTimer::singleShot(250, this, [this] { StartLibraryUpdate(); });
     };
     QTimer::singleShot(3000, this, [this] { StartLibraryUpdate(); });
@@ -236,7 +236,7 @@ void MainWindow::Form_Unload() {
                  NumStr(static_cast<int32_t>(ToTwipsY(outer.height()))));
     }
     // The window closes either way; the reader learns once that the changes are lost.
-    WriteOutcome written = WriteSettingsFile(engine_->files, settings_, settingsPath_);
+    WriteOutcome written = WriteSettingsFile(engine().files, settings_, settingsPath_);
     if (!written) dialogs_->MessageBox("The settings were not saved. " + written.reason + ".");
 }
 
@@ -257,11 +257,14 @@ void MainWindow::ReadSettings() {
 }
 
 void MainWindow::ApplyFont(const std::string& name, int16_t size) {
-    // The whole text takes the font, which also becomes the base font of every node.
-    RichTextView& v = document_->View();
-    v.SetBaseFont(QString::fromStdString(name), size);
-    v.SetSelStart(0);
-    SetDescFont(QString::fromStdString(name), size);
+    // The whole text takes the font, which also becomes the base font of every node, in
+    // every document.
+    for (auto& t : tabs_) {
+        RichTextView& v = t->Document().View();
+        v.SetBaseFont(QString::fromStdString(name), size);
+        v.SetSelStart(0);
+        t->SetDescFont(QString::fromStdString(name), size);
+    }
 
     SetValue(settings_, "font", "name", name);
     SetValue(settings_, "font", "size", NumStr(size));
