@@ -97,6 +97,8 @@ class MainWindow : public QMainWindow, public PageHost {
     // Start-up and shutdown.
     void Form_Load();
     void Form_Unload();
+    // Reads the settings file (the usual place unless the options gave one).
+    void ReadSettings();
     void ApplyFont(const std::string& name, int16_t size);
     // How every document draws its nodes, from now on and (with `store`) in the
     // settings; the nodes shown are drawn again at the place they show.
@@ -202,6 +204,7 @@ class MainWindow : public QMainWindow, public PageHost {
     IniFile settings_;
     DisplayOptions display_;
     bool settingsRead_ = false;
+    bool settingsMayWrite_ = true;  // false: the file in place is kept as it is
     bool unloaded_ = false;
     bool libraryStarted_ = false;
     std::string settingsPath_;
