@@ -154,8 +154,7 @@ class MainWindow : public QMainWindow, public PageHost {
     void SelectTab(int index);
     // A completing question; the answer as bytes, "" when cancelled.
     std::string AskFor(const QString& prompt, const QStringList& choices, bool withManuals = false,
-                       const std::string& offered = std::string(),
-                       const NodeLister& nodesOf = {});
+                       const std::string& offered = std::string(), const NodeLister& nodesOf = {});
     // "(name)" for every manual on the Info path.
     QStringList ManualChoices() const;
     void FollowNamedLink(LinkKind kind, const QString& prompt);
