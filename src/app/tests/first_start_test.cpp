@@ -55,6 +55,17 @@ struct Started : AppFixture {
     }
 };
 
+StartRequest Req(StartRequest::Kind kind, std::string path, std::string manual, std::string node,
+                 std::string bad) {
+    StartRequest r;
+    r.kind = kind;
+    r.path = std::move(path);
+    r.manual = std::move(manual);
+    r.node = std::move(node);
+    r.bad = std::move(bad);
+    return r;
+}
+
 TEST(FirstStart, DirectoryIsTheMergedDirAndOpenBeginsThere) {
     InfoPath path;
     Started s(path);
@@ -118,7 +129,7 @@ TEST(IndexLookup, CoreutilsApparentSizeAtItsLine) {
         QTest::keyClicks(d.Edit(), typed);
         return true;
     });
-    s.w->OpenRequest(StartRequest{StartRequest::Kind::File, manual, "", "", ""});
+    s.w->OpenRequest(Req(StartRequest::Kind::File, manual, "", "", ""));
     ASSERT_EQ(s.Title(), "Quillet - Top");
     QTest::keyClick(s.View(), Qt::Key_I);
     EXPECT_EQ(s.Title(), "Quillet - du invocation");
@@ -154,29 +165,57 @@ TEST(CommandLine, EachFormOfArgument) {
         std::vector<std::string> args;
         K kind;
         std::string path, manual, node, bad;
+        bool bare;
+        std::vector<std::string> items;
     } cases[] = {
-        {{}, K::Nothing, "", "", "", ""},
-        {{"--help"}, K::Help, "", "", "", ""},
-        {{"x", "--version"}, K::Version, "", "", "", ""},
-        {{"here.info"}, K::File, "here.info", "", "", ""},
+        {{}, K::Nothing, "", "", "", "", false, {}},
+        {{"--help"}, K::Help, "", "", "", "", false, {}},
+        {{"x", "--version"}, K::Version, "", "", "", "", false, {}},
+        {{"here.info"}, K::File, "here.info", "", "", "", false, {}},
         {{"/usr/share/info/coreutils.info.gz"},
          K::File,
          "/usr/share/info/coreutils.info.gz",
          "",
          "",
-         ""},
-        {{"file:///tmp/a%20b.info"}, K::File, "/tmp/a b.info", "", "", ""},
-        {{"coreutils"}, K::Manual, "", "coreutils", "", ""},
-        {{"(coreutils)du invocation"}, K::Manual, "", "coreutils", "du invocation", ""},
-        {{"info:coreutils#du%20invocation"}, K::Manual, "", "coreutils", "du invocation", ""},
-        {{"info:coreutils"}, K::Manual, "", "coreutils", "", ""},
-        {{"info:(coreutils)ls invocation"}, K::Manual, "", "coreutils", "ls invocation", ""},
-        {{"info://coreutils/du%20invocation"}, K::Manual, "", "coreutils", "du invocation", ""},
-        {{"info://coreutils"}, K::Manual, "", "coreutils", "", ""},
-        {{"(coreutils"}, K::Bad, "", "", "", "(coreutils"},
-        {{"info:"}, K::Bad, "", "", "", "info:"},
-        {{"--bogus"}, K::Bad, "", "", "", "--bogus"},
-        {{"a", "b"}, K::Bad, "", "", "", "b"},
+         "",
+         false,
+         {}},
+        {{"file:///tmp/a%20b.info"}, K::File, "/tmp/a b.info", "", "", "", false, {}},
+        {{"coreutils"}, K::Manual, "", "coreutils", "", "", true, {}},
+        {{"(coreutils)du invocation"}, K::Manual, "", "coreutils", "du invocation", "", false, {}},
+        {{"info:coreutils#du%20invocation"},
+         K::Manual,
+         "",
+         "coreutils",
+         "du invocation",
+         "",
+         false,
+         {}},
+        {{"info:coreutils"}, K::Manual, "", "coreutils", "", "", true, {}},
+        {{"info:(coreutils)ls invocation"},
+         K::Manual,
+         "",
+         "coreutils",
+         "ls invocation",
+         "",
+         false,
+         {}},
+        {{"info://coreutils/du%20invocation"},
+         K::Manual,
+         "",
+         "coreutils",
+         "du invocation",
+         "",
+         false,
+         {}},
+        {{"info://coreutils"}, K::Manual, "", "coreutils", "", "", true, {}},
+        {{"(coreutils"}, K::Bad, "", "", "", "(coreutils", false, {}},
+        {{"info:"}, K::Bad, "", "", "", "info:", false, {}},
+        {{"--bogus"}, K::Bad, "", "", "", "--bogus", false, {}},
+        {{"a", "b"}, K::Manual, "", "a", "", "", true, {"b"}},
+        {{"coreutils", "ls invocation", "-l"}, K::Bad, "", "", "", "-l", false, {}},
+        {{"(coreutils)Top", "dir"}, K::Manual, "", "coreutils", "Top", "", false, {"dir"}},
+        {{"here.info", "Beta"}, K::File, "here.info", "", "", "", false, {"Beta"}},
     };
     for (const Case& c : cases) {
         StartRequest r = ParseArguments(
@@ -187,6 +226,8 @@ TEST(CommandLine, EachFormOfArgument) {
         EXPECT_EQ(r.manual, c.manual) << shown;
         EXPECT_EQ(r.node, c.node) << shown;
         EXPECT_EQ(r.bad, c.bad) << shown;
+        EXPECT_EQ(r.bare, c.bare) << shown;
+        EXPECT_EQ(r.items, c.items) << shown;
     }
 }
 
@@ -197,22 +238,23 @@ TEST(CommandLine, OpensWhatItNamesAndTellsWhatItCannot) {
         const char* title;
         const char* message;
     } cases[] = {
-        {{StartRequest::Kind::Manual, "", "reading", "", ""}, "Quillet - Top", nullptr},
-        {{StartRequest::Kind::Manual, "", "reading", "Beta", ""}, "Quillet - Beta", nullptr},
-        {{StartRequest::Kind::Manual, "", "sample", "Overview", ""}, "Quillet - Overview", nullptr},
-        {{StartRequest::Kind::File, DataDir() + "sample.info", "", "Installing", ""},
+        {Req(StartRequest::Kind::Manual, "", "reading", "", ""), "Quillet - Top", nullptr},
+        {Req(StartRequest::Kind::Manual, "", "reading", "Beta", ""), "Quillet - Beta", nullptr},
+        {Req(StartRequest::Kind::Manual, "", "sample", "Overview", ""), "Quillet - Overview",
+         nullptr},
+        {Req(StartRequest::Kind::File, DataDir() + "sample.info", "", "Installing", ""),
          "Quillet - Installing",
          nullptr},
-        {{StartRequest::Kind::Manual, "", "nosuch", "", ""},
+        {Req(StartRequest::Kind::Manual, "", "nosuch", "", ""),
          "Quillet",
          "No manual \"nosuch\" was found on the Info path."},
-        {{StartRequest::Kind::File, "/no/such.info", "", "", ""},
+        {Req(StartRequest::Kind::File, "/no/such.info", "", "", ""),
          "Quillet",
          "Cannot open \"/no/such.info\": there is no such file."},
-        {{StartRequest::Kind::Manual, "", "reading", "Gamma", ""},
+        {Req(StartRequest::Kind::Manual, "", "reading", "Gamma", ""),
          "Quillet",
          "Node \"Gamma\" not found."},
-        {{StartRequest::Kind::Bad, "", "", "", "--bogus"}, "Quillet", nullptr},
+        {Req(StartRequest::Kind::Bad, "", "", "", "--bogus"), "Quillet", nullptr},
     };
     for (const Case& c : cases) {
         Started s(path);
