@@ -14,6 +14,7 @@
 #include "app_fixture.h"
 #include "core/info_path.h"
 #include "core/presentation.h"
+#include "library/library.h"
 
 namespace quillet {
 namespace {
@@ -48,6 +49,7 @@ struct Started : AppFixture {
         o.common = &common;
         o.settingsPath = dir.path() + "quillet.ini";
         o.infoPath = path.Folders();
+        o.libraryFile = dir.path() + "library.sqlite";  // never the user's own cache
         w = std::make_unique<MainWindow>(o);
         w->Form_Load();
         w->show();
@@ -70,9 +72,9 @@ TEST(FirstStart, DirectoryIsTheMergedDirAndOpenBeginsThere) {
     InfoPath path;
     Started s(path);
     EXPECT_EQ(s.doc().CurDir, path.b.path());
-    s.w->Action("mnuOpen")->trigger();  // cancelled
+    s.w->Action(Command::Open)->trigger();  // cancelled
     EXPECT_EQ(s.common.dirs.back(), path.b.path());
-    s.w->Action("mnuDirNode")->trigger();
+    s.w->Action(Command::Directory)->trigger();
     EXPECT_TRUE(s.dialogs.messages.empty());
     EXPECT_EQ(s.Title(), "Quillet - Top");
     EXPECT_NE(s.doc().NodeText.find("* Sample: (sample)."), std::string::npos);
@@ -110,7 +112,7 @@ TEST(FirstStart, JumpCompletesManualNamesAfterAParenthesis) {
     for (const Step& st : steps) {
         s.dialogs.messages.clear();
         typed = st.typed;
-        s.w->Action("mnuJump")->trigger();
+        s.w->Action(Command::Jump)->trigger();
         EXPECT_EQ(offered, st.offered) << st.typed;
         if (std::string(st.typed) == "(rea") {
             EXPECT_EQ(s.doc().CurFile, "reading.info");
@@ -216,6 +218,9 @@ TEST(CommandLine, EachFormOfArgument) {
         {{"coreutils", "ls invocation", "-l"}, K::Bad, "", "", "", "-l", false, {}},
         {{"(coreutils)Top", "dir"}, K::Manual, "", "coreutils", "Top", "", false, {"dir"}},
         {{"here.info", "Beta"}, K::File, "here.info", "", "", "", false, {"Beta"}},
+        // A name that is a path parses as one and is refused when opened.
+        {{"info:..%2F..%2Fevil"}, K::Manual, "", "../../evil", "", "", true, {}},
+        {{"info:%2Ftmp%2Fevil"}, K::Manual, "", "/tmp/evil", "", "", true, {}},
     };
     for (const Case& c : cases) {
         StartRequest r = ParseArguments(
@@ -243,16 +248,12 @@ TEST(CommandLine, OpensWhatItNamesAndTellsWhatItCannot) {
         {Req(StartRequest::Kind::Manual, "", "sample", "Overview", ""), "Quillet - Overview",
          nullptr},
         {Req(StartRequest::Kind::File, DataDir() + "sample.info", "", "Installing", ""),
-         "Quillet - Installing",
-         nullptr},
-        {Req(StartRequest::Kind::Manual, "", "nosuch", "", ""),
-         "Quillet",
+         "Quillet - Installing", nullptr},
+        {Req(StartRequest::Kind::Manual, "", "nosuch", "", ""), "Quillet",
          "No manual \"nosuch\" was found on the Info path."},
-        {Req(StartRequest::Kind::File, "/no/such.info", "", "", ""),
-         "Quillet",
+        {Req(StartRequest::Kind::File, "/no/such.info", "", "", ""), "Quillet",
          "Cannot open \"/no/such.info\": there is no such file."},
-        {Req(StartRequest::Kind::Manual, "", "reading", "Gamma", ""),
-         "Quillet",
+        {Req(StartRequest::Kind::Manual, "", "reading", "Gamma", ""), "Quillet",
          "Node \"Gamma\" not found."},
         {Req(StartRequest::Kind::Bad, "", "", "", "--bogus"), "Quillet", nullptr},
     };
@@ -269,6 +270,75 @@ TEST(CommandLine, OpensWhatItNamesAndTellsWhatItCannot) {
             EXPECT_TRUE(s.dialogs.messages.empty()) << s.dialogs.messages.front();
         }
         EXPECT_TRUE(s.w->isVisible());
+    }
+}
+
+// A bare name on the command line is a manual, else a Directory entry, else an index
+// entry the library has already read; the items after it go on from the node it reached.
+TEST(CommandLine, ABareNameIsLookedUpAndItsItemsFollowed) {
+    InfoPath path;
+    path.c.Write("dir", Dir("Reading\n* Reading: (reading).  Reading with keys.\n"
+                            "* beta thing: (reading)Beta.  A chapter.\n"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* title;
+        const char* message;  // "" for none
+        const char* button;   // the extra button offered, "" for none
+    } cases[] = {
+        {{"sample"}, "Quillet - Top", "", ""},
+        {{"Beta Thing"}, "Quillet - Beta", "", ""},
+        {{"info:beta%20thing"}, "Quillet - Beta", "", ""},
+        {{"deep line"}, "Quillet - Long", "", ""},  // indexed before this start
+        {{"reading", "alpha", "alpha t"}, "Quillet - Alpha Two", "", ""},
+        {{"reading", "deep line"}, "Quillet - Long", "", ""},
+        {{"reading", "alpha", "nosuch"},
+         "Quillet - Alpha",
+         "No menu item, node or index entry \"nosuch\" in node \"Alpha\".",
+         ""},
+        {{"needle"},
+         "Quillet",
+         "No manual, Directory entry or index entry \"needle\" was found.",
+         "Open the Library's best hit"},
+        {{"zzzz"}, "Quillet", "No manual, Directory entry or index entry \"zzzz\" was found.", ""},
+    };
+    for (const Case& c : cases) {
+        Started s(path);
+        {
+            Library library(s.dir.path() + "library.sqlite", path.Folders());
+            library.Update();
+        }
+        s.w->OpenRequest(ParseArguments(
+            c.args, +[](const std::string&) { return false; }));
+        EXPECT_EQ(s.Title(), c.title) << c.args[0];
+        EXPECT_EQ(s.dialogs.messages,
+                  *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+            << c.args[0];
+        EXPECT_EQ(s.dialogs.buttons,
+                  *c.button ? std::vector<std::string>{c.button} : std::vector<std::string>{})
+            << c.args[0];
+        if (*c.button) {
+            // The button opens the library's best hit.
+            s.dialogs.pressButton = true;
+            s.w->OpenRequest(ParseArguments(
+                c.args, +[](const std::string&) { return false; }));
+            EXPECT_NE(s.Title(), "Quillet") << c.args[0];
+            EXPECT_NE(s.doc().NodeText.find("needle"), std::string::npos);
+        }
+    }
+}
+
+// A manual's name that climbs from one Info path folder into another (or anywhere) is
+// refused, though a file is there: a path goes through the file form.
+TEST(CommandLine, AManualNamedByAPathIsRefused) {
+    InfoPath path;
+    std::string other = std::filesystem::path(path.c.path()).parent_path().filename().string();
+    for (const std::string& manual : {"../" + other + "/reading", path.c.path() + "reading"}) {
+        Started s(path);
+        s.w->OpenRequest(Req(StartRequest::Kind::Manual, "", manual, "", ""));
+        EXPECT_EQ(s.Title(), "Quillet");
+        EXPECT_EQ(s.dialogs.messages,
+                  std::vector<std::string>{"No manual \"" + manual +
+                                           "\": a manual's name holds no \"/\" and no \"..\"."});
     }
 }
 
