@@ -15,13 +15,16 @@
 #include <new>
 
 #include "app/main_window.h"
+#include "app/name_finder.h"
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
 #include "app/pages/library_page.h"
+#include "app/settings_file.h"
 #include "core/info_loader.h"
 #include "core/info_path.h"
 #include "core/node_jump.h"
 #include "lib/string_helpers.h"
+#include "nav/history.h"
 #include "platform/file_access.h"
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/twips.h"
@@ -30,33 +33,12 @@ namespace quillet {
 
 namespace {
 
-// The settings file: beside the program, or in the user's configuration directory when
-// the program's directory cannot be written (a system-wide install).
-std::string DefaultSettingsPath() {
-    std::string beside = AppDir + "quillet.ini";
-    if (DirectoryWritable(AppDir)) return beside;
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (dir.isEmpty()) return beside;
-    QDir().mkpath(dir);
-    QByteArray d = QDir(dir).absolutePath().toLocal8Bit();
-    return std::string(d.constData(), static_cast<size_t>(d.size())) + "/quillet.ini";
-}
-
 // A stored number as an int, whatever its size (an out-of-range cast is undefined).
 int StoredInt(const std::string& text) {
     double v = ReadNumber(text);
     if (!(v > -1e9)) return -1000000000;
     if (v > 1e9) return 1000000000;
     return static_cast<int>(v);
-}
-
-// A settings file too large to hold once parsed gives the defaults, as an unreadable one.
-void ReadSettings(FileSystem& fs, const std::string& path, IniFile& out) {
-    try {
-        ReadIni(fs, path, out);
-    } catch (const std::bad_alloc&) {
-        out.Clear();
-    }
 }
 
 QRect VirtualDesktop() {
@@ -75,9 +57,7 @@ void MainWindow::Form_Load() {
     ApplyLayout();
     BringToFront(0);
 
-    if (settingsPath_.empty()) settingsPath_ = DefaultSettingsPath();
-    ReadSettings(engine_->files, settingsPath_, settings_);
-    settingsRead_ = true;
+    ReadSettings();
 
     QRect screen = VirtualDesktop();
     int screenW = ToTwipsX(screen.width());
@@ -110,10 +90,10 @@ void MainWindow::Form_Load() {
     // is where Directory and Open begin.
     std::string startDir = GetValue(settings_, "files", "start_dir");
     if (startDir.empty()) {
-        std::vector<std::string> dirs = DirFiles(engine_->infoPath);
+        std::vector<std::string> dirs = DirFiles(engine().infoPath);
         if (!dirs.empty()) startDir = GetPath(dirs.front());
     }
-    SetCurDir(*engine_->doc, startDir);
+    SetCurDir(*engine().doc, startDir);
 
     std::string fontName = GetValue(settings_, "font", "name");
     if (!fontName.empty()) {
@@ -122,8 +102,8 @@ void MainWindow::Form_Load() {
         if (size < 1 || size > 400) size = 10;
         ApplyFont(fontName, size);
     }
-    engine_->doc->CacheCount = -1;
-    document_->View().SetFocus();  // the keys of the view work from the start
+    engine().doc->CacheCount = -1;
+    front_->Document().View().SetFocus();  // the keys of the view work from the start
 
     if (sizeFromFont) {
         // The design size is too narrow for Info text: the first window holds 80 columns
@@ -141,7 +121,7 @@ void MainWindow::Form_Load() {
 }
 
 QSize MainWindow::FirstInnerSize() const {
-    const RichTextView& v = document_->View();
+    const RichTextView& v = front_->Document().View();
     QFontMetrics fm(v.font());
     int margin = static_cast<int>(std::ceil(v.document()->documentMargin()));
     int wrap = 80 * fm.horizontalAdvance(QLatin1Char('M')) + 2 * margin + 2;
@@ -185,51 +165,94 @@ void MainWindow::ReadAheadFor(const StartRequest& r) {
 }
 
 void MainWindow::OpenRequest(const StartRequest& r) {
-    DocumentState& d = *engine_->doc;
+    // However many messages the open gives, the reader is told once, and told what.
+    messages_->Hold();
+    RunCommand([&] { OpenRequested(r); });
+    std::vector<std::string> told = messages_->Release();
+    if (told.empty()) return;
+    std::string message = told.front();
+    if (r.kind == StartRequest::Kind::File && message.find(r.path) == std::string::npos)
+        message = "Cannot open \"" + r.path + "\": " + message;
+    dialogs_->MessageBox(message);
+}
+
+void MainWindow::OpenRequested(const StartRequest& r) {
+    DocumentState& d = *engine().doc;
     switch (r.kind) {
         case StartRequest::Kind::File: {
             std::string path = AbsoluteStartPath(r.path);
             if (!IsRegularFile(path) && !IsRegularFile(path + ".gz")) {
-                dialogs_->MessageBox("Cannot open \"" + r.path + "\": there is no such file.");
+                messages_->MessageBox("Cannot open \"" + r.path + "\": there is no such file.");
                 return;
             }
             SetCurDir(d, GetPath(path));
-            GoToNode(*engine_, NodeRef::InFile(StripPath(path), r.node), true);
+            if (GoToNode(engine(), NodeRef::InFile(StripPath(path), r.node), true))
+                FollowRequestItems(r.items);
             return;
         }
         case StartRequest::Kind::Manual: {
             if (!IsManualName(r.manual)) {
-                dialogs_->MessageBox(NotAManualName(r.manual));
+                messages_->MessageBox(NotAManualName(r.manual));
+                return;
+            }
+            if (r.bare) {
+                if (GoToName(r.manual)) FollowRequestItems(r.items);
                 return;
             }
             std::vector<std::string> folders{d.CurDir};
-            folders.insert(folders.end(), engine_->infoPath.begin(), engine_->infoPath.end());
+            folders.insert(folders.end(), engine().infoPath.begin(), engine().infoPath.end());
             if (FolderHolding(r.manual, folders).empty()) {
-                dialogs_->MessageBox("No manual \"" + r.manual + "\" was found on the Info path.");
+                messages_->MessageBox("No manual \"" + r.manual + "\" was found on the Info path.");
                 return;
             }
-            GoToNode(*engine_, NodeRef::InFile(r.manual, r.node), true);
+            if (GoToNode(engine(), NodeRef::InFile(r.manual, r.node), true))
+                FollowRequestItems(r.items);
             return;
         }
         case StartRequest::Kind::Bad:
-            dialogs_->MessageBox("Cannot open \"" + r.bad + "\".\n\n" + kUsage);
+            messages_->MessageBox("Cannot open \"" + r.bad + "\".\n\n" + kUsage);
             return;
         default:
             return;
     }
 }
 
+bool MainWindow::GoToName(const std::string& name) {
+    NameFinder finder(engine(), libraryFile_);
+    if (std::optional<NamedPlace> p = finder.Find(name)) return GoToPlace(engine(), *p);
+    // One message naming it; the library may still know something of it.
+    std::string text = "No manual, Directory entry or index entry \"" + name + "\" was found.";
+    std::optional<NamedPlace> best = finder.BestHit(name);
+    if (!best) {
+        dialogs_->MessageBox(text);
+    } else if (dialogs_->MessageWithButton(text, "Open the Library's best hit")) {
+        GoToPlace(engine(), *best);
+    }
+    return false;
+}
+
+void MainWindow::FollowRequestItems(const std::vector<std::string>& items) {
+    std::string missing = FollowItems(engine(), items);
+    if (missing.empty()) return;
+    dialogs_->MessageBox("No menu item, node or index entry \"" + missing + "\" in node \"" +
+                         engine().doc->ShownNode.node + "\".");
+}
+
 void MainWindow::Start(const StartRequest& request) {
     Form_Load();
     show();
     OpenRequest(request);
+    // A first start is never empty: with nothing opened (no argument, or one that failed
+    // and was told) the window shows the Directory.
+    if (engine().doc->HistLen == 0 && !DirFiles(engine().infoPath).empty())
+        RunCommand([this] { GoDirectory(engine()); });
     // A file read ahead that the open did not take (it failed, or found the manual
     // elsewhere) is not kept.
     DropReadAhead();
     // The update runs in a thread of its own, but reading the index and starting that
     // thread wait until the view has painted, so the first node reaches the screen
     // first; a window that never paints (started minimised) starts it a little later.
-    document_->View().onFirstPaint = [this] {
+    front_->Document().View().onFirstPaint = [this] {
         QTimer::singleShot(250, this, [this] { StartLibraryUpdate(); });
     };
     QTimer::singleShot(3000, this, [this] { StartLibraryUpdate(); });
@@ -244,13 +267,10 @@ void MainWindow::StartLibraryUpdate() {
 void MainWindow::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    if (settingsPath_.empty()) settingsPath_ = DefaultSettingsPath();
     // Start-up stopped before reading the settings: read them now, so that writing the
     // store back keeps the stored directory and font.
-    if (!settingsRead_) {
-        ReadSettings(engine_->files, settingsPath_, settings_);
-        settingsRead_ = true;
-    }
+    if (!settingsRead_) ReadSettings();
+    if (!settingsMayWrite_) return;
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         QRect outer = frameGeometry();
         SetValue(settings_, "position", "top", NumStr(static_cast<int32_t>(ToTwipsY(outer.y()))));
@@ -261,21 +281,35 @@ void MainWindow::Form_Unload() {
                  NumStr(static_cast<int32_t>(ToTwipsY(outer.height()))));
     }
     // The window closes either way; the reader learns once that the changes are lost.
-    WriteOutcome written;
-    try {
-        written = WriteIni(engine_->files, settings_, settingsPath_);
-    } catch (const std::bad_alloc&) {
-        written.reason = "Cannot write " + settingsPath_ + ": out of memory";
-    }
+    WriteOutcome written = WriteSettingsFile(engine().files, settings_, settingsPath_);
     if (!written) dialogs_->MessageBox("The settings were not saved. " + written.reason + ".");
 }
 
+void MainWindow::ReadSettings() {
+    // A file given by the caller is used as it is; else the usual place, which takes over
+    // what earlier builds left elsewhere.
+    SettingsPlace place;
+    if (settingsPath_.empty()) {
+        place = FindSettingsPlace();
+        settingsPath_ = place.file;
+    } else {
+        place.file = settingsPath_;
+    }
+    SettingsRead r = ReadSettingsFile(place, settings_);
+    settingsRead_ = true;
+    settingsMayWrite_ = r.mayWrite;
+    if (!r.message.empty()) dialogs_->MessageBox(r.message);
+}
+
 void MainWindow::ApplyFont(const std::string& name, int16_t size) {
-    // The whole text takes the font, which also becomes the base font of every node.
-    RichTextView& v = document_->View();
-    v.SetBaseFont(QString::fromStdString(name), size);
-    v.SetSelStart(0);
-    SetDescFont(QString::fromStdString(name), size);
+    // The whole text takes the font, which also becomes the base font of every node, in
+    // every document.
+    for (auto& t : tabs_) {
+        RichTextView& v = t->Document().View();
+        v.SetBaseFont(QString::fromStdString(name), size);
+        v.SetSelStart(0);
+        t->SetDescFont(QString::fromStdString(name), size);
+    }
 
     SetValue(settings_, "font", "name", name);
     SetValue(settings_, "font", "size", NumStr(size));
