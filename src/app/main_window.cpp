@@ -227,6 +227,8 @@ void MainWindow::BuildMenus() {
         SelectTab((TabBar->currentIndex() + TabBar->count() - 1) % TabBar->count());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
 
+    BuildViewMenu();
+
     QMenu* utils = menuBar()->addMenu("&Utilities");
     utils->setObjectName("mnuUtils");
     on(AddAction(utils, Command::OpenPlain, "Open plain &Text file"),
@@ -333,6 +335,7 @@ DocumentTab* MainWindow::AddDocument(size_t at) {
     auto owned =
         std::make_unique<DocumentTab>(centralWidget(), *files_, *messages_, *desktop_, infoPath_);
     DocumentTab* tab = owned.get();
+    tab->engine().display = display_;
     tabs_.insert(tabs_.begin() + static_cast<std::ptrdiff_t>(at), std::move(owned));
     if (!front_) front_ = tab;
     tab->Document().onEditMenu = [this](QPoint global, const std::string& address) {
