@@ -16,16 +16,19 @@
 
 #include "core/index_entries.h"
 #include "core/info_path.h"
+#include "library/headings.h"
 #include "library/manual_reader.h"
+#include "library/ranking.h"
 #include "library/shown_text.h"
 #include "library/sqlite_db.h"
+#include "library/tokenizer.h"
 
 namespace quillet {
 
 namespace {
 
 // Bumped whenever the tables or what goes into them change: an older file is rebuilt.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Text written between two commits of an update, at most, and the longest time a batch
 // stays open.
@@ -50,6 +53,7 @@ CREATE TABLE nodes(
     title TEXT NOT NULL,     -- the three indexed columns, as indexed
     entries TEXT NOT NULL,   -- the index entries that point here, one a line
     lines TEXT NOT NULL,     -- their lines
+    headings TEXT NOT NULL,  -- the section headings of the text, one a line
     body BLOB NOT NULL       -- the shown text after the header line, compressed
 );
 CREATE INDEX nodes_by_manual ON nodes(manual);
@@ -66,8 +70,8 @@ CREATE TABLE entries(
 CREATE INDEX entries_by_fold ON entries(fold);
 CREATE INDEX entries_by_manual ON entries(manual);
 CREATE TABLE probes(path TEXT PRIMARY KEY, signature TEXT NOT NULL, info INTEGER NOT NULL);
-CREATE VIRTUAL TABLE fts USING fts5(title, entries, body, content='',
-    tokenize='unicode61 remove_diacritics 2');
+CREATE VIRTUAL TABLE fts USING fts5(title, entries, body, headings, content='',
+    tokenize='quillet remove_diacritics 2');
 )sql";
 
 // --- Stored text: one zstd frame, which records its size.
@@ -123,7 +127,13 @@ struct TokenSpans {
 
 int CollectToken(void* ctx, int flags, const char*, int, int start, int end) {
     auto* t = static_cast<TokenSpans*>(ctx);
-    if (!(flags & FTS5_TOKEN_COLOCATED)) t->spans.emplace_back(start, end);
+    if (!(flags & FTS5_TOKEN_COLOCATED)) {
+        t->spans.emplace_back(start, end);
+    } else if (!t->spans.empty()) {
+        // An option or symbol kept whole beside its letters: a hit covers all of it.
+        t->spans.back().first = std::min(t->spans.back().first, start);
+        t->spans.back().second = std::max(t->spans.back().second, end);
+    }
     return SQLITE_OK;
 }
 
@@ -183,6 +193,7 @@ Database OpenChecked(const std::string& path, bool& rebuilt) {
     for (int attempt = 0;; ++attempt) {
         try {
             Database db(path);
+            RegisterTokenizer(db.handle());
             db.Exec("PRAGMA journal_mode=WAL");
             db.Exec("PRAGMA synchronous=NORMAL");
             Statement v = db.Prepare("PRAGMA user_version");
@@ -242,7 +253,7 @@ namespace {
 // --- One manual made ready for the index, before any write.
 
 struct BuiltNode {
-    std::string name, fold, title, entries, lines, body;
+    std::string name, fold, title, entries, lines, body, headings;
 };
 struct BuiltEntry {
     std::string fold, text, target, node;
@@ -299,6 +310,7 @@ BuiltManual BuildManual(const InstalledManual& m, const std::function<bool()>& c
             size_t start = !shown.empty() && shown[0] == '\n' ? 1 : 0;
             size_t header = shown.find('\n', start);
             if (header != std::string::npos) bn.body = shown.substr(header + 1);
+            bn.headings = Headings(bn.body);
         }
         auto it = byNode.find(n.name);
         if (it != byNode.end()) {
@@ -325,15 +337,17 @@ class IndexWriter {
     explicit IndexWriter(Database& db)
         : db_(db),
           compressor_(ZSTD_createCCtx(), ZSTD_freeCCtx),
-          nodesOf_(db.Prepare("SELECT id, title, entries, body FROM nodes WHERE manual=?1")),
-          unindex_(db.Prepare("INSERT INTO fts(fts, rowid, title, entries, body) VALUES('delete', "
-                              "?1, ?2, ?3, ?4)")),
+          nodesOf_(
+              db.Prepare("SELECT id, title, entries, body, headings FROM nodes WHERE manual=?1")),
+          unindex_(db.Prepare("INSERT INTO fts(fts, rowid, title, entries, body, headings) "
+                              "VALUES('delete', ?1, ?2, ?3, ?4, ?5)")),
           dropNodes_(db.Prepare("DELETE FROM nodes WHERE manual=?1")),
           dropEntries_(db.Prepare("DELETE FROM entries WHERE manual=?1")),
           addNode_(
-              db.Prepare("INSERT INTO nodes(manual, seq, name, fold, title, entries, lines, body) "
-                         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")),
-          index_(db.Prepare("INSERT INTO fts(rowid, title, entries, body) VALUES(?1, ?2, ?3, ?4)")),
+              db.Prepare("INSERT INTO nodes(manual, seq, name, fold, title, entries, lines, body, "
+                         "headings) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")),
+          index_(db.Prepare(
+              "INSERT INTO fts(rowid, title, entries, body, headings) VALUES(?1, ?2, ?3, ?4, ?5)")),
           addEntry_(db.Prepare("INSERT INTO entries(manual, seq, fold, text, target, node, line) "
                                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")) {}
 
@@ -347,7 +361,8 @@ class IndexWriter {
             unindex_.Bind(1, nodesOf_.Int(0))
                 .Bind(2, nodesOf_.Text(1))
                 .Bind(3, nodesOf_.Text(2))
-                .Bind(4, body);
+                .Bind(4, body)
+                .Bind(5, nodesOf_.Text(4));
             unindex_.Run();
         }
         nodesOf_.Reset();
@@ -366,10 +381,14 @@ class IndexWriter {
             bytes += n.body.size();
             addNode_.Bind(1, manual).Bind(2, seq++).BindBlob(3, n.name).Bind(4, n.fold).Bind(
                 5, n.title);
-            addNode_.Bind(6, n.entries).Bind(7, n.lines).BindBlob(8, stored);
+            addNode_.Bind(6, n.entries).Bind(7, n.lines).BindBlob(8, stored).Bind(9, n.headings);
             addNode_.Run();
             int64_t id = sqlite3_last_insert_rowid(db_.handle());
-            index_.Bind(1, id).Bind(2, n.title).Bind(3, n.entries).Bind(4, n.body);
+            index_.Bind(1, id)
+                .Bind(2, n.title)
+                .Bind(3, n.entries)
+                .Bind(4, n.body)
+                .Bind(5, n.headings);
             index_.Run();
         }
         seq = 0;
@@ -446,29 +465,66 @@ std::vector<Match> ParseMatches(std::string_view s) {
     return out;
 }
 
-// Where a text hit is shown: the line holding the most of the query's terms, the first
-// such line; a line of the index entries wins over one of the text, which wins over the
-// name. Sets `column` and `first`, the start of a match on that line.
-void BestLine(const std::vector<Match>& matches, const std::string_view texts[3], int& column,
-              uint32_t& first) {
+size_t LineStart(std::string_view text, size_t at) {
+    size_t ls = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+    return ls == std::string_view::npos ? 0 : ls + 1;
+}
+
+// Where a hit is shown: the line, or two lines together, holding the most of the query's
+// terms (then the most in their typed forms; a single line wins a tie, then the first); a line of
+// the index entries wins over one of the text, which wins over the name. Sets `column`, `first`
+// (the start of the first match shown) and `lines` (1 or 2).
+void BestLine(const std::vector<Match>& matches, const std::vector<int>& termOf,
+              const std::vector<double>& weightOf, const std::string_view texts[3], int& column,
+              uint32_t& first, int& lines) {
     column = -1;
-    size_t bestCount = 0;
+    lines = 1;
+    // Terms on a line, then the weights of the forms found (the typed form counts most).
+    std::pair<size_t, double> best{0, 0.0};
+    using Terms = std::map<int, double>;  // term -> the best weight of its forms here
+    auto value = [](const Terms& t) {
+        double w = 0;
+        for (const auto& [term, weight] : t) w += weight;
+        return std::pair<size_t, double>{t.size(), w};
+    };
     for (int col : {1, 2, 0}) {
-        std::map<size_t, std::set<int>> phrasesByLine;  // line start -> phrases
+        std::map<size_t, Terms> termsByLine;  // line start -> terms
         std::map<size_t, uint32_t> firstByLine;
         for (const Match& m : matches) {
             if (m.column != col || m.start > texts[col].size()) continue;
-            size_t ls = m.start == 0 ? std::string_view::npos : texts[col].rfind('\n', m.start - 1);
-            ls = ls == std::string_view::npos ? 0 : ls + 1;
-            phrasesByLine[ls].insert(m.phrase);
+            size_t ls = LineStart(texts[col], m.start);
+            bool known = m.phrase >= 0 && static_cast<size_t>(m.phrase) < termOf.size();
+            int term = known ? termOf[static_cast<size_t>(m.phrase)] : m.phrase;
+            double weight = known ? weightOf[static_cast<size_t>(m.phrase)] : 1.0;
+            double& w = termsByLine[ls][term];
+            w = std::max(w, weight);
             auto it = firstByLine.find(ls);
             if (it == firstByLine.end() || m.start < it->second) firstByLine[ls] = m.start;
         }
-        for (const auto& [ls, phrases] : phrasesByLine) {
-            if (phrases.size() > bestCount) {
-                bestCount = phrases.size();
+        for (auto it = termsByLine.begin(); it != termsByLine.end(); ++it) {
+            auto v = value(it->second);
+            if (v > best) {
+                best = v;
                 column = col;
-                first = firstByLine[ls];
+                first = firstByLine[it->first];
+                lines = 1;
+            }
+            // Index entries are one a line: only text lines are shown two together.
+            if (col != 2) continue;
+            auto next = std::next(it);
+            size_t end = texts[col].find('\n', it->first);
+            if (next == termsByLine.end() || end == std::string_view::npos ||
+                next->first != end + 1)
+                continue;
+            Terms both = it->second;
+            for (const auto& [term, weight] : next->second)
+                both[term] = std::max(both[term], weight);
+            auto v2 = value(both);
+            if (v2.first > best.first) {
+                best = v2;
+                column = col;
+                first = firstByLine[it->first];
+                lines = 2;
             }
         }
     }
@@ -476,29 +532,38 @@ void BestLine(const std::vector<Match>& matches, const std::string_view texts[3]
 
 constexpr size_t kLongestSnippet = 240;
 
-// The line of `text` that holds the byte `hit`, with the ranges inside it; `index` is that
-// line's number from 0. A very long line gives the part around the hit.
+// The line (or `lines` lines, joined by a blank) of `text` that holds the byte `hit`,
+// with the ranges inside it; `index` is that line's number from 0. A very long line gives
+// the part around the hits.
 SearchHit LineAround(std::string_view text,
                      const std::vector<std::pair<uint32_t, uint32_t>>& ranges, uint32_t hit,
-                     size_t& index) {
+                     int lines, size_t& index) {
     SearchHit h;
     index = 0;
     size_t first = std::min<size_t>(hit, text.size());
-    size_t start = first == 0 ? std::string_view::npos : text.rfind('\n', first - 1);
-    start = start == std::string_view::npos ? 0 : start + 1;
+    size_t start = LineStart(text, first);
     size_t end = text.find('\n', first);
     if (end == std::string_view::npos) end = text.size();
+    if (lines == 2 && end < text.size()) {
+        size_t second = text.find('\n', end + 1);
+        end = second == std::string_view::npos ? text.size() : second;
+    }
     index = static_cast<size_t>(
         std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
     if (end - start > kLongestSnippet) {
         size_t from = first > start + kLongestSnippet / 3 ? first - kLongestSnippet / 3 : start;
+        // Begin at a word, not inside one.
+        while (from > start && text[from - 1] != ' ' && first - from < kLongestSnippet / 2) --from;
         while (from > start && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
         size_t to = std::min(end, from + kLongestSnippet);
+        while (to < end && text[to] != ' ' && to - from < kLongestSnippet + 40) ++to;
         while (to < end && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
         start = from;
         end = to;
     }
     h.snippet = std::string(text.substr(start, end - start));
+    // Two lines read as one: the line feed between them is a blank of the same size.
+    std::replace(h.snippet.begin(), h.snippet.end(), '\n', ' ');
     for (const auto& [s, e] : ranges) {
         if (s < start || s >= end) continue;
         h.ranges.emplace_back(static_cast<uint32_t>(s - start),
@@ -519,30 +584,85 @@ int32_t EntryLine(std::string_view lines, size_t index) {
         std::string(lines.substr(pos, lines.find(' ', pos) - pos)).c_str(), nullptr, 10));
 }
 
+// The manual a typed word names: its name, or the name before a version
+// ("automake" for automake-1.16).
+std::string ManualNamed(const std::vector<std::string>& names, const std::string& word) {
+    for (const std::string& n : names) {
+        if (FoldCase(n) == word) return n;
+    }
+    for (const std::string& n : names) {
+        std::string f = FoldCase(n);
+        if (f.size() > word.size() + 1 && f.compare(0, word.size(), word) == 0 &&
+            f[word.size()] == '-' && f[word.size() + 1] >= '0' && f[word.size() + 1] <= '9')
+            return n;
+    }
+    return {};
+}
+
+// The ways of choosing `k` of `n` terms, in order, at most `most` of them.
+std::vector<std::vector<size_t>> Choices(size_t n, size_t k, size_t most) {
+    std::vector<std::vector<size_t>> out;
+    std::vector<size_t> pick(k);
+    for (size_t i = 0; i < k; ++i) pick[i] = i;
+    while (out.size() < most) {
+        out.push_back(pick);
+        size_t i = k;
+        while (i > 0 && pick[i - 1] == n - k + i - 1) --i;
+        if (i == 0) break;
+        ++pick[i - 1];
+        for (size_t j = i; j < k; ++j) pick[j] = pick[j - 1] + 1;
+    }
+    return out;
+}
+
+// Fewer words are tried while the results are fewer than this.
+constexpr size_t kEnoughAllWords = 10;
+// The most term choices one level of fewer words tries.
+constexpr size_t kMostChoices = 16;
+
 class Searcher {
   public:
     Searcher(Database& db, const SearchQuery& q, size_t limit) : db_(db), q_(q), limit_(limit) {}
 
     std::vector<SearchHit> Run() {
+        std::vector<std::string> names;
+        {
+            Statement st = db_.Prepare("SELECT name FROM manuals WHERE readable = 1");
+            while (st.Step()) names.emplace_back(st.Text(0));
+        }
+        plan_ = PlanQuery(q_, [&](const std::string& w) { return ManualNamed(names, w); });
+        for (const std::string& m : q_.manuals) {
+            std::string named = ManualNamed(names, FoldCase(m));
+            only_.insert(named.empty() ? m : named);
+        }
+        std::string core = plan_.core != q_.plain ? plan_.core : std::string();
         for (const RankRule& r : kRanking) {
             if (results_.size() >= limit_) break;
             switch (r.rule) {
                 case Rule::EntryEquals:
-                    if (!q_.prefix) Entries(false);
+                    if (!q_.prefix) Entries(false, q_.plain);
                     break;
                 case Rule::EntryStarts:
-                    Entries(true);
+                    Entries(true, q_.plain);
+                    break;
+                case Rule::EntryEqualsWords:
+                    wordsRule_ = true;
+                    if (!q_.prefix && !core.empty()) Entries(false, core);
+                    wordsRule_ = false;
                     break;
                 case Rule::NameEquals:
-                    if (!q_.prefix) NameEquals();
+                    if (!q_.prefix) NameEquals(q_.plain);
                     break;
-                case Rule::NameHolds:
-                    FullText("{title} : (" + q_.Fts() + ")", "bm25(fts)");
+                case Rule::NameEqualsWords:
+                    wordsRule_ = true;
+                    if (!q_.prefix && !core.empty()) NameEquals(core);
+                    wordsRule_ = false;
                     break;
                 case Rule::TextHolds:
-                    FullText(q_.Fts(), "bm25(fts, " + std::to_string(kNameWeight) + ", " +
-                                           std::to_string(kEntryWeight) + ", " +
-                                           std::to_string(kBodyWeight) + ")");
+                    Levels(true);
+                    break;
+                case Rule::TextHoldsMost:
+                    Levels(false);
                     break;
             }
         }
@@ -550,14 +670,35 @@ class Searcher {
     }
 
   private:
+    bool Allowed(const SearchHit& h) const {
+        if (!only_.empty() && !only_.count(h.manual)) return false;
+        // The words of a query naming manuals are looked for as entries and names there.
+        if (wordsRule_ && !plan_.boosted.empty() && !Boosted(h.manual)) return false;
+        return q_.kinds.empty() ||
+               std::find(q_.kinds.begin(), q_.kinds.end(), h.kind) != q_.kinds.end();
+    }
+
     bool Add(SearchHit h) {
         if (results_.size() >= limit_) return false;
-        if (seen_.insert({h.manual, h.node}).second) results_.push_back(std::move(h));
+        if (Allowed(h) && seen_.insert({h.manual, h.node}).second) results_.push_back(std::move(h));
         return results_.size() < limit_;
     }
 
-    void Entries(bool starts) {
-        if (q_.plain.empty()) return;
+    bool Boosted(const std::string& manual) const {
+        return std::find(plan_.boosted.begin(), plan_.boosted.end(), manual) != plan_.boosted.end();
+    }
+
+    // Hits of one rule, the manuals the query names first.
+    void AddAll(std::vector<SearchHit>& hits) {
+        std::stable_partition(hits.begin(), hits.end(),
+                              [&](const SearchHit& h) { return Boosted(h.manual); });
+        for (SearchHit& h : hits) {
+            if (!Add(std::move(h))) break;
+        }
+    }
+
+    void Entries(bool starts, const std::string& text) {
+        if (text.empty()) return;
         // With a "*" the entry equal to the query counts as starting with it.
         Statement st = db_.Prepare(
             starts ? "SELECT e.target, e.node, e.line, e.text, coalesce(t.path, '') FROM entries e "
@@ -567,10 +708,11 @@ class Searcher {
                    : "SELECT e.target, e.node, e.line, e.text, coalesce(t.path, '') FROM entries e "
                      "JOIN manuals m ON m.id = e.manual LEFT JOIN manuals t ON t.name = e.target "
                      "WHERE e.fold = ?1 ORDER BY m.position, e.seq");
-        std::string high = q_.plain + "\xFF";  // above every text that starts with the query
-        st.Bind(1, q_.plain);
+        std::string high = text + "\xFF";  // above every text that starts with the query
+        st.Bind(1, text);
         if (starts) st.Bind(2, high).Bind(3, static_cast<int64_t>(q_.prefix));
-        while (st.Step()) {
+        std::vector<SearchHit> hits;
+        while (st.Step() && hits.size() < limit_ + seen_.size()) {
             SearchHit h;
             h.manual = std::string(st.Text(0));
             h.node = std::string(st.Text(1));
@@ -578,17 +720,19 @@ class Searcher {
             h.kind = HitKind::Index;
             h.snippet = std::string(st.Text(3));
             h.file = std::string(st.Text(4));
-            h.ranges.emplace_back(
-                0, static_cast<uint32_t>(std::min(q_.plain.size(), h.snippet.size())));
-            if (!Add(std::move(h))) break;
+            h.ranges.emplace_back(0,
+                                  static_cast<uint32_t>(std::min(text.size(), h.snippet.size())));
+            if (Allowed(h)) hits.push_back(std::move(h));
         }
+        AddAll(hits);
     }
 
-    void NameEquals() {
+    void NameEquals(const std::string& text) {
         Statement st = db_.Prepare(
             "SELECT m.name, n.name, n.title, m.path FROM nodes n JOIN manuals m ON m.id = n.manual "
             "WHERE n.fold = ?1 ORDER BY m.position, n.seq");
-        st.Bind(1, q_.plain);
+        st.Bind(1, text);
+        std::vector<SearchHit> hits;
         while (st.Step()) {
             SearchHit h;
             h.manual = std::string(st.Text(0));
@@ -597,36 +741,113 @@ class Searcher {
             h.snippet = std::string(st.Text(2));
             h.file = std::string(st.Text(3));
             h.ranges.emplace_back(0, static_cast<uint32_t>(h.snippet.size()));
-            if (!Add(std::move(h))) break;
+            if (Allowed(h)) hits.push_back(std::move(h));
         }
+        AddAll(hits);
     }
 
-    void FullText(const std::string& match, const std::string& rank) {
-        // The best rows by score from the full-text index alone (joining first would
-        // score and sort every match with its node and manual). Equal scores are then
-        // put in manual order here, so every row as good as the last one needed is read.
-        struct Row {
-            int64_t id;
-            double score;
-            int64_t position = 0, seq = 0;
-        };
+    struct Row {
+        int64_t id;
+        double score;
+        int64_t position = 0, seq = 0;
+    };
+
+    // The ids of a manual's nodes: first and last (they are written together).
+    std::pair<int64_t, int64_t> Range(const std::string& manual) {
+        Statement st = db_.Prepare(
+            "SELECT min(n.id), max(n.id) FROM nodes n JOIN manuals m ON m.id = n.manual WHERE "
+            "m.name = ?1");
+        st.Bind(1, manual);
+        if (!st.Step() || sqlite3_column_type(st.handle(), 0) == SQLITE_NULL) return {1, 0};
+        return {st.Int(0), st.Int(1)};
+    }
+
+    // The best `need` rows of one search, over the ids of `range` unless `whole`, and every
+    // row as good as the last of them (equal scores are put in manual order after).
+    void Rows(const MatchText& m, bool whole, std::pair<int64_t, int64_t> range, size_t need,
+              std::map<int64_t, Row>& into) {
+        Statement st = db_.Prepare(
+            whole ? "SELECT rowid, quillet_rank(fts, ?3) AS s FROM fts WHERE fts MATCH ?1 "
+                    "ORDER BY s LIMIT ?2"
+                  : "SELECT rowid, quillet_rank(fts, ?3) AS s FROM fts WHERE fts MATCH ?1 AND "
+                    "rowid BETWEEN ?4 AND ?5 ORDER BY s LIMIT ?2");
         std::vector<Row> rows;
-        size_t need = limit_ - results_.size() + seen_.size();  // what is seen already is left out
-        Statement st = db_.Prepare("SELECT rowid, " + rank +
-                                   " AS s FROM fts WHERE fts MATCH ?1 ORDER BY s LIMIT ?2");
         for (size_t take = need + 16;; take *= 2) {
             rows.clear();
-            st.Bind(1, match).Bind(2, static_cast<int64_t>(take));
-            while (st.Step()) rows.push_back(Row{st.Int(0), st.Real(1)});
+            st.Bind(1, m.fts).Bind(2, static_cast<int64_t>(take)).Bind(3, m.forms);
+            if (!whole) st.Bind(4, range.first).Bind(5, range.second);
+            while (st.Step()) rows.push_back(Row{st.Int(0), st.Real(1), 0, 0});
             st.Reset();
             if (rows.size() < take || rows.size() <= need ||
                 rows.back().score > rows[need - 1].score)
                 break;
         }
+        for (Row& r : rows) {
+            auto it = into.find(r.id);
+            if (it == into.end()) {
+                into.emplace(r.id, r);
+            } else if (r.score < it->second.score) {
+                it->second.score = r.score;
+            }
+        }
+    }
+
+    // Nodes holding every term (`all`), else most of them: as many as can be left out
+    // while the results are few, down to one term when nothing else was found.
+    void Levels(bool all) {
+        const size_t n = plan_.terms.size();
+        if (n == 0) return;
+        if (all) {
+            std::vector<size_t> every(n);
+            for (size_t i = 0; i < n; ++i) every[i] = i;
+            Level({every});
+            return;
+        }
+        for (size_t keep = n - 1; keep >= 1; --keep) {
+            if (results_.size() >= limit_) break;
+            if (results_.size() >= kEnoughAllWords && keep * 2 < n) break;
+            if (!results_.empty() && keep * 2 < n) break;
+            Level(Choices(n, keep, kMostChoices));
+        }
+    }
+
+    void Level(const std::vector<std::vector<size_t>>& choices) {
+        if (results_.size() >= limit_) return;
+        size_t need = limit_ - results_.size() + seen_.size();  // what is seen already is left out
+        if (!q_.kinds.empty()) need *= 4;  // results of other kinds are left out after
+        std::vector<std::string> scope(only_.begin(), only_.end());
+        std::vector<Row> boosted, rest;
+        auto collect = [&](const std::vector<std::string>& manuals, bool whole,
+                           std::vector<Row>& out) {
+            std::map<int64_t, Row> rows;
+            for (const std::vector<size_t>& c : choices) {
+                MatchText m = MatchOf(plan_, c);
+                if (whole) {
+                    Rows(m, true, {}, need, rows);
+                } else {
+                    for (const std::string& manual : manuals)
+                        Rows(m, false, Range(manual), need, rows);
+                }
+            }
+            for (auto& [id, r] : rows) out.push_back(std::move(r));
+        };
+        if (!plan_.boosted.empty()) {
+            std::vector<std::string> b;
+            for (const std::string& m : plan_.boosted)
+                if (only_.empty() || only_.count(m)) b.push_back(m);
+            collect(b, false, boosted);
+        }
+        collect(scope, scope.empty(), rest);
+        Place(boosted);
+        Place(rest);
+    }
+
+    // Rows in order of score, equal scores in manual order, each made a hit.
+    void Place(std::vector<Row>& rows) {
+        if (rows.empty() || results_.size() >= limit_) return;
         Statement where = db_.Prepare(
             "SELECT m.position, n.seq, m.name, n.name, m.path FROM nodes n JOIN manuals m ON m.id "
-            "= n.manual "
-            "WHERE n.id = ?1");
+            "= n.manual WHERE n.id = ?1");
         std::vector<std::pair<Row, SearchHit>> ranked;
         for (Row& r : rows) {
             where.Bind(1, r.id);
@@ -637,7 +858,8 @@ class Searcher {
                 h.manual = std::string(where.Text(2));
                 h.node = std::string(where.Text(3));
                 h.file = std::string(where.Text(4));
-                ranked.emplace_back(r, std::move(h));
+                if (!seen_.count({h.manual, h.node}) && (only_.empty() || only_.count(h.manual)))
+                    ranked.emplace_back(r, std::move(h));
             }
             where.Reset();
         }
@@ -646,21 +868,25 @@ class Searcher {
             if (a.first.position != b.first.position) return a.first.position < b.first.position;
             return a.first.seq < b.first.seq;
         });
-        std::vector<std::pair<int64_t, SearchHit>> picked;
-        for (auto& [r, h] : ranked) {
-            if (results_.size() + picked.size() >= limit_) break;
-            std::pair<std::string, std::string> key{h.manual, h.node};
-            if (!seen_.insert(std::move(key)).second) continue;
-            picked.emplace_back(r.id, std::move(h));
+        // Every term in every form: where each hit lies.
+        std::string anyFts;
+        std::vector<int> termOf;
+        std::vector<double> weightOf;
+        for (size_t i = 0; i < plan_.terms.size(); ++i) {
+            for (const TermForm& f : plan_.terms[i].forms) {
+                if (!anyFts.empty()) anyFts += " OR ";
+                anyFts += f.fts;
+                termOf.push_back(static_cast<int>(i));
+                weightOf.push_back(f.weight);
+            }
         }
-        st = Statement();
-        // Where each hit lies, for the few results kept.
         Statement node = db_.Prepare("SELECT title, entries, lines, body FROM nodes WHERE id = ?1");
         Statement hits = db_.Prepare(
             "SELECT quillet_hits(fts, ?2, ?3, ?4) FROM fts WHERE fts MATCH ?1 AND rowid = ?5");
         std::string body;
-        for (auto& [id, h] : picked) {
-            node.Bind(1, id);
+        for (auto& [r, h] : ranked) {
+            if (results_.size() >= limit_) break;
+            node.Bind(1, r.id);
             if (!node.Step()) {
                 node.Reset();
                 continue;
@@ -668,19 +894,19 @@ class Searcher {
             std::string title(node.Text(0)), entries(node.Text(1)), lines(node.Text(2));
             if (!Decompress(node.Text(3), body)) body.clear();
             node.Reset();
-            hits.Bind(1, match).Bind(2, title).Bind(3, entries).Bind(4, body).Bind(5, id);
+            hits.Bind(1, anyFts).Bind(2, title).Bind(3, entries).Bind(4, body).Bind(5, r.id);
             std::vector<Match> matches;
             if (hits.Step()) matches = ParseMatches(hits.Text(0));
             hits.Reset();
             const std::string_view texts[3] = {title, entries, body};
-            int column = -1;
+            int column = -1, shown = 1;
             uint32_t first = 0;
-            BestLine(matches, texts, column, first);
+            BestLine(matches, termOf, weightOf, texts, column, first, shown);
             if (column < 0) {
                 // The index says the node matches, yet no hit could be placed.
                 h.kind = HitKind::Node;
                 h.snippet = title;
-                results_.push_back(std::move(h));
+                Add(std::move(h));
                 continue;
             }
             std::vector<std::pair<uint32_t, uint32_t>> ranges;
@@ -689,7 +915,7 @@ class Searcher {
             }
             std::sort(ranges.begin(), ranges.end());
             size_t lineIndex = 0;
-            SearchHit where = LineAround(texts[column], ranges, first, lineIndex);
+            SearchHit where = LineAround(texts[column], ranges, first, shown, lineIndex);
             h.snippet = std::move(where.snippet);
             h.ranges = std::move(where.ranges);
             if (column == 2) {
@@ -702,13 +928,16 @@ class Searcher {
                 h.kind = HitKind::Node;
                 h.line = 0;
             }
-            results_.push_back(std::move(h));
+            Add(std::move(h));
         }
     }
 
     Database& db_;
     const SearchQuery& q_;
     size_t limit_;
+    QueryPlan plan_;
+    std::set<std::string> only_;  // the manuals a filter names
+    bool wordsRule_ = false;      // placing entries or names equal to the words
     std::vector<SearchHit> results_;
     std::set<std::pair<std::string, std::string>> seen_;
 };
@@ -748,7 +977,9 @@ struct Library::Impl {
         if (!searchDb || searchGeneration != generation) {
             searchDb.Close();
             searchDb = Database(path);
+            RegisterTokenizer(searchDb.handle());
             RegisterHits(searchDb);
+            RegisterRanking(searchDb.handle());
             searchGeneration = generation;
         }
         return searchDb;
