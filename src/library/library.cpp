@@ -6,6 +6,7 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "core/index_entries.h"
 #include "core/info_path.h"
 #include "library/headings.h"
+#include "library/hit_finder.h"
 #include "library/manual_reader.h"
 #include "library/ranking.h"
 #include "library/shown_text.h"
@@ -117,71 +119,6 @@ std::string ManualOfFilePart(std::string f) {
     if (f.size() > 3 && f.compare(f.size() - 3, 3, ".gz") == 0) f.resize(f.size() - 3);
     if (f.size() > 5 && f.compare(f.size() - 5, 5, ".info") == 0) f.resize(f.size() - 5);
     return f;
-}
-
-// --- The full-text index's own tokenizer, for turning hits into byte ranges.
-
-struct TokenSpans {
-    std::vector<std::pair<int, int>> spans;  // byte start and end of each token position
-};
-
-int CollectToken(void* ctx, int flags, const char*, int, int start, int end) {
-    auto* t = static_cast<TokenSpans*>(ctx);
-    if (!(flags & FTS5_TOKEN_COLOCATED)) {
-        t->spans.emplace_back(start, end);
-    } else if (!t->spans.empty()) {
-        // An option or symbol kept whole beside its letters: a hit covers all of it.
-        t->spans.back().first = std::min(t->spans.back().first, start);
-        t->spans.back().second = std::max(t->spans.back().second, end);
-    }
-    return SQLITE_OK;
-}
-
-// quillet_hits(fts, title, entries, body): every match of the row as "COLUMN PHRASE
-// START END", blank-separated, with byte ranges in that column's text (given as the
-// arguments, since the index keeps no text of its own).
-void HitsFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int nVal,
-                  sqlite3_value** vals) {
-    if (nVal != 3) {
-        sqlite3_result_error(ctx, "quillet_hits wants three texts", -1);
-        return;
-    }
-    int count = 0;
-    if (api->xInstCount(fts, &count) != SQLITE_OK) return;
-    struct Inst {
-        int phrase, first, last;
-    };
-    std::vector<Inst> inst[3];
-    for (int i = 0; i < count; ++i) {
-        int phrase = 0, col = 0, off = 0;
-        if (api->xInst(fts, i, &phrase, &col, &off) != SQLITE_OK || col < 0 || col > 2) continue;
-        int size = api->xPhraseSize(fts, phrase);
-        inst[col].push_back({phrase, off, off + std::max(size, 1) - 1});
-    }
-    std::string out;
-    for (int col = 0; col < 3; ++col) {
-        if (inst[col].empty()) continue;
-        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(vals[col]));
-        int n = sqlite3_value_bytes(vals[col]);
-        TokenSpans t;
-        if (!text || api->xTokenize(fts, text, n, &t, CollectToken) != SQLITE_OK) continue;
-        for (const Inst& i : inst[col]) {
-            if (i.first < 0 || static_cast<size_t>(i.last) >= t.spans.size()) continue;
-            out += std::to_string(col) + " " + std::to_string(i.phrase) + " " +
-                   std::to_string(t.spans[static_cast<size_t>(i.first)].first) + " " +
-                   std::to_string(t.spans[static_cast<size_t>(i.last)].second) + " ";
-        }
-    }
-    sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
-}
-
-void RegisterHits(Database& db) {
-    fts5_api* api = nullptr;
-    Statement st = db.Prepare("SELECT fts5(?1)");
-    sqlite3_bind_pointer(st.handle(), 1, &api, "fts5_api_ptr", nullptr);
-    st.Step();
-    if (!api) throw DbError(SQLITE_ERROR, "no full-text search in this SQLite");
-    api->xCreateFunction(api, "quillet_hits", nullptr, HitsFunction, nullptr);
 }
 
 void RemoveDatabaseFiles(const std::string& path) {
@@ -444,27 +381,6 @@ struct Match {
     uint32_t start, end;
 };
 
-std::vector<Match> ParseMatches(std::string_view s) {
-    std::vector<Match> out;
-    std::vector<uint32_t> nums;
-    size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] < '0' || s[i] > '9') {
-            ++i;
-            continue;
-        }
-        uint32_t v = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            v = v * 10 + static_cast<uint32_t>(s[i++] - '0');
-        nums.push_back(v);
-    }
-    for (size_t k = 0; k + 3 < nums.size(); k += 4) {
-        out.push_back(
-            {static_cast<int>(nums[k]), static_cast<int>(nums[k + 1]), nums[k + 2], nums[k + 3]});
-    }
-    return out;
-}
-
 size_t LineStart(std::string_view text, size_t at) {
     size_t ls = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
     return ls == std::string_view::npos ? 0 : ls + 1;
@@ -631,6 +547,7 @@ class Searcher {
             while (st.Step()) names.emplace_back(st.Text(0));
         }
         plan_ = PlanQuery(q_, [&](const std::string& w) { return ManualNamed(names, w); });
+        CountForms();
         for (const std::string& m : q_.manuals) {
             std::string named = ManualNamed(names, FoldCase(m));
             only_.insert(named.empty() ? m : named);
@@ -670,6 +587,26 @@ class Searcher {
     }
 
   private:
+    // How many rows hold each form; forms no row holds are left out (the typed one stays,
+    // so that a term nothing holds still finds nothing).
+    void CountForms() {
+        Statement st = db_.Prepare("SELECT doc FROM temp.fts_terms WHERE term = ?1");
+        for (PlanTerm& t : plan_.terms) {
+            std::vector<TermForm> kept;
+            for (size_t k = 0; k < t.forms.size(); ++k) {
+                TermForm& f = t.forms[k];
+                if (!f.token.empty()) {
+                    st.Bind(1, f.token);
+                    f.rows = st.Step() ? st.Int(0) : 0;
+                    st.Reset();
+                    if (f.rows == 0 && k > 0) continue;
+                }
+                kept.push_back(std::move(f));
+            }
+            t.forms = std::move(kept);
+        }
+    }
+
     bool Allowed(const SearchHit& h) const {
         if (!only_.empty() && !only_.count(h.manual)) return false;
         // The words of a query naming manuals are looked for as entries and names there.
@@ -845,6 +782,14 @@ class Searcher {
     // Rows in order of score, equal scores in manual order, each made a hit.
     void Place(std::vector<Row>& rows) {
         if (rows.empty() || results_.size() >= limit_) return;
+        // The rows that can be placed: as many as are wanted, and those as good as the last.
+        size_t need = limit_ - results_.size() + seen_.size();
+        if (!q_.kinds.empty()) need *= 4;
+        std::sort(rows.begin(), rows.end(),
+                  [](const Row& a, const Row& b) { return a.score < b.score; });
+        size_t keep = std::min(rows.size(), need);
+        while (keep < rows.size() && rows[keep].score == rows[keep - 1].score) ++keep;
+        rows.resize(keep);
         Statement where = db_.Prepare(
             "SELECT m.position, n.seq, m.name, n.name, m.path FROM nodes n JOIN manuals m ON m.id "
             "= n.manual WHERE n.id = ?1");
@@ -869,20 +814,17 @@ class Searcher {
             return a.first.seq < b.first.seq;
         });
         // Every term in every form: where each hit lies.
-        std::string anyFts;
+        std::vector<FormPattern> patterns;
         std::vector<int> termOf;
         std::vector<double> weightOf;
         for (size_t i = 0; i < plan_.terms.size(); ++i) {
             for (const TermForm& f : plan_.terms[i].forms) {
-                if (!anyFts.empty()) anyFts += " OR ";
-                anyFts += f.fts;
+                patterns.push_back(PatternOf(f.text, f.prefix));
                 termOf.push_back(static_cast<int>(i));
                 weightOf.push_back(f.weight);
             }
         }
         Statement node = db_.Prepare("SELECT title, entries, lines, body FROM nodes WHERE id = ?1");
-        Statement hits = db_.Prepare(
-            "SELECT quillet_hits(fts, ?2, ?3, ?4) FROM fts WHERE fts MATCH ?1 AND rowid = ?5");
         std::string body;
         for (auto& [r, h] : ranked) {
             if (results_.size() >= limit_) break;
@@ -894,12 +836,16 @@ class Searcher {
             std::string title(node.Text(0)), entries(node.Text(1)), lines(node.Text(2));
             if (!Decompress(node.Text(3), body)) body.clear();
             node.Reset();
-            hits.Bind(1, anyFts).Bind(2, title).Bind(3, entries).Bind(4, body).Bind(5, r.id);
             std::vector<Match> matches;
-            if (hits.Step()) matches = ParseMatches(hits.Text(0));
-            hits.Reset();
+            int column = 0;
+            for (std::string_view text :
+                 {std::string_view(title), std::string_view(entries), std::string_view(body)}) {
+                for (const FoundForm& f : FindForms(text, patterns))
+                    matches.push_back({column, f.form, f.start, f.end});
+                ++column;
+            }
             const std::string_view texts[3] = {title, entries, body};
-            int column = -1, shown = 1;
+            int shown = 1;
             uint32_t first = 0;
             BestLine(matches, termOf, weightOf, texts, column, first, shown);
             if (column < 0) {
@@ -978,8 +924,9 @@ struct Library::Impl {
             searchDb.Close();
             searchDb = Database(path);
             RegisterTokenizer(searchDb.handle());
-            RegisterHits(searchDb);
             RegisterRanking(searchDb.handle());
+            // The index's terms with the number of rows holding each.
+            searchDb.Exec("CREATE VIRTUAL TABLE temp.fts_terms USING fts5vocab(main, fts, row)");
             searchGeneration = generation;
         }
         return searchDb;

@@ -22,6 +22,13 @@ std::string Quoted(const std::string& s) {
     return out + "\"";
 }
 
+// The index's one token for a word of ASCII letters and digits, "" for anything else.
+std::string Token(const std::string& w) {
+    for (char c : w)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return {};
+    return w;
+}
+
 // A typed word without the punctuation a question puts around it: "mean?" is "mean",
 // "file's" is "file".
 std::string Bare(std::string w) {
@@ -92,20 +99,23 @@ QueryPlan PlanQuery(const SearchQuery& q,
         bool joined = false;
         std::string symbol = t.phrase ? "" : SymbolToken(x.text, &joined);
         if (t.prefix) {
-            p.forms.push_back({Quoted(t.text) + "*", 1.0});
+            p.forms.push_back({Quoted(t.text) + "*", t.text, true, 1.0, {}, -1});
         } else if (t.phrase || (!symbol.empty() && !joined)) {
-            p.forms.push_back({Quoted(t.text), 1.0});
+            p.forms.push_back(
+                {Quoted(t.text), t.text, false, 1.0, t.phrase ? std::string() : symbol, -1});
         } else if (joined) {
             // back-references: as written, and run together as the index also keeps it.
-            p.forms.push_back({Quoted(x.text), 1.0});
+            p.forms.push_back({Quoted(x.text), x.text, false, 1.0, {}, -1});
             for (const std::string& f : WordForms(symbol))
-                p.forms.push_back({Quoted(f), f == symbol ? 1.0 : kInflectionWeight});
+                p.forms.push_back(
+                    {Quoted(f), f, false, f == symbol ? 1.0 : kInflectionWeight, f, -1});
         } else {
             std::vector<std::string> forms = WordForms(x.text);
             for (size_t k = 0; k < forms.size(); ++k)
-                p.forms.push_back({Quoted(forms[k]), k == 0 ? 1.0 : kInflectionWeight});
+                p.forms.push_back({Quoted(forms[k]), forms[k], false,
+                                   k == 0 ? 1.0 : kInflectionWeight, Token(forms[k]), -1});
             for (const std::string& s : SynonymsOf(x.text))
-                p.forms.push_back({Quoted(s), kSynonymWeight});
+                p.forms.push_back({Quoted(s), s, false, kSynonymWeight, Token(s), -1});
         }
         if (!plan.core.empty()) plan.core += ' ';
         plan.core += p.text;
@@ -123,7 +133,8 @@ MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen) {
         for (size_t k = 0; k < t.forms.size(); ++k) {
             if (k) m.fts += " OR ";
             m.fts += t.forms[k].fts;
-            m.forms += std::to_string(i) + " " + std::to_string(t.forms[k].weight) + " ";
+            m.forms += std::to_string(i) + " " + std::to_string(t.forms[k].weight) + " " +
+                       std::to_string(t.forms[k].rows) + " ";
         }
         m.fts += ")";
     }
@@ -148,6 +159,7 @@ constexpr double kNearness = 6.0;
 struct Scoring {
     std::vector<int> termOf;       // per phrase
     std::vector<double> weightOf;  // per phrase
+    std::vector<int64_t> rowsOf;   // per phrase, -1 when not known
     std::vector<double> idf;       // per term
     int terms = 0;
     double idfSum = 0;
@@ -172,6 +184,10 @@ Scoring* Prepare(const Fts5ExtensionApi* api, Fts5Context* fts, const char* form
         double w = std::strtod(p, &end);
         if (end == p) w = 1.0;
         p = end;
+        long long rows = std::strtoll(p, &end, 10);
+        if (end == p) rows = -1;
+        p = end;
+        s->rowsOf.push_back(rows);
         s->termOf.push_back(static_cast<int>(term));
         s->weightOf.push_back(w);
     }
@@ -197,8 +213,11 @@ Scoring* Prepare(const Fts5ExtensionApi* api, Fts5Context* fts, const char* form
     }
     std::vector<int64_t> df(static_cast<size_t>(s->terms), 0);
     for (int i = 0; i < phrases; ++i) {
-        int64_t n = 0;
-        api->xQueryPhrase(fts, i, &n, CountRow);
+        int64_t n = s->rowsOf[static_cast<size_t>(i)];
+        if (n < 0) {
+            n = 0;
+            api->xQueryPhrase(fts, i, &n, CountRow);
+        }
         auto& d = df[static_cast<size_t>(s->termOf[static_cast<size_t>(i)])];
         d = std::max(d, n);
     }

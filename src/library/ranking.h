@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +20,11 @@ namespace quillet {
 // a hit on it counts (1 for the form typed).
 struct TermForm {
     std::string fts;
+    std::string text;  // as typed or made, unquoted
+    bool prefix = false;
     double weight = 1.0;
+    std::string token;  // the one token of the index it is, "" for a phrase or prefix
+    int64_t rows = -1;  // how many rows hold it, -1 when not known
 };
 
 struct PlanTerm {
@@ -47,7 +52,7 @@ QueryPlan PlanQuery(const SearchQuery& q,
 // argument quillet_rank is given for it.
 struct MatchText {
     std::string fts;
-    std::string forms;  // per phrase of `fts`, in order: "TERM WEIGHT "
+    std::string forms;  // per phrase of `fts`, in order: "TERM WEIGHT ROWS "
 };
 MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen);
 

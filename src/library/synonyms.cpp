@@ -91,7 +91,9 @@ std::vector<std::string> WordForms(const std::string& w) {
     std::vector<std::string> bases{w};
     if (EndsWith(w, "ies")) bases.push_back(Cut(w, 3) + "y");
     if (EndsWith(w, "ied")) bases.push_back(Cut(w, 3) + "y");
-    if (EndsWith(w, "es")) bases.push_back(Cut(w, 2));
+    if (EndsWith(w, "sses") || EndsWith(w, "xes") || EndsWith(w, "zes") || EndsWith(w, "ches") ||
+        EndsWith(w, "shes"))
+        bases.push_back(Cut(w, 2));
     if (EndsWith(w, "s") && !EndsWith(w, "ss")) bases.push_back(Cut(w, 1));
     if (EndsWith(w, "ing")) {
         bases.push_back(Cut(w, 3));

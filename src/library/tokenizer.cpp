@@ -75,6 +75,15 @@ bool IsKeyName(std::string_view t) {
 
 std::string SymbolToken(std::string_view chunk, bool* joined) {
     if (joined) *joined = false;
+    // Most chunks are plain words, with a quote, bracket or stop around them.
+    {
+        size_t from = 0, to = chunk.size();
+        while (from < to && std::strchr("\"'`([{", chunk[from])) ++from;
+        while (to > from && std::strchr("\"'`)]},;:.", chunk[to - 1])) --to;
+        bool plain = true;
+        for (size_t i = from; i < to && plain; ++i) plain = IsAlnum(chunk[i]);
+        if (plain) return {};
+    }
     std::string_view t = Trimmed(chunk);
     if (t.size() < 2 || t.size() > 64) return {};
     // An option: -e, --mirror, -exec; its value or a bracket after "=" or "[" is left off.
@@ -117,21 +126,6 @@ std::string SymbolToken(std::string_view chunk, bool* joined) {
 
 namespace {
 
-struct Word {
-    std::string text;
-    int start, end, flags;
-};
-
-struct Collector {
-    std::vector<Word> words;
-};
-
-int Collect(void* ctx, int flags, const char* token, int n, int start, int end) {
-    static_cast<Collector*>(ctx)->words.push_back(
-        Word{std::string(token, static_cast<size_t>(n)), start, end, flags});
-    return SQLITE_OK;
-}
-
 struct Tokenizer {
     fts5_tokenizer base{};
     Fts5Tokenizer* inner = nullptr;
@@ -159,42 +153,102 @@ void Delete(Fts5Tokenizer* p) {
     delete t;
 }
 
+// Goes along the text beside unicode61's words: each blank-separated chunk that is an
+// option or symbol gives its whole token too (in a query, instead of its words).
+struct Stream {
+    void* ctx = nullptr;
+    int (*token)(void*, int, const char*, int, int, int) = nullptr;
+    const char* text = nullptr;
+    int n = 0;
+    bool query = false;
+    int pos = 0;  // chunks before this are done
+    // The chunk of the last word.
+    int start = 0, end = -1;
+    std::string whole;
+    bool joined = false;
+    bool emitted = false;  // a word was passed on
+
+    bool Typed() const { return !whole.empty() && query && !joined; }
+
+    // The whole token of the chunk whose words were passed on.
+    int Finish() {
+        int rc = SQLITE_OK;
+        if (end >= 0 && !whole.empty() && !query)
+            rc = token(ctx, FTS5_TOKEN_COLOCATED, whole.data(), static_cast<int>(whole.size()),
+                       start, end);
+        end = -1;
+        whole.clear();
+        return rc;
+    }
+
+    // Chunks without a word from `pos` up to `limit`: a symbol gets a place of its own.
+    int Bare(int limit) {
+        int rc = SQLITE_OK;
+        while (pos < limit && rc == SQLITE_OK) {
+            if (IsBlank(text[pos])) {
+                ++pos;
+                continue;
+            }
+            int from = pos;
+            while (pos < n && !IsBlank(text[pos])) ++pos;
+            if (pos > limit) {  // the chunk of the coming word
+                pos = from;
+                break;
+            }
+            std::string w =
+                SymbolToken(std::string_view(text + from, static_cast<size_t>(pos - from)));
+            if (w.empty()) continue;
+            // In a document beside the word before it, so that every position is one of
+            // unicode61's words (hits are placed by unicode61's words alone).
+            if (query)
+                rc = token(ctx, 0, w.data(), static_cast<int>(w.size()), from, pos);
+            else if (emitted)
+                rc = token(ctx, FTS5_TOKEN_COLOCATED, w.data(), static_cast<int>(w.size()), from,
+                           pos);
+        }
+        return rc;
+    }
+
+    int Word(int flags, const char* t, int len, int s, int e) {
+        if (end < 0 || s >= end) {
+            int rc = Finish();
+            if (rc == SQLITE_OK) rc = Bare(s);
+            if (rc != SQLITE_OK) return rc;
+            start = pos;
+            while (start < s && IsBlank(text[start])) ++start;
+            end = e;
+            while (end < n && !IsBlank(text[end])) ++end;
+            pos = end;
+            whole = SymbolToken(std::string_view(text + start, static_cast<size_t>(end - start)),
+                                &joined);
+            // A typed option or symbol is looked for whole, never as its letters.
+            if (Typed())
+                return token(ctx, 0, whole.data(), static_cast<int>(whole.size()), start, end);
+        }
+        if (Typed()) return SQLITE_OK;
+        emitted = true;
+        return token(ctx, flags, t, len, s, e);
+    }
+};
+
+int Pass(void* ctx, int flags, const char* t, int len, int s, int e) {
+    return static_cast<Stream*>(ctx)->Word(flags, t, len, s, e);
+}
+
 int Tokenize(Fts5Tokenizer* p, void* ctx, int flags, const char* text, int n,
              int (*token)(void*, int, const char*, int, int, int)) {
     auto* t = reinterpret_cast<Tokenizer*>(p);
-    Collector words;
-    int rc = t->base.xTokenize(t->inner, &words, flags, text, n, Collect);
-    if (rc != SQLITE_OK) return rc;
-    const bool query = (flags & FTS5_TOKENIZE_QUERY) != 0;
-    size_t w = 0;
-    int i = 0;
-    while (i < n && rc == SQLITE_OK) {
-        if (IsBlank(text[i])) {
-            ++i;
-            continue;
-        }
-        int start = i;
-        while (i < n && !IsBlank(text[i])) ++i;
-        std::string_view chunk(text + start, static_cast<size_t>(i - start));
-        bool joined = false;
-        std::string whole = SymbolToken(chunk, &joined);
-        size_t first = w;
-        while (w < words.words.size() && words.words[w].start < i) ++w;
-        if (!whole.empty() && query && !joined) {
-            // A typed option or symbol is looked for whole, never as its letters.
-            rc = token(ctx, 0, whole.data(), static_cast<int>(whole.size()), start, i);
-            continue;
-        }
-        for (size_t k = first; k < w && rc == SQLITE_OK; ++k) {
-            const Word& x = words.words[k];
-            rc =
-                token(ctx, x.flags, x.text.data(), static_cast<int>(x.text.size()), x.start, x.end);
-        }
-        if (whole.empty() || query || rc != SQLITE_OK) continue;
-        // Beside the chunk's first word, or in a place of its own when it has none.
-        rc = token(ctx, first < w ? FTS5_TOKEN_COLOCATED : 0, whole.data(),
-                   static_cast<int>(whole.size()), start, i);
-    }
+    // Placing hits needs the positions only, and they are unicode61's.
+    if (flags & FTS5_TOKENIZE_AUX) return t->base.xTokenize(t->inner, ctx, flags, text, n, token);
+    Stream s;
+    s.ctx = ctx;
+    s.token = token;
+    s.text = text;
+    s.n = n;
+    s.query = (flags & FTS5_TOKENIZE_QUERY) != 0;
+    int rc = t->base.xTokenize(t->inner, &s, flags, text, n, Pass);
+    if (rc == SQLITE_OK) rc = s.Finish();
+    if (rc == SQLITE_OK) rc = s.Bare(n);
     return rc;
 }
 
