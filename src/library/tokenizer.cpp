@@ -198,13 +198,10 @@ struct Stream {
             std::string w =
                 SymbolToken(std::string_view(text + from, static_cast<size_t>(pos - from)));
             if (w.empty()) continue;
-            // In a document beside the word before it, so that every position is one of
-            // unicode61's words (hits are placed by unicode61's words alone).
-            if (query)
-                rc = token(ctx, 0, w.data(), static_cast<int>(w.size()), from, pos);
-            else if (emitted)
-                rc = token(ctx, FTS5_TOKEN_COLOCATED, w.data(), static_cast<int>(w.size()), from,
-                           pos);
+            // In a document beside the word before it, when there is one.
+            rc = token(ctx, !query && emitted ? FTS5_TOKEN_COLOCATED : 0, w.data(),
+                       static_cast<int>(w.size()), from, pos);
+            emitted = true;
         }
         return rc;
     }
@@ -238,8 +235,6 @@ int Pass(void* ctx, int flags, const char* t, int len, int s, int e) {
 int Tokenize(Fts5Tokenizer* p, void* ctx, int flags, const char* text, int n,
              int (*token)(void*, int, const char*, int, int, int)) {
     auto* t = reinterpret_cast<Tokenizer*>(p);
-    // Placing hits needs the positions only, and they are unicode61's.
-    if (flags & FTS5_TOKENIZE_AUX) return t->base.xTokenize(t->inner, ctx, flags, text, n, token);
     Stream s;
     s.ctx = ctx;
     s.token = token;
