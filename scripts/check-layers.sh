@@ -11,8 +11,8 @@ cd "$root/src" || exit 2
 
 rank() {
     case "$1" in
-        platform) echo 0 ;; lib) echo 1 ;; core) echo 2 ;; nav) echo 3 ;;
-        views) echo 4 ;; library) echo 5 ;; *) echo -1 ;;
+        platform) echo 0 ;; lib) echo 10 ;; man) echo 15 ;; core) echo 20 ;; nav) echo 30 ;;
+        views) echo 40 ;; library) echo 50 ;; *) echo -1 ;;
     esac
 }
 
@@ -46,7 +46,7 @@ while IFS= read -r file; do
             bad=1
         fi
     done < <(grep -n '^#include "' "$file" | sed -E 's/^([0-9]+):#include "([^"]*)".*/\1:\2/' |
-             grep -E ':(platform|lib|core|nav|views|library|app|cli)/')
+             grep -E ':(platform|lib|man|core|nav|views|library|app|cli)/')
     # Engine files may not reach Qt even without including another layer.
     case "$from" in
         platform/qt|app|cli) ;;
@@ -54,6 +54,6 @@ while IFS= read -r file; do
                echo "$file: the engine may not include Qt"; bad=1
            fi ;;
     esac
-done < <(find platform lib core nav views library app cli \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null |
+done < <(find platform lib man core nav views library app cli \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null |
          grep -v '/tests/' | sort)
 exit $bad

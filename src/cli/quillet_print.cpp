@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,13 @@
 #include "core/info_path.h"
 #include "core/node_jump.h"
 #include "core/presentation.h"
+#include "core/reflow.h"
 #include "lib/string_helpers.h"
 #include "library/library.h"
+#include "man_print.h"
 #include "platform/file_access.h"
 #include "platform/headless.h"
+#include "platform/version.h"
 #include "views/word_search.h"
 
 namespace quillet {
@@ -28,12 +32,19 @@ const char* const kUsage =
     "usage: quillet-print FILE [NODE]       the text of a node (default: Top)\n"
     "       quillet-print --nodes FILE       the node table: index, name, position, up, sub-file\n"
     "       quillet-print --links FILE NODE  the links of a node: kind, offset, length, target\n"
-    "       quillet-print --shown FILE NODE  the node as the window shows it, as UTF-8 text\n"
+    "       quillet-print --shown [--width N] FILE NODE\n"
+    "                                        the node as the window shows it, as UTF-8 text;\n"
+    "                                        with --width, paragraphs filled to N columns\n"
     "       quillet-print --find TEXT FILE   the words holding TEXT, then their nodes with counts\n"
     "       quillet-print --search QUERY [--db FILE]\n"
     "                                        search every manual of the Info path: manual, node,\n"
     "                                        line, kind (index, node, text) and snippet, best "
-    "first\n";
+    "first\n"
+    "       quillet-print [--shown] [--width N] PAGE\n"
+    "                                        a man page formatted (PAGE: ls(1), man:ls, or a\n"
+    "                                        page file's path), at N columns (80)\n"
+    "       quillet-print --help             this text\n"
+    "       quillet-print --version          the program's version\n";
 
 // TAB, LF, CR and backslash written as escapes, so that a reference stays on its line.
 std::string Escaped(const std::string& s) {
@@ -73,6 +84,17 @@ const char* KindName(LinkKind kind) {
     return "?";
 }
 
+// A width of columns: a whole number from 1 to 10000.
+bool ParseWidth(const std::string& text, int& width) {
+    if (text.empty() || text.size() > 5) return false;
+    width = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        width = width * 10 + (c - '0');
+    }
+    return width >= 1 && width <= 10000;
+}
+
 int Usage() {
     std::fputs(kUsage, stderr);
     return 2;
@@ -93,8 +115,8 @@ void Load(Engine& e, const std::string& file) {
 
 // Brings the library index up to date (progress on standard error), then prints the
 // best 50 results.
-int SearchLibrary(const std::string& query, const std::string& db) {
-    Library library(db, InfoPathFolders());
+int SearchLibrary(const std::string& query, const std::string& db, IndexFileRole role) {
+    Library library(db, InfoPathFolders(), role);
     bool shown = false;
     UpdateReport r = library.Update([&](const UpdateProgress& p) {
         if (p.done == p.total && !shown) return;
@@ -104,19 +126,35 @@ int SearchLibrary(const std::string& query, const std::string& db) {
     if (shown) {
         std::fprintf(stderr, r.skipped ? " (%d could not be read)\n" : "\n", r.skipped);
     }
+    if (r.access == IndexAccess::Refused) {
+        std::fprintf(stderr, "quillet-print: %s\n", AccessMessage(r.access, db).c_str());
+        return 2;
+    }
     if (!r.error.empty()) {
         std::fprintf(stderr, "Library %s: %s\n", db.c_str(), r.error.c_str());
         return 1;
     }
+    // An index that cannot be written is searched as it is; that it is behind is told.
+    bool told = r.access != IndexAccess::Writable && r.stale;
+    if (told) std::fprintf(stderr, "%s\n", AccessMessage(r.access, db).c_str());
     for (const SearchHit& h : library.Search(query, 50, false)) {
         Write(Escaped(h.manual) + "\t" + Escaped(h.node) + "\t" + NumStr(h.line) + "\t" +
               KindName(h.kind) + "\t" + Escaped(h.snippet) + "\n");
     }
-    return 0;
+    return told ? 1 : 0;
 }
 
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        Write(std::string("quillet-print ") + kVersion + "\n" + kLicenceNotice);
+        return 0;
+    }
+    if (std::optional<int> status = PrintManPage(args)) return *status;
     // Never destroyed: main ends the process right after the run, and taking the
     // document apart piece by piece would only delay that.
     HeadlessEngine& run = *new HeadlessEngine(Disk());
@@ -130,7 +168,8 @@ int Run(int argc, char** argv) {
     InitGlobals();
 
     if ((args.size() == 2 || (args.size() == 4 && args[2] == "--db")) && args[0] == "--search") {
-        return SearchLibrary(args[1], args.size() == 4 ? args[3] : DefaultLibraryFile());
+        if (args.size() == 4) return SearchLibrary(args[1], args[3], IndexFileRole::Named);
+        return SearchLibrary(args[1], DefaultLibraryFile(), IndexFileRole::Cache);
     }
 
     if (args.size() == 2 && args[0] == "--nodes") {
@@ -157,6 +196,14 @@ int Run(int argc, char** argv) {
         if (!dialogs.messages.empty()) return 1;
         GoToNode(e, args[2], true);
         Write(ShownAsUtf8(run.view.Shown()));
+    } else if (args.size() == 5 && args[0] == "--shown" && args[1] == "--width") {
+        int width = 0;
+        if (!ParseWidth(args[2], width)) return Usage();
+        e.display.reflow = true;
+        Load(e, args[3]);
+        if (!dialogs.messages.empty()) return 1;
+        GoToNode(e, args[4], true);
+        Write(ShownFilledAsUtf8(run.view.Shown(), width));
     } else if (args.size() == 3 && args[0] == "--find") {
         Load(e, args[2]);
         WordIndex index;

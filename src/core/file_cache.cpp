@@ -143,7 +143,7 @@ void CollectNodes(std::string_view text, SubFileNodes& out) {
         HeaderResult r =
             ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
                 if (KeyIs(key, "node")) {
-                    out.fields.push_back({false, keep(value), static_cast<int32_t>(start) - 2});
+                    out.fields.push_back({false, keep(value), NodePosition(text, start)});
                 } else if (KeyIs(key, "up")) {
                     out.fields.push_back({true, keep(value), 0});
                 }

@@ -31,15 +31,57 @@ std::string_view WithoutCr(std::string_view text, std::string& scratch) {
     return scratch;
 }
 
+namespace {
+
+// A key that the header of a node may hold, with its colon, at `at` (any case).
+bool KnownKeyAt(std::string_view line, size_t at) {
+    static constexpr std::string_view kKeys[] = {
+        "file:", "node:", "next:", "prev:", "previous:", "up:"};
+    for (std::string_view k : kKeys) {
+        if (line.size() - at >= k.size() && KeyIs(line.substr(at, k.size()), k)) return true;
+    }
+    return false;
+}
+
+// Where the field starting at s ends, at or after `from`, and where the next one starts:
+// at ",  ", or at a comma and blanks followed by a known key (files of tools other than
+// makeinfo separate their fields with ", "). npos when no comma ends it.
+size_t FieldEndAtComma(std::string_view line, size_t from, size_t& next) {
+    for (size_t c = line.find(',', from); c != std::string_view::npos; c = line.find(',', c + 1)) {
+        if (line.compare(c, 3, ",  ") == 0) {
+            next = c + 3;
+            return c;
+        }
+        size_t b = c + 1;
+        while (b < line.size() && line[b] == ' ') ++b;
+        if (b > c + 1 && KnownKeyAt(line, b)) {
+            next = b;
+            return c;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The key without the blanks around it.
+std::string_view TrimBlanks(std::string_view key) {
+    while (!key.empty() && key.front() == ' ') key.remove_prefix(1);
+    while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+    return key;
+}
+
+}  // namespace
+
 HeaderResult ForEachHeaderField(
     std::string_view line, const std::function<bool(std::string_view, std::string_view)>& onField) {
     const bool tabbed = line.find('\t') != std::string_view::npos;
     size_t s = 0;
     for (;;) {
-        // The next field ends at ",  " or, in a tabbed line, at a TAB (or ",TAB").
+        // The next field ends at a comma (see FieldEndAtComma) or, in a tabbed line, at a
+        // TAB (or ",TAB").
         size_t end = std::string_view::npos;
         size_t next = 0;
-        size_t comma = line.find(",  ", s);
+        size_t commaNext = 0;
+        size_t comma = FieldEndAtComma(line, s, commaNext);
         if (tabbed) {
             size_t tab = line.find('\t', s);
             if (tab != std::string_view::npos && (comma == std::string_view::npos || tab < comma)) {
@@ -50,7 +92,7 @@ HeaderResult ForEachHeaderField(
         if (end == std::string_view::npos) {
             if (comma != std::string_view::npos) {
                 end = comma;
-                next = comma + 3;
+                next = commaNext;
             } else {
                 // The line ends the last field, as if ",  " had been appended.
                 end = line.size();
@@ -61,7 +103,7 @@ HeaderResult ForEachHeaderField(
         size_t c = field.find(": ");
         if (c == std::string_view::npos) {
             if (!tabbed) return HeaderResult::Invalid;
-        } else if (!onField(field.substr(0, c), field.substr(c + 2))) {
+        } else if (!onField(TrimBlanks(field.substr(0, c)), field.substr(c + 2))) {
             return HeaderResult::Stopped;
         }
         if (next == std::string_view::npos || next > line.size()) break;

@@ -302,7 +302,7 @@ void StartPrefetch(FullScan& s) {
         if (end == std::string_view::npos) break;
         std::string_view line = WithoutCr(s.text.substr(pos, end - pos), scratch);
         pos = end + 1;
-        if (line == "\x1f") break;
+        if (IsSeparatorLine(line)) break;
         size_t colon = line.find(':');
         if (colon == std::string_view::npos) continue;
         if (last + 1 >= kSubFileSlots) break;
@@ -344,6 +344,7 @@ Step NormalStep(FullScan& s) {
     size_t m = s.pendingMarker ? s.pos : NextSeparatorLine(s.text, s.pos);
     s.pendingMarker = false;
     if (m == std::string_view::npos) return Step::Done;
+    for (size_t more = 0; m < s.text.size() && SeparatorLineAt(s.text, m, more);) m = more;
     s.pos = m;
     std::string_view line;
     if (!s.NextLine(line)) return Step::Done;
@@ -366,7 +367,7 @@ Step NormalStep(FullScan& s) {
         HeaderResult r =
             ForEachHeaderField(line, [&](std::string_view key, std::string_view value) {
                 if (KeyIs(key, "node")) {
-                    s.lastAdded = AddNode(s.e, value, static_cast<int32_t>(m) - 2, -1);
+                    s.lastAdded = AddNode(s.e, value, NodePosition(s.text, m), -1);
                 } else if (KeyIs(key, "up") && s.lastAdded) {
                     d.NodeUps(d.LastNode) = std::string(value);
                 }
@@ -399,7 +400,7 @@ Step TagTableStep(FullScan& s) {
             s.anchorTagNode.push_back(s.tagNodes.size() - 1);
         }
     }
-    s.prevSeparator = line == "\x1f";
+    s.prevSeparator = IsSeparatorLine(line);
     return Step::Go;
 }
 
@@ -408,7 +409,7 @@ Step IndirectStep(FullScan& s) {
     DocumentState& d = *s.e.doc;
     std::string_view line;
     if (!s.NextLine(line)) return Step::Done;
-    if (line == "\x1f") {
+    if (IsSeparatorLine(line)) {
         s.mode = Mode::Normal;
         s.pendingMarker = true;
         return Step::Go;

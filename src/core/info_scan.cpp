@@ -10,15 +10,25 @@ namespace quillet {
 
 bool SeparatorLineAt(std::string_view text, size_t k, size_t& next) {
     if (text[k] != '\x1f' || (k > 0 && text[k - 1] != '\n')) return false;
-    if (k + 1 < text.size() && text[k + 1] == '\n') {
-        next = k + 2;
-        return true;
-    }
-    if (k + 2 < text.size() && text[k + 1] == '\r' && text[k + 2] == '\n') {
-        next = k + 3;
+    size_t p = k + 1;
+    // Some tools other than makeinfo put a form feed after the separator character.
+    if (p < text.size() && text[p] == '\f') ++p;
+    if (p < text.size() && text[p] == '\r') ++p;
+    if (p < text.size() && text[p] == '\n') {
+        next = p + 1;
         return true;
     }
     return false;
+}
+
+int32_t NodePosition(std::string_view text, size_t markerLine) {
+    const auto m = static_cast<int32_t>(markerLine);
+    if (markerLine >= 4 && text.compare(markerLine - 4, 4, "\x1f\f\r\n") == 0) return m - 3;
+    return m - 2;
+}
+
+bool IsSeparatorLine(std::string_view strippedLine) {
+    return strippedLine == "\x1f" || strippedLine == "\x1f\f";
 }
 
 size_t NextSeparatorLine(std::string_view text, size_t pos) {
@@ -29,7 +39,13 @@ size_t NextSeparatorLine(std::string_view text, size_t pos) {
         if (!hit) break;
         size_t k = static_cast<size_t>(static_cast<const char*>(hit) - base);
         size_t next = 0;
-        if (SeparatorLineAt(text, k, next)) return next;
+        if (SeparatorLineAt(text, k, next)) {
+            // A separator line right after another opens an empty section: the marker line
+            // is the one after the last of them.
+            size_t more = 0;
+            while (next < n && SeparatorLineAt(text, next, more)) next = more;
+            return next;
+        }
         pos = k + 1;
     }
     return std::string_view::npos;
@@ -47,6 +63,17 @@ size_t ScanMarkerLines(std::string_view text, size_t from,
         if (onMarker(m, WithoutCr(text.substr(m, e - m), scratch)) == ScanStep::Stop) return e + 1;
         pos = e + 1;
     }
+}
+
+bool NodeBytesAt(std::string_view text, size_t from, size_t& begin, size_t& length) {
+    size_t p = from < text.size() ? text.find('\x1f', from) : std::string_view::npos;
+    if (p == std::string_view::npos) return false;
+    size_t q = text.find('\x1f', p + 1);
+    if (q == std::string_view::npos) q = text.size();
+    begin = p + 1;
+    if (begin < q && text[begin] == '\f') ++begin;
+    length = q >= begin + 1 ? q - begin - 1 : 0;
+    return true;
 }
 
 bool IsTrailerMarker(std::string_view strippedLine) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/header_fields.h"
+#include "core/info_scan.h"
 #include "core/link_targets.h"
 #include "core/presentation.h"
 #include "platform/dialogs.h"
@@ -14,16 +15,12 @@ void ReadSection(Engine& e, int32_t start) {
     DocumentState& d = *e.doc;
     std::string_view text = d.FileText.view();
     size_t from = start < 1 ? 0 : static_cast<size_t>(start - 1);
-    size_t p = from < text.size() ? text.find('\x1f', from) : std::string::npos;
-    if (p == std::string::npos) {
+    size_t begin = 0, len = 0;
+    if (!NodeBytesAt(text, from, begin, len)) {
         e.dialogs.MessageBox("Invalid file format");
         return;
     }
-    size_t q = text.find('\x1f', p + 1);
-    if (q == std::string::npos) q = text.size();
-    // From after the separator, leaving out the character just before the next one.
-    size_t len = q >= p + 2 ? q - p - 2 : 0;
-    std::string T(text.substr(p + 1, len));
+    std::string T(text.substr(begin, len));
 
     d.NextNode.clear();
     d.PrevNode.clear();
@@ -56,11 +53,16 @@ void ReadSection(Engine& e, int32_t start) {
     e.commands.SetUp(stat(d.UpNode));
 
     d.NodeText = std::move(T);
+    ShowNodeAgain(e);
+}
+
+void ShowNodeAgain(Engine& e) {
+    DocumentState& d = *e.doc;
     // The display step adds the links it finds (footnotes, addresses) to the menu entries
     // and cross-references; the link follower works on them all.
     ShownText shown =
         PresentNode(d.NodeText, d.Coding, MarkLinks(d.NodeText), d.CurDir,
-                    e.view.ShowsCharacters() && !e.view.DecodesParts(d.NodeText.size()));
+                    e.view.ShowsCharacters() && !e.view.DecodesParts(d.NodeText.size()), e.display);
     d.NodeLinks = shown.links;
     e.view.ShowNodeText(d.NodeText, std::move(shown));
 }

@@ -6,6 +6,7 @@
 #include "core/file_cache.h"
 #include "core/header_fields.h"
 #include "core/index_entries.h"
+#include "core/info_scan.h"
 #include "core/link_targets.h"
 #include "core/node_jump.h"
 #include "platform/document_view.h"
@@ -37,13 +38,10 @@ std::optional<std::string> NodeTextOf(Engine& e, int slot) {
     std::string_view text = HolderText(e, slot, keep);
     int32_t start = d.NodePos(slot);
     size_t from = start < 1 ? 0 : static_cast<size_t>(start - 1);
-    size_t p = from < text.size() ? text.find('\x1f', from) : std::string_view::npos;
-    if (p == std::string_view::npos) return std::nullopt;
-    size_t q = text.find('\x1f', p + 1);
-    if (q == std::string_view::npos) q = text.size();
-    // As the node reader cuts it: the character before the next separator left out.
-    size_t len = q >= p + 2 ? q - p - 2 : 0;
-    return std::string(text.substr(p + 1, len));
+    size_t begin = 0, len = 0;
+    // As the node reader cuts it.
+    if (!NodeBytesAt(text, from, begin, len)) return std::nullopt;
+    return std::string(text.substr(begin, len));
 }
 
 std::optional<NodeOutline> ReadOutline(Engine& e, int slot) {

@@ -59,9 +59,9 @@ TEST(FirstStart, DirectoryIsTheMergedDirAndOpenBeginsThere) {
     InfoPath path;
     Started s(path);
     EXPECT_EQ(s.doc().CurDir, path.b.path());
-    s.w->Action("mnuOpen")->trigger();  // cancelled
+    s.w->Action(Command::Open)->trigger();  // cancelled
     EXPECT_EQ(s.common.dirs.back(), path.b.path());
-    s.w->Action("mnuDirNode")->trigger();
+    s.w->Action(Command::Directory)->trigger();
     EXPECT_TRUE(s.dialogs.messages.empty());
     EXPECT_EQ(s.Title(), "Quillet - Top");
     EXPECT_NE(s.doc().NodeText.find("* Sample: (sample)."), std::string::npos);
@@ -94,12 +94,12 @@ TEST(FirstStart, JumpCompletesManualNamesAfterAParenthesis) {
     } steps[] = {
         {"(", {"(reading)", "(sample)"}, "Quillet"},
         {"(rea", {"(reading)"}, "Quillet - Top"},
-        {"(sample)Ov", {}, "Quillet"},  // after ")" the manual's own names are not known yet
+        {"(sample)Ov", {"(sample)Overview"}, "Quillet"},  // after ")" that manual's nodes
     };
     for (const Step& st : steps) {
         s.dialogs.messages.clear();
         typed = st.typed;
-        s.w->Action("mnuJump")->trigger();
+        s.w->Action(Command::Jump)->trigger();
         EXPECT_EQ(offered, st.offered) << st.typed;
         if (std::string(st.typed) == "(rea") {
             EXPECT_EQ(s.doc().CurFile, "reading.info");
@@ -173,6 +173,9 @@ TEST(CommandLine, EachFormOfArgument) {
         {{"info:(coreutils)ls invocation"}, K::Manual, "", "coreutils", "ls invocation", ""},
         {{"info://coreutils/du%20invocation"}, K::Manual, "", "coreutils", "du invocation", ""},
         {{"info://coreutils"}, K::Manual, "", "coreutils", "", ""},
+        // A name that is a path parses as one and is refused when opened.
+        {{"info:..%2F..%2Fevil"}, K::Manual, "", "../../evil", "", ""},
+        {{"info:%2Ftmp%2Fevil"}, K::Manual, "", "/tmp/evil", "", ""},
         {{"(coreutils"}, K::Bad, "", "", "", "(coreutils"},
         {{"info:"}, K::Bad, "", "", "", "info:"},
         {{"--bogus"}, K::Bad, "", "", "", "--bogus"},
@@ -227,6 +230,68 @@ TEST(CommandLine, OpensWhatItNamesAndTellsWhatItCannot) {
             EXPECT_TRUE(s.dialogs.messages.empty()) << s.dialogs.messages.front();
         }
         EXPECT_TRUE(s.w->isVisible());
+    }
+}
+
+// The program's start with nothing to show, or with an argument that fails, shows the
+// Directory after the one message that names what failed; no "Loading..." stays.
+TEST(FirstStart, NeverEmptyWhateverTheArgument) {
+    InfoPath path;
+    TempDir files;
+    files.Write("passwd", "root:x:0:0:root:/root:/bin/bash\n");
+    using K = StartRequest::Kind;
+    struct Case {
+        StartRequest request;
+        const char* message;  // the start of the one message, "" for none
+    } cases[] = {
+        {{K::Nothing, "", "", "", ""}, ""},
+        {{K::Manual, "", "nosuchmanual", "", ""}, "No manual \"nosuchmanual\""},
+        {{K::File, files.path() + "passwd", "", "", ""}, ""},
+        {{K::Manual, "", "reading", "Gamma", ""}, "Node \"Gamma\" not found."},
+        {{K::Bad, "", "", "", "--bogus"}, "Cannot open \"--bogus\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.manual + c.request.path + c.request.bad);
+        AppFixture f(std::string(), false);
+        MainWindowOptions o;
+        o.dialogs = &f.dialogs;
+        o.common = &f.common;
+        o.settingsPath = f.dir.path() + "quillet.ini";
+        o.libraryFile = f.dir.path() + "library.sqlite";
+        o.infoPath = path.Folders();
+        f.w = std::make_unique<MainWindow>(o);
+        f.w->Start(c.request);
+        QApplication::processEvents();
+        EXPECT_EQ(f.Title(), "Quillet - Top");
+        EXPECT_EQ(f.doc().CurFile, "dir");
+        EXPECT_NE(f.doc().NodeText.find("* Reading: (reading)."), std::string::npos);
+        if (*c.message) {
+            ASSERT_EQ(f.dialogs.messages.size(), 1u);
+            EXPECT_EQ(f.dialogs.messages[0].rfind(c.message, 0), 0u) << f.dialogs.messages[0];
+        } else if (c.request.kind == K::File) {
+            // Not an Info file: told once, naming the file.
+            ASSERT_EQ(f.dialogs.messages.size(), 1u);
+            EXPECT_NE(f.dialogs.messages[0].find("passwd"), std::string::npos)
+                << f.dialogs.messages[0];
+        } else {
+            EXPECT_TRUE(f.dialogs.messages.empty());
+        }
+        EXPECT_FALSE(f.Widget<QLineEdit>("txtBlind")->isVisible());
+    }
+}
+
+// A manual's name that climbs from one Info path folder into another (or anywhere) is
+// refused, though a file is there: a path goes through the file form.
+TEST(CommandLine, AManualNamedByAPathIsRefused) {
+    InfoPath path;
+    std::string other = std::filesystem::path(path.c.path()).parent_path().filename().string();
+    for (const std::string& manual : {"../" + other + "/reading", path.c.path() + "reading"}) {
+        Started s(path);
+        s.w->OpenRequest(StartRequest{StartRequest::Kind::Manual, "", manual, "", ""});
+        EXPECT_EQ(s.Title(), "Quillet");
+        EXPECT_EQ(s.dialogs.messages,
+                  std::vector<std::string>{"No manual \"" + manual +
+                                           "\": a manual's name holds no \"/\" and no \"..\"."});
     }
 }
 

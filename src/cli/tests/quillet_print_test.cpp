@@ -80,8 +80,7 @@ TEST(QuilletPrint, LinksWithTheirTargets) {
               "menu\t233\t10\tInstalling\n"
               "menu\t273\t11\tDetails of the Configuration\n");
     testing::TempDir dir;
-    dir.Write("e",
-              "x\n\x1f\nFile: e,  Node: Top\n\n* Tab\there: a\\b\tc.\n* Open: never ends\n\nend\n");
+    dir.Write("e", "x\n\x1f\nFile: e,  Node: Top\n\n* Tab\there: a\\b\tc.\n* Open:    .\n\nend\n");
     Result esc = RunPrint("--links " + dir.path() + "e Top");
     EXPECT_EQ(esc.out, "menu\t24\t8\ta\\\\b\\tc\nmenu\t43\t4\t-\n");
 }
@@ -92,12 +91,47 @@ TEST(QuilletPrint, FindListsWordsThenNodes) {
     EXPECT_EQ(r.out, "subtree\nTree\ntrees\n\nOverview [3]\n");
 }
 
+TEST(QuilletPrint, ShownWithParagraphsFilledToAWidth) {
+    std::string file = DataDir() + "flow.info";
+    Result plain = RunPrint("--shown " + file + " Lists");
+    Result filled = RunPrint("--shown --width 45 " + file + " Lists");
+    ASSERT_EQ(filled.status, 0) << filled.err;
+    EXPECT_NE(filled.out, plain.out);
+    EXPECT_NE(filled.out.find("  1. Numbered items are folded in the same\n"
+                              "     way when they are long enough to reach\n"),
+              std::string::npos)
+        << filled.out;
+    // The table keeps its lines, wider than 45 as they are.
+    EXPECT_NE(filled.out.find("Name                   Meaning of the name in this table, a long "
+                              "text\n                       that wraps in its column\n"),
+              std::string::npos);
+    Result missing = RunPrint("--shown --width 45 " + file + " Nowhere");
+    EXPECT_EQ(missing.status, 1);
+}
+
 TEST(QuilletPrint, WrongUsage) {
-    for (const char* args : {"", "--nodes", "--bogus x", "--nodes a b", "--links a", "--find x"}) {
+    for (const char* args :
+         {"", "--nodes", "--bogus x", "--nodes a b", "--links a", "--find x",
+          "--shown --width 0 a b", "--shown --width 12x a b", "--shown --width -3 a b",
+          "--shown --width 99999999999 a b", "--shown --width 60 a"}) {
         Result r = RunPrint(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
     }
+}
+
+TEST(QuilletPrint, HelpAndVersionOnStandardOutput) {
+    Result help = RunPrint("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: quillet-print FILE [NODE]", 0), 0u);
+    Result version = RunPrint("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n')),
+              std::string("quillet-print ") + QUILLET_VERSION);
+    EXPECT_NE(version.out.find("GPL-3.0-or-later"), std::string::npos);
+    // Only alone: beside other arguments they are wrong usage.
+    EXPECT_EQ(RunPrint("--version --nodes x").status, 2);
 }
 
 TEST(QuilletPrint, MemoryRunningOutIsTheLoadersErrorNotACrash) {
@@ -194,6 +228,42 @@ TEST_F(PrintSearch, UsageAndAnUnusableDatabase) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Library " + dir_.path() + "file/lib.sqlite: "), std::string::npos)
         << r.err;
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(QuilletPrint, ManPagesFormattedAtAWidth) {
+    if (!std::filesystem::exists("/usr/bin/man")) GTEST_SKIP() << "man is not installed";
+    const std::string page = DataDir() + "man/quillet-test.1";
+    Result r = RunPrint("--shown --width 60 " + page);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 15), "QUILLET-TEST(1)");
+    EXPECT_EQ(r.out.find('\b'), std::string::npos);
+    EXPECT_NE(r.out.find("\n       Reads each FILE and says nothing.\n"), std::string::npos);
+    EXPECT_EQ(r.out.find('\n'), 58u);  // the header line as wide as the page
+
+    Result missing = RunPrint("'man:no-such-page-quillet(1)'");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "No man page \"no-such-page-quillet(1)\" was found.\n");
+}
+
+TEST_F(PrintSearch, AFileThatIsNoIndexIsLeftUntouched) {
+    std::string notes = dir_.Write("notes.txt", "my notes\n");
+    Result r = RunPrint("--search hawk --db " + notes);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quillet-print: " + notes +
+                         " is not a library index of Quillet's: it is left untouched\n");
+    std::ifstream f(notes);
+    std::string kept((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "my notes\n");
+    // Its own index, named again, is used.
+    EXPECT_EQ(RunPrint("--search hawk --db " + db_).status, 0);
+    EXPECT_EQ(RunPrint("--search hawk --db " + db_).status, 0);
 }
 
 }  // namespace

@@ -96,6 +96,14 @@ TEST(Loader, HeaderFieldRules) {
         // TAB-separated headers as install-info writes them into dir files.
         {"File: dir,\tNode: Top\tThis is the top of the INFO tree", true, "Top"},
         {"File: dir\tNode: Top\t", true, "Top"},
+        // ", " ends a field only before a known key, in any case; blanks around a key are
+        // not part of it.
+        {"File: a, Node: Top, Next: b, Up: (dir)", true, "Top"},
+        {"File: a,  Node: One, two, up: (dir)", true, "One, two"},
+        {"File: a,  Node: A, nodes, Previous: b", true, "A, nodes"},
+        {"File: a,   Node: Top", true, "Top"},
+        {"File: a,Node: Top", true, ""},  // no blank after the comma: one field
+        {"File: a, Node: Top, Oops", true, "Top, Oops"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -204,11 +212,40 @@ TEST(Loader, TrailerEndsTheScanAndGivesTheCoding) {
     EXPECT_EQ(bad.dialogs.messages, std::vector<std::string>{"Invalid file format."});
 }
 
-TEST(Loader, TwoSeparatorLinesInARowAreInvalid) {
+// Files of tools other than makeinfo (Emacs' texinfo-format-buffer and older ones): fields
+// after ", ", separators followed by a form feed, separator lines in a row. Hand-written,
+// since makeinfo writes none of these forms.
+TEST(Loader, FilesOfOtherMakers) {
+    const std::string text =
+        "Preamble\n"
+        "\x1f\f\n"
+        "File: o.info, Node: Top, Next: One, Up: (dir)\n\nTop text\n"
+        "\x1f\n\x1f\n"
+        "File: o.info,  Node: One, Prev: Top,   Up: Top\n\nOne text\n"
+        "\x1f\f\r\n"
+        "File: o.info, Node: Two, Up: One\r\n\r\nTwo text\r\n"
+        "\x1f\f\nTag Table:\nNode: Top\x7f"
+        "10\nNode: One\x7f"
+        "80\nRef: Mark\x7f"
+        "90\n\x1f\f\nEnd Tag Table\n";
     TempDir dir;
     TestEngine t;
-    OpenFile(t.e, dir.Write("s.info", "x\n\x1f\n\x1f\nFile: s,  Node: Top\n"));
-    EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Invalid file format."});
+    OpenFile(t.e, dir.Write("o.info", text));
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(t.Names(), (std::vector<std::string>{"Top", "One", "Two"}));
+    EXPECT_EQ(t.doc().NodeUps(0), "(dir)");
+    EXPECT_EQ(t.doc().NodeUps(1), "Top");
+    EXPECT_EQ(t.doc().NodeUps(2), "One");
+    ASSERT_EQ(t.doc().Anchors.size(), 1u);
+    EXPECT_EQ(t.doc().Anchors[0].node, 1);
+    // The node's text starts with its header, as for makeinfo's files: the form feed is
+    // part of the separator.
+    ASSERT_TRUE(GoToNode(t.e, "Top", true));
+    EXPECT_EQ(t.doc().NodeText, "\nFile: o.info, Node: Top, Next: One, Up: (dir)\n\nTop text");
+    EXPECT_EQ(t.doc().NextNode, "One");
+    ASSERT_TRUE(GoToNode(t.e, "Two", true));
+    EXPECT_EQ(t.doc().UpNode, "One");
+    EXPECT_EQ(t.doc().NodeText.substr(0, 12), "\r\nFile: o.in");
 }
 
 TEST(Loader, FileWithoutLineFeedHasNoNodesButShowsItsPreamble) {

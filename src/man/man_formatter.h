@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Man pages found and formatted by the system's own man tools (man-db with groff), run
+// without a shell or a pager, at a given width, within a time and a size.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "man/man_ref.h"
+#include "man/overstrike.h"
+
+namespace quillet {
+
+struct ManFormatRequest {
+    ManRef ref;
+    int width = 80;                       // columns, as MANWIDTH
+    int timeoutMs = 10000;                // a page that takes longer is given up
+    size_t maxOutput = size_t(16) << 20;  // a page that writes more is given up
+};
+
+struct ManFormatResult {
+    bool ok = false;
+    std::string message;  // why not, for the reader
+    StyledText page;      // the formatted page, emphasis resolved
+};
+
+// Formats the page in the reader's language where a translation exists (the man tools
+// follow LANG and LC_*), English otherwise.
+ManFormatResult FormatManPage(const ManFormatRequest& request,
+                              const std::atomic<bool>* cancel = nullptr);
+
+// The file the man tools would format for `ref`, or "" (with `message` set) when there is
+// none.
+std::string LocateManPage(const ManRef& ref, std::string& message);
+
+}  // namespace quillet

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "man/man_formatter.h"
+#include "man/man_page.h"
+#include "man/man_ref.h"
+#include "man/overstrike.h"
+
+namespace quillet {
+namespace {
+
+const std::string kData = QUILLET_TEST_DATA "/man/";
+
+bool HaveMan() { return access("/usr/bin/man", X_OK) == 0; }
+
+TEST(ManRef, AddressesAndReferences) {
+    struct Case {
+        const char* text;
+        bool address;  // a man: address, else a NAME(SECTION) reference
+        const char* name;
+        const char* section;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"man:ls", true, "ls", "", ""},
+        {"man:ls(1)", true, "ls", "1", ""},
+        {"man:ls.1", true, "ls", "1", ""},
+        {"man:printf.3p", true, "printf", "3p", ""},
+        {"man:systemd.unit", true, "systemd.unit", "", ""},
+        {"man:python3.11", true, "python3.11", "", ""},
+        {"man:ls%281%29", true, "ls", "1", ""},
+        {"man:/usr/share/man/man1/ls.1.gz", true, "", "", "/usr/share/man/man1/ls.1.gz"},
+        {"ls(1)", false, "ls", "1", ""},
+        {"x86_64-linux-gnu-gcc(1)", false, "x86_64-linux-gnu-gcc", "1", ""},
+    };
+    for (const Case& c : cases) {
+        auto ref = c.address ? ParseManAddress(c.text) : ParseManReference(c.text);
+        ASSERT_TRUE(ref) << c.text;
+        EXPECT_EQ(*ref, (ManRef{c.name, c.section, c.path})) << c.text;
+    }
+    // Names the man tools would take for something else, or that are no names.
+    for (const char* bad : {"man:", "man:-w", "man:..", "man:a%2Fb", "info:ls"})
+        EXPECT_FALSE(ParseManAddress(bad)) << bad;
+    for (const char* bad : {"ls", "ls()", "ls(x)", "(1)", "-w(1)", "a b(1)", "ls(12)"})
+        EXPECT_FALSE(ParseManReference(bad)) << bad;
+    EXPECT_EQ(ManAddress(ManRef{"g++", "1", ""}), "man:g++(1)");
+    EXPECT_EQ(ManAddress(ManRef{"a b", "", ""}), "man:a%20b");
+    EXPECT_TRUE(LooksLikeManFile("/x/ls.1.gz"));
+    EXPECT_TRUE(LooksLikeManFile("printf.3p"));
+    EXPECT_FALSE(LooksLikeManFile("sed.info.gz"));
+}
+
+TEST(Overstrike, ResolvesAsColDoes) {
+    struct Case {
+        std::string in;
+        std::string text;
+        std::vector<StyleRun> styles;
+    };
+    const std::string dash = "\xE2\x80\x90";  // a hyphen of three bytes
+    const Case cases[] = {
+        {"N\bNA\bAM\bME\bE\n", "NAME\n", {{0, 4, TextStyle::Bold}}},
+        {"_\bF_\bI x", "FI x", {{0, 2, TextStyle::Italic}}},
+        {"a\b_", "a", {{0, 1, TextStyle::Italic}}},
+        {"+\bo list", "o list", {}},
+        {dash + "\b" + dash + "x", dash + "x", {{0, 3, TextStyle::Bold}}},
+        {"_\b_", "_", {{0, 1, TextStyle::Bold}}},
+        {"\x1b[1mbold\x1b[0m \x1b[4mu\x1b[24m.",
+         "bold u.",
+         {{0, 4, TextStyle::Bold}, {5, 1, TextStyle::Italic}}},
+        {"trailing\b", "trailing\b", {}},
+    };
+    for (const Case& c : cases) {
+        StyledText s = DecodeOverstrike(c.in);
+        EXPECT_EQ(s.text, c.text);
+        EXPECT_EQ(s.styles, c.styles) << c.text;
+    }
+}
+
+TEST(ManLinks, PagesAndInfoReferences) {
+    const std::string text =
+        "SEE ALSO\n"
+        "       awk(1), cmp(1), (see printf(3p)). foo(1)bar x(12)\n"
+        "       or available locally via: info '(coreutils) ls invocation'\n"
+        "   info grep\n"
+        "   the info and grep programs, info coreutils 'du invocation'\n";
+    std::vector<std::string> targets;
+    for (const ManLink& l : FindManLinks(text))
+        targets.push_back(text.substr(size_t(l.offset), size_t(l.length)) + " -> " + l.target);
+    EXPECT_EQ(
+        targets,
+        (std::vector<std::string>{
+            "awk(1) -> man:awk(1)", "cmp(1) -> man:cmp(1)", "printf(3p) -> man:printf(3p)",
+            "info '(coreutils) ls invocation' -> (coreutils)ls invocation", "info grep -> (grep)",
+            "info coreutils 'du invocation' -> (coreutils)du invocation"}));
+}
+
+TEST(ManFormatter, FormatsAPageWithItsSectionsAndLinks) {
+    if (!HaveMan()) GTEST_SKIP() << "man is not installed";
+    ManFormatRequest request;
+    request.ref.path = kData + "quillet-test.1";
+    request.width = 80;
+    ManFormatResult r = FormatManPage(request);
+    ASSERT_TRUE(r.ok) << r.message;
+    ManPage page = BuildManPage(request.ref, r.page);
+    std::vector<std::string> titles;
+    for (const ManSection& s : page.sections)
+        titles.push_back(std::to_string(s.level) + " " + s.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"1 NAME", "1 SYNOPSIS", "1 DESCRIPTION",
+                                                "2 Options in detail", "1 SEE ALSO"}));
+    std::vector<std::string> targets;
+    for (const ManLink& l : page.links) targets.push_back(l.target);
+    EXPECT_EQ(targets, (std::vector<std::string>{"man:grep(1)", "man:regex(7)",
+                                                 "(coreutils)ls invocation"}));
+    // No overstrike is left; the emphasis became runs: FILE in italics, NAME in bold.
+    EXPECT_EQ(page.body.text.find('\b'), std::string::npos);
+    const size_t file = page.body.text.find("Reads each FILE") + 11;
+    bool italic = false, bold = false;
+    for (const StyleRun& s : page.body.styles) {
+        italic |= s.style == TextStyle::Italic && size_t(s.offset) == file && s.length == 4;
+        bold |= s.style == TextStyle::Bold && size_t(s.offset) == page.body.text.find("NAME");
+    }
+    EXPECT_TRUE(italic);
+    EXPECT_TRUE(bold);
+    // The width is the formatter's: the header line is as wide as the page.
+    auto headerWidth = [&](int width) {
+        request.width = width;
+        const std::string t = FormatManPage(request).page.text;
+        return t.find('\n');
+    };
+    EXPECT_EQ(headerWidth(80) - headerWidth(60), 20u);
+}
+
+TEST(ManFormatter, FailuresAreToldAndBounded) {
+    if (!HaveMan()) GTEST_SKIP() << "man is not installed";
+    ManFormatRequest missing;
+    missing.ref = ManRef{"no-such-page-quillet", "", ""};
+    EXPECT_EQ(FormatManPage(missing).message, "No man page \"no-such-page-quillet\" was found.");
+    ManFormatRequest option;
+    option.ref = ManRef{"-w", "", ""};
+    EXPECT_EQ(FormatManPage(option).message, "No man page \"-w\" was found.");
+
+    // A page that writes without end is stopped at the size, or else at the time.
+    ManFormatRequest flood;
+    flood.ref.path = kData + "flood.1";
+    flood.maxOutput = 1 << 20;
+    EXPECT_EQ(FormatManPage(flood).message,
+              "The man page \"" + flood.ref.path + "\" is too large to show.");
+    flood.maxOutput = size_t(1) << 40;
+    flood.timeoutMs = 300;
+    EXPECT_EQ(FormatManPage(flood).message,
+              "The man page \"" + flood.ref.path + "\" took too long to format.");
+}
+
+}  // namespace
+}  // namespace quillet
