@@ -570,3 +570,39 @@ TEST(Completion, AfterAManualItsNodeNames) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// Escape gives the keys back to the document: out of a menu and the menu bar at once,
+// and from the Contents, Index, Find and Library pages.
+TEST(EscapeKey, LeavesTheMenusAndThePagesForTheDocument) {
+    Reader r;
+    GoToNode(r.w->engine(), "Alpha", true);
+    r.View()->SetFocus();
+    QTest::keyClick(r.w.get(), Qt::Key_G, Qt::AltModifier);
+    QApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(r.Focus(), r.View());
+    r.Keys("n");
+    EXPECT_EQ(r.Node(), "Beta");
+    for (Qt::Key page : {Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_K}) {
+        GoToNode(r.w->engine(), "Alpha", true);
+        r.Key(page, Qt::ControlModifier);
+        ASSERT_NE(r.Tabs()->currentIndex(), 0) << page;
+        QTest::keyClicks(r.Focus(), "sort");
+        r.Key(Qt::Key_Escape);
+        EXPECT_EQ(r.Tabs()->currentIndex(), 0) << page;
+        EXPECT_EQ(r.Focus(), r.View()) << page;
+        r.Keys("n");
+        EXPECT_EQ(r.Node(), "Beta") << page;
+    }
+}
+
+}  // namespace
+}  // namespace quillet
