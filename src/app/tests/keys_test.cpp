@@ -606,3 +606,40 @@ TEST(EscapeKey, LeavesTheMenusAndThePagesForTheDocument) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// The Contents page by keys: Enter or Space opens any entry's node, a chapter's folder
+// the chapter; shown again, the tree selects the node the document shows.
+TEST(ContentsKeys, EnterOrSpaceOpensAnyEntryAndTheTreeFollowsTheNode) {
+    Reader r;
+    struct Step {
+        const char* shown;    // the node shown before Ctrl+3
+        const char* current;  // the entry the tree selects then (the root: the file)
+        std::vector<Qt::Key> keys;
+        const char* to;
+    } steps[] = {
+        {"Top", "reading.info", {Qt::Key_Down, Qt::Key_Return}, "Alpha"},  // a chapter: its node
+        {"Alpha", "Alpha", {Qt::Key_Space}, "Alpha"},
+        {"Alpha Two", "Alpha Two", {Qt::Key_Down, Qt::Key_Return}, "Beta"},
+        {"Long", "Long", {Qt::Key_Up, Qt::Key_Space}, "Beta"},
+    };
+    for (const Step& s : steps) {
+        GoToNode(r.w->engine(), s.shown, true);
+        r.View()->SetFocus();
+        r.Key(Qt::Key_3, Qt::ControlModifier);
+        auto* tree = r.Widget<QTreeWidget>("TreeView");
+        ASSERT_EQ(r.Focus(), tree);
+        ASSERT_NE(tree->currentItem(), nullptr) << s.shown;
+        EXPECT_TRUE(tree->currentItem()->text(0).endsWith(s.current))
+            << s.shown << ": " << tree->currentItem()->text(0).toStdString();
+        for (Qt::Key k : s.keys) r.Key(k);
+        EXPECT_EQ(r.Node(), s.to) << s.shown;
+        EXPECT_EQ(r.Tabs()->currentIndex(), 0) << s.shown;
+        EXPECT_EQ(r.Focus(), r.View()) << s.shown;
+    }
+}
+
+}  // namespace
+}  // namespace quillet
