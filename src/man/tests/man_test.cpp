@@ -63,14 +63,15 @@ TEST(Overstrike, ResolvesAsColDoes) {
     const Case cases[] = {
         {"N\bNA\bAM\bME\bE\n", "NAME\n", {{0, 4, TextStyle::Bold}}},
         {"_\bF_\bI x", "FI x", {{0, 2, TextStyle::Italic}}},
-        {"a\b_", "a", {{0, 1, TextStyle::Italic}}},
+        {"a\b_", "_", {}},
         {"+\bo list", "o list", {}},
         {dash + "\b" + dash + "x", dash + "x", {{0, 3, TextStyle::Bold}}},
         {"_\b_", "_", {{0, 1, TextStyle::Bold}}},
         {"\x1b[1mbold\x1b[0m \x1b[4mu\x1b[24m.",
          "bold u.",
          {{0, 4, TextStyle::Bold}, {5, 1, TextStyle::Italic}}},
-        {"trailing\b", "trailing\b", {}},
+        {"trailing\b", "trailing", {}},
+        {"\bGG\bC", "GC", {}},
     };
     for (const Case& c : cases) {
         StyledText s = DecodeOverstrike(c.in);
