@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS="${RUNS:-20}"
-bash scripts/setup.sh >/dev/null
+# quillet-print linked statically: a shared build spends its lead over info on small
+# manuals mapping libraries (tests/data/sample.info: 5.2 ms shared, 1.8 ms static, info 3.9).
+bash scripts/setup.sh -DQUILLET_STATIC_DEPS=ON >/dev/null
 if ! command -v info >/dev/null; then
     SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends info >/dev/null

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sets up and builds Quillet, then starts it.
+# Sets up and builds the two programs (no tests, benchmarks or fuzz programs), then
+# starts Quillet with the arguments given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+BUILD_TARGETS="quillet quillet-print" bash scripts/setup.sh
 exec ./build/src/app/quillet "$@"

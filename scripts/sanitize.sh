@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Quillet with AddressSanitizer and UndefinedBehaviorSanitizer in ./build-asan and
-# runs the whole test suite there.
+# runs the whole test suite there, the fuzz programs' seeds included. Arguments go to CMake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh >/dev/null   # the packages, and the normal build
-cmake -S . -B build-asan -DQUILLET_SANITIZE=ON -DQUILLET_BUILD_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build-asan -DQUILLET_SANITIZE=ON -DQUILLET_BUILD_BENCH=OFF -DQUILLET_BUILD_FUZZ=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build build-asan -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 export QT_QPA_PLATFORM=offscreen
 # Leaks inside the system's Qt, fontconfig and GLib are theirs; the engine's own tests

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Quillet needs to build and test (only what is missing), then
-# configures and builds it in ./build. Used by run.sh and test.sh.
+# configures and builds it in ./build (BUILD_DIR). Arguments go to CMake; BUILD_TARGETS
+# names the targets to build (all by default). Used by run.sh and test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ make cmake pkg-config qt6-base-dev zlib1g-dev libdeflate-dev libsqlite3-dev libzstd-dev libgl-dev libgtest-dev
-          libbenchmark-dev xvfb xauth openbox xdotool man-db groff)
+          libbenchmark-dev xvfb xauth openbox xdotool man-db groff help2man
+          appstream desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin file)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -25,4 +27,5 @@ fi
 BUILD_DIR="${BUILD_DIR:-build}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS"
+read -r -a targets <<<"${BUILD_TARGETS:-all}"
+cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]}"

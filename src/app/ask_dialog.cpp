@@ -14,6 +14,8 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
+#include "platform/qt/plain_text.h"
+
 namespace quillet {
 
 namespace {
@@ -31,12 +33,16 @@ QString CommonPrefix(const QStringList& texts) {
 }  // namespace
 
 AskDialog::AskDialog(QWidget* parent, const QString& prompt, QStringList choices,
-                     QStringList manuals)
-    : QDialog(parent), choices_(std::move(choices)), manuals_(std::move(manuals)) {
+                     QStringList manuals, NodeLister nodesOf)
+    : QDialog(parent),
+      choices_(std::move(choices)),
+      manuals_(std::move(manuals)),
+      nodesOf_(std::move(nodesOf)) {
     setObjectName("frmAsk");
     setWindowTitle("Quillet");
     auto* layout = new QVBoxLayout(this);
     lblPrompt = new QLabel(prompt, this);
+    ShowPlain(lblPrompt);
     txtAnswer = new QLineEdit(this);
     txtAnswer->setObjectName("txtAnswer");
     lblPrompt->setBuddy(txtAnswer);
@@ -55,6 +61,9 @@ AskDialog::AskDialog(QWidget* parent, const QString& prompt, QStringList choices
     completer_->setMaxVisibleItems(12);
     txtAnswer->setCompleter(completer_);
     txtAnswer->installEventFilter(this);
+    // The completer hands the keys its list gets straight to the field's own handler,
+    // past the field's filters; Tab must complete there too, never leave the field.
+    completer_->popup()->installEventFilter(this);
     connect(txtAnswer, &QLineEdit::textEdited, this, [this](const QString& t) { Retarget(t); });
     // One Enter answers, also while the list is open (the popup hands the key on).
     connect(txtAnswer, &QLineEdit::returnPressed, this, &QDialog::accept);
@@ -62,19 +71,47 @@ AskDialog::AskDialog(QWidget* parent, const QString& prompt, QStringList choices
 }
 
 void AskDialog::Retarget(const QString& text) {
-    // "(" begins a manual's name until its ")" is typed.
-    bool manuals = !manuals_.isEmpty() && text.startsWith('(') && !text.contains(')');
-    if (manuals == onManuals_) return;
-    onManuals_ = manuals;
-    model_->setStringList(manuals ? manuals_ : choices_);
+    // "(" begins a manual's name until its ")" is typed; after it come that manual's nodes.
+    Listing listing = Listing::Choices;
+    QString manual;
+    if (!manuals_.isEmpty() && text.startsWith('(')) {
+        int close = text.indexOf(')');
+        if (close < 0) {
+            listing = Listing::Manuals;
+        } else if (nodesOf_) {
+            listing = Listing::ManualNodes;
+            manual = text.mid(1, close - 1).trimmed();
+        }
+    }
+    bool refill = listing != listing_;
+    if (listing == Listing::ManualNodes && manual.compare(nodesManual_, Qt::CaseInsensitive) != 0) {
+        nodesManual_ = manual;
+        manualNodes_.clear();
+        for (const QString& n : nodesOf_(manual)) manualNodes_ << "(" + manual + ")" + n;
+        refill = true;
+    }
+    if (!refill) return;
+    listing_ = listing;
+    model_->setStringList(Current());
     completer_->setCompletionPrefix(text);
     if (!text.isEmpty()) completer_->complete();
+}
+
+const QStringList& AskDialog::Current() const {
+    switch (listing_) {
+        case Listing::Manuals:
+            return manuals_;
+        case Listing::ManualNodes:
+            return manualNodes_;
+        default:
+            return choices_;
+    }
 }
 
 QStringList AskDialog::Offered() const {
     QStringList out;
     const QString t = txtAnswer->text();
-    for (const QString& c : onManuals_ ? manuals_ : choices_) {
+    for (const QString& c : Current()) {
         if (c.startsWith(t, Qt::CaseInsensitive)) out << c;
     }
     return out;
@@ -83,7 +120,7 @@ QStringList AskDialog::Offered() const {
 QString AskDialog::Answer() const {
     const QString t = txtAnswer->text();
     if (t.isEmpty()) return t;
-    const QStringList& all = onManuals_ ? manuals_ : choices_;
+    const QStringList& all = Current();
     if (all.contains(t)) return t;
     QAbstractItemView* popup = completer_->popup();
     if (popup && popup->isVisible() && popup->currentIndex().isValid()) {
@@ -103,17 +140,51 @@ QString AskDialog::Answer() const {
     return t;
 }
 
+void AskDialog::CompleteByTab() {
+    QStringList offered = Offered();
+    if (offered.isEmpty()) return;
+    QString common = offered.size() == 1 ? offered.front() : CommonPrefix(offered);
+    QAbstractItemView* popup = completer_->popup();
+    if (common.size() > txtAnswer->text().size()) {
+        // As far as the choices agree, as in a shell.
+        txtAnswer->setText(common);
+        Retarget(common);
+        completer_->setCompletionPrefix(common);
+        if (popup->isVisible()) completer_->complete();
+        return;
+    }
+    // Nothing to add: the choices are shown, and a further Tab moves down them.
+    if (popup->isVisible()) {
+        int row = popup->currentIndex().isValid() ? popup->currentIndex().row() + 1 : 0;
+        popup->setCurrentIndex(completer_->completionModel()->index(
+            row % std::max(1, completer_->completionCount()), 0));
+        return;
+    }
+    ShowChoices(false);
+}
+
+void AskDialog::ShowChoices(bool up) {
+    completer_->setCompletionPrefix(txtAnswer->text());
+    if (completer_->completionCount() == 0) return;
+    completer_->complete();
+    QAbstractItemView* popup = completer_->popup();
+    popup->setCurrentIndex(
+        completer_->completionModel()->index(up ? completer_->completionCount() - 1 : 0, 0));
+}
+
 bool AskDialog::eventFilter(QObject* watched, QEvent* event) {
-    // Tab completes as far as the choices agree, as in a shell.
-    if (watched == txtAnswer && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
-        QStringList offered = Offered();
-        if (!offered.isEmpty()) {
-            QString common = offered.size() == 1 ? offered.front() : CommonPrefix(offered);
-            if (common.size() > txtAnswer->text().size()) txtAnswer->setText(common);
-            completer_->setCompletionPrefix(txtAnswer->text());
-            completer_->complete();
-        }
+    if (event->type() != QEvent::KeyPress ||
+        (watched != txtAnswer && watched != completer_->popup()))
+        return QDialog::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_Tab && !(k->modifiers() & ~Qt::KeypadModifier)) {
+        CompleteByTab();
+        return true;
+    }
+    // Up and Down open the list from the field; in the list they move as usual.
+    if (watched == txtAnswer && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) &&
+        !completer_->popup()->isVisible()) {
+        ShowChoices(k->key() == Qt::Key_Up);
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -166,8 +237,9 @@ class TypeAhead : public QObject {
 }  // namespace
 
 QString Ask(QWidget* parent, const QString& prompt, const QStringList& choices,
-            const QStringList& manuals, const AskHand& hand, const QString& answer) {
-    AskDialog d(parent, prompt, choices, manuals);
+            const QStringList& manuals, const AskHand& hand, const QString& answer,
+            const NodeLister& nodesOf) {
+    AskDialog d(parent, prompt, choices, manuals, nodesOf);
     d.Edit()->setText(answer);
     d.Edit()->selectAll();
     bool ok = false;

@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "platform/version.h"
+
 namespace quillet {
 
 const char* const kUsage =
@@ -14,7 +16,7 @@ const char* const kUsage =
     "\n"
     "  --help     this text\n"
     "  --version  the program's version\n";
-const char* const kVersionText = "Quillet 1.0\n";
+std::string VersionText() { return std::string("Quillet ") + kVersion + "\n" + kLicenceNotice; }
 
 namespace {
 

@@ -23,6 +23,7 @@ StartRequest ParseArguments(const std::vector<std::string>& args,
                             bool (*isFile)(const std::string&));
 
 extern const char* const kUsage;
-extern const char* const kVersionText;
+// "Quillet VERSION" and the licence, as --version prints them.
+std::string VersionText();
 
 }  // namespace quillet

@@ -15,9 +15,11 @@
 
 #include "core/document_state.h"
 #include "lib/string_helpers.h"
+#include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
 #include "platform/qt/twips.h"
+#include "platform/version.h"
 #include "views/find_in_node.h"
 
 namespace quillet {
@@ -76,6 +78,7 @@ PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc,
     PlaceLabelInTwips(l2, 60, 900, 900, 195);
     txtFont = new QLabel("Font sample", this);
     txtFont->setObjectName("txtFont");
+    ShowPlain(txtFont);  // a font name from the settings file, shown as it is
     txtFont->setFrameStyle(QFrame::Box | QFrame::Plain);
     PlaceInTwips(txtFont, 75, 1125, 2910, 615);
     cmdFont = new QPushButton("Change &Font", this);
@@ -195,7 +198,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label3->setPalette(blue);
     Label3->setTextInteractionFlags(Qt::NoTextInteraction);
-    Label4 = new QLabel("Quillet, an Info browser by the Quillet Team, 2026", this);
+    Label4 = new QLabel(QStringLiteral("Quillet %1, an Info browser by the Quillet Team, 2026. "
+                                       "Free software under GPL-3.0-or-later.")
+                            .arg(QString::fromLatin1(kVersion)),
+                        this);
     PlaceInTwips(Label4, 150, 2985, 4425, 465);
     Label4->setFont(Arial());
     Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -221,10 +227,13 @@ QString KeysText() {
         "Keys of the document view\n"
         "\n"
         "  Space, PageDown   next page; at the end of a node, the next node\n"
+        "  Ctrl+V            the same\n"
         "  Backspace, PageUp previous page; at the top, the node before\n"
-        "  b  e              beginning / end of this node\n"
+        "  Ctrl+N  Ctrl+P    a line down / up\n"
+        "  b  e, Home  End   beginning / end of this node\n"
         "  Tab  Shift+Tab    next / previous link\n"
         "  Enter             follow the link\n"
+        "  1 ... 9  0        the menu's first ... ninth item, its last item\n"
         "  n  p  u           Next, Previous, Up node\n"
         "  ]  [              next / previous node in reading order\n"
         "  t  <  >           Top, first and last node of the document\n"

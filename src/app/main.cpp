@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (request.kind == quillet::StartRequest::Kind::Version) {
-        std::fputs(quillet::kVersionText, stdout);
+        std::fputs(quillet::VersionText().c_str(), stdout);
         return 0;
     }
     quillet::MainWindow::ReadAheadFor(request);

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QTextCursor>
 
 #include "app/main_window.h"
 #include "app/pages/document_page.h"
@@ -11,32 +13,32 @@
 
 namespace quillet {
 
-ReaderKeys::ReaderKeys(MainWindow& window, RichTextView& view)
-    : QObject(&view), w_(window), view_(view) {
+ReaderKeys::ReaderKeys(MainWindow& window, DocumentPage& page)
+    : QObject(&page.View()), w_(window), page_(page), view_(page.View()) {
     view_.installEventFilter(this);
 }
 
-QString ReaderKeys::CommandFor(const QString& text) {
+std::optional<Command> ReaderKeys::CommandFor(const QString& text) {
     static const struct {
         const char* key;
-        const char* command;
+        Command command;
     } keys[] = {
-        {"n", "mnuNext"},        {"p", "mnuPrevious"},
-        {"u", "mnuUp"},          {"t", "mnuTop"},
-        {"d", "mnuDirNode"},     {"l", "mnuBack"},
-        {"r", "mnuForward"},     {"[", "mnuPrevInOrder"},
-        {"]", "mnuNextInOrder"}, {"<", "mnuFirstNode"},
-        {">", "mnuLastNode"},    {"g", "mnuJump"},
-        {"m", "mnuMenuEntry"},   {"f", "mnuCrossRef"},
-        {"i", "mnuIndexLookup"}, {",", "mnuNextIndexMatch"},
-        {"s", "mnuSearch"},      {"/", "mnuLibrary"},
-        {"q", "mnuQuit"},        {"?", "mnuKeys"},
-        {"h", "mnuKeys"},        {"H", "mnuKeys"},
+        {"n", Command::Next},        {"p", Command::Previous},
+        {"u", Command::Up},          {"t", Command::Top},
+        {"d", Command::Directory},   {"l", Command::Back},
+        {"r", Command::Forward},     {"[", Command::PrevInOrder},
+        {"]", Command::NextInOrder}, {"<", Command::FirstNode},
+        {">", Command::LastNode},    {"g", Command::Jump},
+        {"m", Command::MenuEntry},   {"f", Command::CrossRef},
+        {"i", Command::IndexLookup}, {",", Command::NextIndexMatch},
+        {"s", Command::Search},      {"/", Command::Library},
+        {"q", Command::Quit},        {"?", Command::Keys},
+        {"h", Command::Keys},        {"H", Command::Keys},
     };
     for (const auto& k : keys) {
-        if (text == QLatin1String(k.key)) return QString::fromLatin1(k.command);
+        if (text == QLatin1String(k.key)) return k.command;
     }
-    return QString();
+    return std::nullopt;
 }
 
 void ReaderKeys::CaretIntoView() {
@@ -62,7 +64,7 @@ void ReaderKeys::PageForward() {
             view_.verticalScrollBar()->setValue(0);
             return;
         }
-        w_.Run("mnuNextInOrder");
+        w_.Run(Command::NextInOrder);
         return;
     }
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
@@ -82,7 +84,7 @@ void ReaderKeys::PageBack() {
         }
         std::string before = view_.Text();
         int16_t pos = w_.engine().doc->HistPos;
-        w_.Run("mnuPrevInOrder");
+        w_.Run(Command::PrevInOrder);
         if (w_.engine().doc->HistPos == pos && view_.Text() == before) return;
         // Reading backwards arrives at the end of the node before.
         view_.Flush();
@@ -127,7 +129,42 @@ void ReaderKeys::NextLink(bool forward) {
     view_.ScrollToCaret();
 }
 
-void ReaderKeys::FollowLink() { w_.Document().RichText_MouseUp(Qt::LeftButton, QPoint()); }
+void ReaderKeys::FollowLink() { page_.RichText_MouseUp(Qt::LeftButton, QPoint()); }
+
+void ReaderKeys::MenuItem(int n) {
+    std::vector<const LinkMark*> items;
+    for (const LinkMark& m : view_.Links()) {
+        if (m.kind == LinkKind::Menu && m.length > 0) items.push_back(&m);
+    }
+    if (items.empty()) {
+        w_.statusBar()->showMessage("No menu in this node.");
+        return;
+    }
+    if (n > static_cast<int>(items.size())) {
+        w_.statusBar()->showMessage(QString("This menu has no item %1.").arg(n));
+        return;
+    }
+    const LinkMark* item = n == 0 ? items.back() : items[static_cast<size_t>(n - 1)];
+    view_.SetSelStart(item->offset);
+    view_.SetSelLength(item->length);
+    FollowLink();
+}
+
+void ReaderKeys::LineDown(bool down) {
+    QTextCursor c = view_.textCursor();
+    c.clearSelection();
+    c.movePosition(down ? QTextCursor::Down : QTextCursor::Up);
+    view_.setTextCursor(c);
+    view_.ensureCursorVisible();
+}
+
+void ReaderKeys::NodeEdge(bool end) {
+    view_.SetSelStart(end ? static_cast<int32_t>(view_.Text().size()) : 0);
+    view_.ScrollToCaret();
+    // The whole way, margins included: the caret alone stops a few pixels short.
+    QScrollBar* bar = view_.verticalScrollBar();
+    bar->setValue(end ? bar->maximum() : bar->minimum());
+}
 
 bool ReaderKeys::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &view_) return false;
@@ -144,6 +181,23 @@ bool ReaderKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(event);
     Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods == Qt::ControlModifier && !(k->modifiers() & Qt::ShiftModifier)) {
+        // GNU info's control keys for moving: a page on, a line down or up.
+        switch (k->key()) {
+            case Qt::Key_V:
+                view_.Flush();
+                PageForward();
+                return true;
+            case Qt::Key_N:
+            case Qt::Key_P:
+                view_.Flush();
+                view_.ClearHighlight();
+                LineDown(k->key() == Qt::Key_N);
+                return true;
+            default:
+                return false;
+        }
+    }
     if (mods != Qt::NoModifier) return false;
     bool shift = k->modifiers() & Qt::ShiftModifier;
     view_.Flush();
@@ -172,18 +226,26 @@ bool ReaderKeys::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Enter:
             FollowLink();
             return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (shift) return false;  // selecting to the start or end stays the view's own
+            NodeEdge(k->key() == Qt::Key_End);
+            return true;
         default:
             break;
     }
-    QString command = CommandFor(k->text());
-    if (command.isEmpty()) {
-        // The beginning and the end of the node.
-        if (k->text() != "b" && k->text() != "e") return false;
-        view_.SetSelStart(k->text() == "b" ? 0 : static_cast<int32_t>(view_.Text().size()));
-        view_.ScrollToCaret();
+    const QString text = k->text();
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
+        MenuItem(text[0].digitValue());
         return true;
     }
-    w_.Run(command);
+    if (text == "b" || text == "e") {
+        NodeEdge(text == "e");
+        return true;
+    }
+    std::optional<Command> command = CommandFor(text);
+    if (!command) return false;
+    w_.Run(*command);
     return true;
 }
 

@@ -6,19 +6,23 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
+
+#include "app/commands.h"
 
 namespace quillet {
 
+class DocumentPage;
 class MainWindow;
 class RichTextView;
 
 class ReaderKeys : public QObject {
     Q_OBJECT
   public:
-    ReaderKeys(MainWindow& window, RichTextView& view);
+    ReaderKeys(MainWindow& window, DocumentPage& page);
 
-    // The command a single key stands for in the view ("" for none).
-    static QString CommandFor(const QString& text);
+    // The command a single key stands for in the view, if any.
+    static std::optional<Command> CommandFor(const QString& text);
     // Space / Backspace: a page on or back, and at the node's end / top the next /
     // previous node in reading order.
     void PageForward();
@@ -27,6 +31,13 @@ class ReaderKeys : public QObject {
     void NextLink(bool forward);
     // Enter: the link under the caret or selection followed as a click follows it.
     void FollowLink();
+    // 1 to 9: the node's menu item of that number followed as Enter follows it; 0 (n = 0)
+    // the last one. A status message says when the menu has none such.
+    void MenuItem(int n);
+    // Ctrl+N / Ctrl+P: the caret a line down / up, the page following it.
+    void LineDown(bool down);
+    // Home / End, b / e: the caret at the start / end of the node.
+    void NodeEdge(bool end);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,6 +45,7 @@ class ReaderKeys : public QObject {
   private:
     void CaretIntoView();
     MainWindow& w_;
+    DocumentPage& page_;
     RichTextView& view_;
 };
 

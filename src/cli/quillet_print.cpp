@@ -21,6 +21,7 @@
 #include "man_print.h"
 #include "platform/file_access.h"
 #include "platform/headless.h"
+#include "platform/version.h"
 #include "views/word_search.h"
 
 namespace quillet {
@@ -38,7 +39,9 @@ const char* const kUsage =
     "first\n"
     "       quillet-print [--shown] [--width N] PAGE\n"
     "                                        a man page formatted (PAGE: ls(1), man:ls, or a\n"
-    "                                        page file's path), at N columns (80)\n";
+    "                                        page file's path), at N columns (80)\n"
+    "       quillet-print --help             this text\n"
+    "       quillet-print --version          the program's version\n";
 
 // TAB, LF, CR and backslash written as escapes, so that a reference stays on its line.
 std::string Escaped(const std::string& s) {
@@ -98,8 +101,8 @@ void Load(Engine& e, const std::string& file) {
 
 // Brings the library index up to date (progress on standard error), then prints the
 // best 50 results.
-int SearchLibrary(const std::string& query, const std::string& db) {
-    Library library(db, InfoPathFolders());
+int SearchLibrary(const std::string& query, const std::string& db, IndexFileRole role) {
+    Library library(db, InfoPathFolders(), role);
     bool shown = false;
     UpdateReport r = library.Update([&](const UpdateProgress& p) {
         if (p.done == p.total && !shown) return;
@@ -109,19 +112,34 @@ int SearchLibrary(const std::string& query, const std::string& db) {
     if (shown) {
         std::fprintf(stderr, r.skipped ? " (%d could not be read)\n" : "\n", r.skipped);
     }
+    if (r.access == IndexAccess::Refused) {
+        std::fprintf(stderr, "quillet-print: %s\n", AccessMessage(r.access, db).c_str());
+        return 2;
+    }
     if (!r.error.empty()) {
         std::fprintf(stderr, "Library %s: %s\n", db.c_str(), r.error.c_str());
         return 1;
     }
+    // An index that cannot be written is searched as it is; that it is behind is told.
+    bool told = r.access != IndexAccess::Writable && r.stale;
+    if (told) std::fprintf(stderr, "%s\n", AccessMessage(r.access, db).c_str());
     for (const SearchHit& h : library.Search(query, 50, false)) {
         Write(Escaped(h.manual) + "\t" + Escaped(h.node) + "\t" + NumStr(h.line) + "\t" +
               KindName(h.kind) + "\t" + Escaped(h.snippet) + "\n");
     }
-    return 0;
+    return told ? 1 : 0;
 }
 
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        Write(std::string("quillet-print ") + kVersion + "\n" + kLicenceNotice);
+        return 0;
+    }
     if (std::optional<int> status = PrintManPage(args)) return *status;
     // Never destroyed: main ends the process right after the run, and taking the
     // document apart piece by piece would only delay that.
@@ -136,7 +154,8 @@ int Run(int argc, char** argv) {
     InitGlobals();
 
     if ((args.size() == 2 || (args.size() == 4 && args[2] == "--db")) && args[0] == "--search") {
-        return SearchLibrary(args[1], args.size() == 4 ? args[3] : DefaultLibraryFile());
+        if (args.size() == 4) return SearchLibrary(args[1], args[3], IndexFileRole::Named);
+        return SearchLibrary(args[1], DefaultLibraryFile(), IndexFileRole::Cache);
     }
 
     if (args.size() == 2 && args[0] == "--nodes") {

@@ -55,7 +55,7 @@ bool SplitEntry(std::string_view s, IndexEntry& out) {
             if (head[i] == ':' && (i + 1 == s.size() || IsBlank(s[i + 1]) || s[i + 1] == '\x7f' ||
                                    (i + 1 < s.size() && s[i + 1] == ':'))) {
                 // "name::" : the double colon ends the name.
-                if (i > 0 && head[i - 1] == ':') --i;
+                if (i > 1 && head[i - 1] == ':') --i;
                 colon = i;
                 break;
             }

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 makeinfo --no-validate -o sample.info src/sample.texi && makeinfo --no-validate -o reading.info src/reading.texi && makeinfo --no-validate --split-size=6000 -o split.info src/split.texi
+# links.info: names with colons quoted between DEL characters, as newer makeinfo does.
+makeinfo --no-validate -c INFO_SPECIAL_CHARS_QUOTE=1 -o links.info src/links.texi
 
 # display.info: makeinfo writes image markup only for pictures it finds, so every picture
 # gets a stand-in while it runs; only figure.png is kept beside the manual, the others are

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -87,5 +88,41 @@ inline void ReleaseFifo(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) ::close(fd);
 }
+
+// A FIFO that tells whether anything opened it, without letting the opener block: a
+// thread keeps opening it for writing, which succeeds only while a reader has it open,
+// and closes it at once, so that reader is freed and reads nothing.
+class FifoTrap {
+  public:
+    explicit FifoTrap(std::string path) : path_(std::move(path)) {
+        made_ = ::mkfifo(path_.c_str(), 0600) == 0;
+        watcher_ = std::thread([this] {
+            while (!stop_) {
+                int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ++opened_;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~FifoTrap() {
+        stop_ = true;
+        watcher_.join();
+        ::unlink(path_.c_str());
+    }
+    bool Made() const { return made_; }
+    // How often a reader was found holding the FIFO open.
+    int Opened() const { return opened_; }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+    bool made_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> opened_{0};
+    std::thread watcher_;
+};
 
 }  // namespace quillet::testing

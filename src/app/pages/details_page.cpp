@@ -6,12 +6,14 @@
 #include <algorithm>
 
 #include "app/place.h"
+#include "platform/qt/plain_text.h"
 
 namespace quillet {
 
 namespace {
 QLabel* BoldLabel(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
+    ShowPlain(l);  // the file's name is shown as it is
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -24,6 +26,7 @@ DetailsPage::DetailsPage(QWidget* parent) : QWidget(parent) {
     lblFileName->setObjectName("lblFileName");
     lblLastCaption = BoldLabel(this, "Last modified:");
     lblLast = new QLabel("-", this);
+    ShowPlain(lblLast);
     lblLast->setObjectName("lblLast");
     txtDesc = new QPlainTextEdit(this);
     txtDesc->setObjectName("txtDesc");

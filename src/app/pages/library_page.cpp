@@ -20,6 +20,7 @@
 #include "core/node_jump.h"
 #include "lib/string_helpers.h"
 #include "library/result_text.h"
+#include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
 
 namespace quillet {
@@ -104,6 +105,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     prgLibrary->setVisible(false);
     lblLibraryStatus = new QLabel(this);
     lblLibraryStatus->setObjectName("lblLibraryStatus");
+    ShowPlain(lblLibraryStatus);  // names the index file and the system's reasons
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -227,7 +229,7 @@ void LibraryPage::RunSearch() {
         item->setText(kTitleColumn, Utf8(ResultTitle(h)));
         item->setText(kKindColumn, KindCaption(h.kind));
         item->setText(kSnippetColumn, Utf8(SnippetMarkup(h)));
-        item->setToolTip(kTitleColumn, item->text(kTitleColumn));
+        item->setToolTip(kTitleColumn, PlainToolTip(item->text(kTitleColumn)));
         items.push_back(item);
         if (h.manual == current.first && h.node == current.second) keep = static_cast<int>(i);
     }

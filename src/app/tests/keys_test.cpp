@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "app/ask_dialog.h"
@@ -40,7 +41,7 @@ struct Reader : AppFixture {
         w->activateWindow();
         Activate();
         common.files = {DataDir() + "reading.info"};
-        w->Action("mnuOpen")->trigger();
+        w->Action(Command::Open)->trigger();
         QApplication::processEvents();
     }
     void Keys(const char* keys) {
@@ -157,7 +158,7 @@ TEST(Focus, FollowsEveryJumpWithTheCaretAtTheTop) {
     r.Key(Qt::Key_Down);
     r.Key(Qt::Key_Return);
     EXPECT_EQ(r.Focus(), r.View());
-    r.w->Action("mnuUp")->trigger();
+    r.w->Action(Command::Up)->trigger();
     EXPECT_EQ(r.Node(), "Top");
     EXPECT_EQ(r.Focus(), r.View());
     EXPECT_EQ(r.View()->SelStart(), 0);
@@ -196,6 +197,69 @@ TEST(SingleKeys, EachCommandFromItsNode) {
     }
     r.Keys("q");
     EXPECT_FALSE(r.w->isVisible());
+}
+
+TEST(SingleKeys, DigitsFollowThatMenuItem) {
+    Reader r;
+    struct Step {
+        const char* from;
+        const char* key;
+        const char* to;
+        const char* status;
+    } steps[] = {
+        {"Top", "1", "Alpha", ""},
+        {"Top", "3", "Long", ""},
+        {"Top", "0", "Index", ""},  // the last item
+        {"Alpha", "2", "Alpha Two", ""},
+        {"Top", "5", "Top", "This menu has no item 5."},
+        {"Top", "9", "Top", "This menu has no item 9."},
+        {"Beta", "1", "Beta", "No menu in this node."},
+        {"Beta", "0", "Beta", "No menu in this node."},
+    };
+    for (const Step& s : steps) {
+        GoToNode(r.w->engine(), s.from, true);
+        r.w->statusBar()->clearMessage();
+        r.View()->SetFocus();
+        r.Keys(s.key);
+        EXPECT_EQ(r.Node(), s.to) << s.from << " " << s.key;
+        EXPECT_EQ(r.w->StatusText().toStdString(), s.status) << s.from << " " << s.key;
+    }
+    // In an index node an item leads to its line, as Enter on it does.
+    GoToNode(r.w->engine(), "Index", true);
+    r.View()->SetFocus();
+    r.Keys("0");
+    EXPECT_GT(r.View()->Highlighted().length, 0);
+    r.Keys("l");
+    EXPECT_EQ(r.Node(), "Index");  // each digit's jump is in the history
+}
+
+TEST(SingleKeys, LinePageAndNodeEdgesByGnuKeys) {
+    Reader r;
+    GoToNode(r.w->engine(), "Long", true);
+    r.View()->SetFocus();
+    RichTextView* v = r.View();
+    QScrollBar* bar = v->verticalScrollBar();
+    auto line = [v] { return v->textCursor().blockNumber(); };
+    r.Key(Qt::Key_N, Qt::ControlModifier);
+    r.Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(line(), 2);
+    r.Key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(line(), 1);
+    r.Key(Qt::Key_V, Qt::ControlModifier);  // a page on, as Space
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(r.Node(), "Long");
+    for (auto [key, text, end] : {std::tuple{Qt::Key_End, "", true},
+                                  {Qt::Key_Home, "", false},
+                                  {Qt::Key_unknown, "e", true},
+                                  {Qt::Key_unknown, "b", false}}) {
+        if (*text)
+            r.Keys(text);
+        else
+            r.Key(key);
+        EXPECT_EQ(v->SelStart(), end ? static_cast<int32_t>(v->Text().size()) : 0) << text;
+        EXPECT_EQ(bar->value(), end ? bar->maximum() : 0) << text;
+        EXPECT_EQ(r.Node(), "Long");
+    }
 }
 
 TEST(SingleKeys, SpaceReadsEveryNodeInOrderAndBackspaceBack) {
@@ -419,6 +483,89 @@ TEST(SingleKeys, SpaceAndBackspaceGoThroughTheParts) {
     EXPECT_EQ(v->PartStart(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(r.Node(), "Big");
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// A key as the reader presses it: the completer's list, while it is open, gets it first.
+void Press(AskDialog& d, Qt::Key key) {
+    QWidget* to = QApplication::activePopupWidget();
+    QTest::keyClick(to ? to : d.Edit(), key);
+    QApplication::processEvents();
+}
+
+TEST(Completion, TabCompletesThenListsAndEnterTakesTheRowChosen) {
+    testing::App();
+    const QStringList nodes{"File space usage", "File size", "Files", "ls invocation"};
+    struct Case {
+        const char* typed;
+        std::vector<Qt::Key> keys;
+        const char* text;  // the field after the keys (a row chosen shows in it)
+        bool listed;       // the choices are shown
+        const char* answer;
+    } cases[] = {
+        {"File sp", {Qt::Key_Tab}, "File space usage", false, "File space usage"},
+        // As far as they agree, without regard to case; a second Tab lists what is left.
+        {"fi", {Qt::Key_Tab}, "File", false, "File"},
+        {"fi", {Qt::Key_Tab, Qt::Key_Tab}, "File space usage", true, "File space usage"},
+        {"fi", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab}, "File size", true, "File size"},
+        {"fi", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Down, Qt::Key_Down}, "Files", true, "Files"},
+        // Up and Down open the list from the field too.
+        {"", {Qt::Key_Up}, "ls invocation", true, "ls invocation"},
+        {"zz", {Qt::Key_Tab, Qt::Key_Tab}, "zz", false, "zz"},
+    };
+    for (const Case& c : cases) {
+        AskDialog d(nullptr, "Node:", nodes);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.Edit()->setFocus();
+        QTest::keyClicks(d.Edit(), c.typed);
+        if (QWidget* p = QApplication::activePopupWidget()) p->hide();  // typing's own list
+        for (Qt::Key k : c.keys) Press(d, k);
+        EXPECT_EQ(d.Edit()->text().toStdString(), c.text) << c.typed << " " << c.keys.size();
+        EXPECT_EQ(d.Completer()->popup()->isVisible(), c.listed) << c.typed << " " << c.keys.size();
+        EXPECT_EQ(d.Edit(), QApplication::focusWidget()) << "Tab left the field";
+        EXPECT_EQ(d.Answer().toStdString(), c.answer) << c.typed << " " << c.keys.size();
+        // Enter takes the row chosen and answers at once.
+        Press(d, Qt::Key_Return);
+        EXPECT_EQ(d.result(), QDialog::Accepted) << c.typed;
+        EXPECT_EQ(d.Answer().toStdString(), c.answer) << c.typed << " " << c.keys.size();
+    }
+}
+
+TEST(Completion, AfterAManualItsNodeNames) {
+    auto typing = std::make_shared<Typing>();
+    auto keyed = std::make_shared<std::vector<std::pair<QString, QString>>>();
+    MainWindowOptions o;
+    o.ask = [keyed](AskDialog& d) {
+        d.show();
+        d.Edit()->setFocus();
+        for (const auto& [typed, expect] : *keyed) {
+            QTest::keyClicks(d.Edit(), typed);
+            if (QWidget* p = QApplication::activePopupWidget()) p->hide();
+            Press(d, Qt::Key_Tab);
+            EXPECT_EQ(d.Edit()->text().toStdString(), expect.toStdString());
+        }
+        return true;
+    };
+    Reader r(o);
+    r.w->engine().infoPath = {DataDir()};
+    // The manual's name, then that manual's nodes; the document shown stays until the jump.
+    *keyed = {{"(sam", "(sample)"}, {"Adv", "(sample)Advanced Topics"}};
+    r.Keys("g");
+    EXPECT_EQ(r.Title(), "Quillet - Advanced Topics");
+    // The current manual's own nodes after its name, and a name that is no manual.
+    *keyed = {{"(reading)Alpha T", "(reading)Alpha Two"}};
+    r.Keys("g");
+    EXPECT_EQ(r.Node(), "Alpha Two");
+    *keyed = {{"(nosuch)Al", "(nosuch)Al"}};
+    r.Keys("g");
+    EXPECT_EQ(r.dialogs.messages.size(), 1u);
 }
 
 }  // namespace

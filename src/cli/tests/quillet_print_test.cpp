@@ -80,8 +80,7 @@ TEST(QuilletPrint, LinksWithTheirTargets) {
               "menu\t233\t10\tInstalling\n"
               "menu\t273\t11\tDetails of the Configuration\n");
     testing::TempDir dir;
-    dir.Write("e",
-              "x\n\x1f\nFile: e,  Node: Top\n\n* Tab\there: a\\b\tc.\n* Open: never ends\n\nend\n");
+    dir.Write("e", "x\n\x1f\nFile: e,  Node: Top\n\n* Tab\there: a\\b\tc.\n* Open:    .\n\nend\n");
     Result esc = RunPrint("--links " + dir.path() + "e Top");
     EXPECT_EQ(esc.out, "menu\t24\t8\ta\\\\b\\tc\nmenu\t43\t4\t-\n");
 }
@@ -98,6 +97,20 @@ TEST(QuilletPrint, WrongUsage) {
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
     }
+}
+
+TEST(QuilletPrint, HelpAndVersionOnStandardOutput) {
+    Result help = RunPrint("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: quillet-print FILE [NODE]", 0), 0u);
+    Result version = RunPrint("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n')),
+              std::string("quillet-print ") + QUILLET_VERSION);
+    EXPECT_NE(version.out.find("GPL-3.0-or-later"), std::string::npos);
+    // Only alone: beside other arguments they are wrong usage.
+    EXPECT_EQ(RunPrint("--version --nodes x").status, 2);
 }
 
 TEST(QuilletPrint, MemoryRunningOutIsTheLoadersErrorNotACrash) {
@@ -215,6 +228,21 @@ TEST(QuilletPrint, ManPagesFormattedAtAWidth) {
     Result missing = RunPrint("'man:no-such-page-quillet(1)'");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "No man page \"no-such-page-quillet(1)\" was found.\n");
+}
+
+TEST_F(PrintSearch, AFileThatIsNoIndexIsLeftUntouched) {
+    std::string notes = dir_.Write("notes.txt", "my notes\n");
+    Result r = RunPrint("--search hawk --db " + notes);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quillet-print: " + notes +
+                         " is not a library index of Quillet's: it is left untouched\n");
+    std::ifstream f(notes);
+    std::string kept((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "my notes\n");
+    // Its own index, named again, is used.
+    EXPECT_EQ(RunPrint("--search hawk --db " + db_).status, 0);
+    EXPECT_EQ(RunPrint("--search hawk --db " + db_).status, 0);
 }
 
 }  // namespace

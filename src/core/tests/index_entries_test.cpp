@@ -44,6 +44,7 @@ TEST(IndexEntries, EntryLines) {
         {"* Menu:\n\n", {}},
         {"* entry:\n", {}},
         {"* : Node.\n", {}},
+        {"* ::                 Colons.   (line 6)\n", {{":", "Colons", 6}}},  // the entry for ":"
         {"Text that * mentions: a star.\n", {}},
         {"* last: Node. (line 3)", {{"last", "Node", 3}}},  // no line feed at the end
         {"* crlf: Node. (line 5)\r\n", {{"crlf", "Node", 5}}},

@@ -4,10 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+
+#include "core/index_entries.h"
+#include "core/info_loader.h"
+#include "core/node_jump.h"
+#include "support/test_engine.h"
 
 namespace quillet {
 namespace {
+
+using testing::DataDir;
+using testing::TestEngine;
 
 // The target a click in the mark that starts at `label` follows.
 std::optional<std::string> Target(const std::string& T, const std::string& label, LinkKind kind) {
@@ -17,8 +26,9 @@ std::optional<std::string> Target(const std::string& T, const std::string& label
 }
 
 TEST(LinkTarget, EveryForm) {
+    using namespace std::string_literals;
     struct Case {
-        const char* text;
+        std::string text;
         const char* label;
         LinkKind kind;
         std::optional<std::string> target;
@@ -29,7 +39,7 @@ TEST(LinkTarget, EveryForm) {
         {"\n* Label:     Spaced Target.\n", "Label", LinkKind::Menu, "Spaced Target"},
         {"\n* Label: Target, more\n", "Label", LinkKind::Menu, "Target"},
         {"\n* Label: containers.Map.\n", "Label", LinkKind::Menu, "containers.Map"},
-        {"\n* Label: No end at all\n", "Label", LinkKind::Menu, std::nullopt},
+        {"\n* Label: No end at all\n", "Label", LinkKind::Menu, "No end at all"},
         {"\n* Label:    .\n", "Label", LinkKind::Menu, std::nullopt},  // blanks only: no jump
         {"\n* Label: .\n", "Label", LinkKind::Menu, ""},               // empty: the Top node
         {"See *note Name:: here", "Name", LinkKind::Note, "Name"},
@@ -39,10 +49,89 @@ TEST(LinkTarget, EveryForm) {
         {"See *note Label:   Far  Target. here", "Label", LinkKind::Note, "Far Target"},
         {"See *note Label: (other)Node\nname.", "Label", LinkKind::Note, "(other)Node name"},
         {"(*note Label: Node name.)", "Label", LinkKind::Note, "Node name"},
-        {"*note text: containers.Map.", "text", LinkKind::Note, "containers.Map"},
+        {"See *note text: containers.Map.", "text", LinkKind::Note, "containers.Map"},
         {"See *note Label: never ends", "Label", LinkKind::Note, std::nullopt},
+        // A menu entry's target ends with its line, also without its final period.
+        {"\n* Label: Target\n   described.\n", "Label", LinkKind::Menu, "Target"},
+        {"\n* Label: Target\r\n", "Label", LinkKind::Menu, "Target"},
+        {"\n* Label: Target", "Label", LinkKind::Menu, "Target"},
+        {"\n* Label:\tTarget.\n", "Label", LinkKind::Menu, "Target"},
+        {"\n* Label: \n  Next.\n", "Label", LinkKind::Menu, std::nullopt},
+        // Outside an index the label ends at its first colon.
+        {"\n* A: B: C.\n", "A", LinkKind::Menu, "B: C"},
+        // In an index node it runs to the last colon before a blank.
+        {"\0\b[index\0\b]\n* ly:minimal-breaking:   Line breaking.  (line 6)\n"s,
+         "ly:", LinkKind::Menu, "Line breaking"},
+        {"\0\b[index\0\b]\n* for: BTA Registers: ARC-Regs.   (line 6)\n"s, "for", LinkKind::Menu,
+         "ARC-Regs"},
+        {"\0\b[index\0\b]\n* ::  Colon.   (line 6)\n"s, "::", LinkKind::Menu, "Colon"},
+        {"\0\b[index\0\b]\n* Name::  (line 6)\n"s, "Name", LinkKind::Menu, "Name"},
+        // Names quoted between DELs keep their colons; the quotes are no part of them.
+        {"\n* \x7f"
+         "a:b\x7f::  comment\n",
+         "\x7f", LinkKind::Menu, "a:b"},
+        {"\n* Label: \x7f"
+         "a:b. c\x7f.\n",
+         "Label", LinkKind::Menu, "a:b. c"},
+        {"See *note \x7f"
+         "a:b\x7f:: here",
+         "\x7f", LinkKind::Note, "a:b"},
+        {"See *note L: \x7f"
+         "a, b\x7f, here",
+         "L:", LinkKind::Note, "a, b"},
+        {"See *note L: \x7f"
+         "a:b never closed",
+         "L:", LinkKind::Note, std::nullopt},
+        // A period before "]" ends a target.
+        {"[*note TOMSRP: RFC2945.]", "TOMSRP", LinkKind::Note, "RFC2945"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Target(c.text, c.label, c.kind), c.target) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Target(c.text, c.label, c.kind), c.target) << c.text;
+        // The mark the node view makes there leads to the same target.
+        const auto at = static_cast<int32_t>(c.text.find(c.label));
+        std::vector<LinkMark> marks = MarkLinks(c.text);
+        auto m = std::find_if(marks.begin(), marks.end(),
+                              [&](const LinkMark& k) { return k.offset == at; });
+        ASSERT_NE(m, marks.end()) << c.text;
+        EXPECT_EQ(m->kind, c.kind) << c.text;
+        EXPECT_EQ(m->target, c.target) << c.text;
+    }
+}
+
+// The same forms as makeinfo writes them (tests/data/src/links.texi): each label as the
+// view marks it, and where it leads.
+TEST(MarkLinks, MakeinfoNamesWithColons) {
+    TestEngine t;
+    ASSERT_TRUE(OpenFile(t.e, DataDir() + "links.info"));
+    struct Case {
+        const char* node;
+        const char* label;
+        std::optional<std::string> target;
+    } cases[] = {
+        {"Colons",
+         "\x7f"
+         "a:b\x7f",
+         "a:b"},
+        {"Colons", "the label", "a:b"},
+        {"Colons", "TOMSRP", "RFC2945"},
+        {"Index", ":", "Colons"},
+        {"Index", "Auxiliary registers for: BTA Registers", "ARC-Regs"},
+        {"Index", "ly:minimal-breaking", "Colons"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(GoToNode(t.e, c.node, true)) << c.node;
+        const std::string& T = t.doc().NodeText;
+        bool found = false;
+        for (const LinkMark& m : t.doc().NodeLinks) {
+            if (T.compare(static_cast<size_t>(m.offset), static_cast<size_t>(m.length), c.label) !=
+                0)
+                continue;
+            found = true;
+            EXPECT_EQ(m.target, c.target) << c.label;
+        }
+        EXPECT_TRUE(found) << c.label;
+    }
+    EXPECT_TRUE(t.dialogs.messages.empty());
 }
 
 TEST(LinkTarget, BlueWithoutAStarIsInvalid) {
@@ -55,9 +144,9 @@ TEST(LinkTarget, BlueWithoutAStarIsInvalid) {
 // parentheses meet in every order.
 std::string RandomText(std::mt19937& rng, size_t length) {
     static const std::string pieces[] = {
-        "*",    "* ",   "*note ", "*Note ", "*note\n", "*NOTE\t", "*note\r\n", "*note\r",
-        "note", ":",    "::",     ". ",     ".",       ",",       "(",         ")",
-        "\n",   "\n* ", " ",      "a",      "Node",    "\r\n",    "\t",        "x.y"};
+        "*", "* ", "*note ", "*Note ", "*note\n", "*NOTE\t", "*note\r\n", "*note\r", "note",
+        ":", "::", ". ",     ".",      ",",       "(",       ")",         "\n",      "\n* ",
+        " ", "a",  "Node",   "\r\n",   "\t",      "x.y",     "\x7f",      "]",       ".]"};
     std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
     std::string T;
     while (T.size() < length) T += pieces[pick(rng)];
@@ -68,7 +157,9 @@ TEST(MarkLinks, EveryMarkLeadsWhereAClickOnItWould) {
     std::mt19937 rng(20261222);
     size_t checked = 0;
     for (int round = 0; round < 3000; ++round) {
-        const std::string T = RandomText(rng, 20 + static_cast<size_t>(round % 200));
+        // Every third text is an index node's, whose menu labels may hold colons.
+        const std::string T = (round % 3 == 0 ? std::string(kIndexMarker) : std::string()) +
+                              RandomText(rng, 20 + static_cast<size_t>(round % 200));
         for (const LinkMark& m : MarkLinks(T)) {
             ASSERT_EQ(m.target, LinkTarget(T, m.offset, m.kind).target)
                 << "text: " << T << "\nat " << m.offset;
@@ -92,10 +183,10 @@ TEST(MarkLinks, TargetsReachingIntoLaterLinksStayWhole) {
 }
 
 TEST(MarkLinks, OverlappingTargetsAreBoundedTogether) {
-    // Every entry's target runs on to the one period at the end: without a bound the
-    // targets together would hold about (entries * text) / 2 bytes.
+    // Every reference's target runs on to the one period at the end: without a bound the
+    // targets together would hold about (references * text) / 2 bytes.
     std::string T = "\n";
-    for (int i = 0; i < 40000; ++i) T += "* e" + std::to_string(i) + ": t (\n";
+    for (int i = 0; i < 40000; ++i) T += "*note e" + std::to_string(i) + ": t (\n";
     T += ") end.";
     std::vector<LinkMark> marks = MarkLinks(T);
     ASSERT_EQ(marks.size(), 40000u);
@@ -109,7 +200,7 @@ TEST(MarkLinks, OverlappingTargetsAreBoundedTogether) {
     EXPECT_LT(withTarget, marks.size());
     // Taken in text order while they fit: the first, the whole rest of the text, does.
     ASSERT_TRUE(marks[0].target);
-    EXPECT_EQ(marks[0].target->substr(0, 8), "t ( * e1");
+    EXPECT_EQ(marks[0].target->substr(0, 12), "t ( *note e1");
 }
 
 }  // namespace

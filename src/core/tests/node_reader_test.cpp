@@ -199,10 +199,10 @@ TEST(NodeReader, AMenuEntryOnTheNodesLastLineIsALink) {
     } cases[] = {
         {"* Menu:\n\n* sed: (sed).\n", "sed",
          "(sed)"},  // as the dir file ends: the line end is cut off
-        {"* Menu:\n\n* sed: (sed).", "sed", std::nullopt},  // the cut takes the period: no target
+        {"* Menu:\n\n* sed: (sed).", "sed", "(sed)"},  // the cut takes the period: the end ends it
         {"* Menu:\n\n* Last::\n\x1f\nFile: a,  Node: M\n", "Last", "Last"},
-        {"* Menu:\n\n* Heading:\n", "", std::nullopt},  // nothing after the colon
-        {"* Menu:\n\n* Open: no end\n", "Open", std::nullopt},
+        {"* Menu:\n\n* Heading:\n", "", std::nullopt},      // nothing after the colon
+        {"* Menu:\n\n* Open: no end\n", "Open", "no end"},  // the line's end ends it
     };
     for (const Case& c : cases) {
         Reader r;

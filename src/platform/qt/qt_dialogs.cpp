@@ -5,9 +5,11 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QUrl>
 
+#include "platform/qt/plain_text.h"
 #include "platform/qt/text_codec.h"
 
 namespace quillet {
@@ -18,15 +20,19 @@ void QtDesktop::OpenAddress(const std::string& address) {
 
 void QtDialogs::MessageBox(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, "Quillet", DecodeText(text), QMessageBox::Ok, parent_);
+    ShowPlain(&box);  // the text names nodes, files and arguments
     box.exec();
 }
 
 std::string QtDialogs::InputBox(const std::string& prompt, const std::string& defaultText) {
-    bool ok = false;
-    QString answer = QInputDialog::getText(parent_, "Quillet", QString::fromStdString(prompt),
-                                           QLineEdit::Normal, DecodeText(defaultText), &ok);
-    if (!ok) return std::string();
-    return EncodeText(answer);
+    QInputDialog box(parent_);
+    box.setWindowTitle("Quillet");
+    box.setInputMode(QInputDialog::TextInput);
+    box.setLabelText(DecodeText(prompt));
+    box.setTextValue(DecodeText(defaultText));
+    for (QLabel* l : box.findChildren<QLabel*>()) ShowPlain(l);
+    if (box.exec() != QDialog::Accepted) return std::string();
+    return EncodeText(box.textValue());
 }
 
 QString QtFilter(const std::string& filter) {
