@@ -15,6 +15,7 @@ class FileSystem;
 class Dialogs;
 class MainSurface;
 class DocumentView;
+class DocumentSource;
 
 // The enabling operations of the navigation commands (true: enabled).
 class CommandStates {
@@ -64,6 +65,8 @@ struct Engine {
     // looked for, and whose dir files make the Directory; none for a front end that reads
     // only the files it is given.
     std::vector<std::string> infoPath;
+    // The other kinds of document the node jump can show (man pages), asked in turn.
+    std::vector<DocumentSource*> sources;
 };
 
 }  // namespace quillet
