@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/display_options.h"
 #include "core/document_state.h"
 
 namespace quillet {
@@ -67,6 +68,8 @@ struct Engine {
     std::vector<std::string> infoPath;
     // The other kinds of document the node jump can show (man pages), asked in turn.
     std::vector<DocumentSource*> sources;
+    // How nodes are drawn; a change shows the node again (ShowNodeAgain).
+    DisplayOptions display;
 };
 
 }  // namespace quillet
