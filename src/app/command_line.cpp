@@ -3,16 +3,18 @@
 
 #include <cctype>
 
+#include "man/man_ref.h"
 #include "platform/version.h"
 
 namespace quillet {
 
 const char* const kUsage =
-    "usage: quillet [FILE | MANUAL | (MANUAL)NODE | info:MANUAL#NODE | info://MANUAL/NODE]\n"
+    "usage: quillet [FILE | MANUAL | (MANUAL)NODE | info:MANUAL#NODE | info://MANUAL/NODE\n"
+    "                | PAGE(SECTION) | man:PAGE | man:PAGE.SECTION | PAGE-FILE]\n"
     "\n"
     "Opens an Info file, or a manual found along the Info path (INFOPATH, else\n"
     "~/.local/share/info, /usr/local/share/info, /usr/share/info), at its Top node or\n"
-    "the node named.\n"
+    "the node named; or a man page, formatted by the system's man.\n"
     "\n"
     "  --help     this text\n"
     "  --version  the program's version\n";
@@ -75,6 +77,17 @@ StartRequest ParseArguments(const std::vector<std::string>& args,
     if (a.empty() || (a[0] == '-' && a != "-")) {
         r.kind = StartRequest::Kind::Bad;
         r.bad = a;
+        return r;
+    }
+    // A man page: "ls(1)", a man: address, or a page file such as /x/ls.1.gz.
+    if (ParseManAddress(a) || ParseManReference(a)) {
+        r.kind = StartRequest::Kind::Page;
+        r.path = a;
+        return r;
+    }
+    if (LooksLikeManFile(a) && isFile(a)) {
+        r.kind = StartRequest::Kind::Page;
+        r.path = "man:" + a;
         return r;
     }
     if (StartsWith(a, "info://")) {

@@ -119,6 +119,7 @@ struct DocumentState {
     bool Sourced = false;
     std::vector<DocumentPart> Parts;
     std::string SourcedPath;
+    std::vector<StyleRun> SourcedStyles;
 
     static const std::string NoFile;
 };

@@ -22,6 +22,7 @@ void LeaveSourced(DocumentState& d) {
     d.Sourced = false;
     d.Parts.clear();
     d.SourcedPath.clear();
+    d.SourcedStyles.clear();
     d.CurFile.clear();
     d.NodeText.clear();
     d.NodeLinks.clear();
@@ -66,6 +67,7 @@ bool GoToSourced(Engine& e, DocumentSource& source, const NodeRef& ref, bool upd
 
     ShownText shown = e.view.ShowsCharacters() ? PresentPlainText(d.NodeText) : ShownText();
     shown.links = std::move(doc.links);
+    d.SourcedStyles = doc.styles;
     shown.styles = std::move(doc.styles);
     e.view.ShowNodeText(d.NodeText, std::move(shown));
     e.commands.SetPrevious(false);
