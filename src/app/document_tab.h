@@ -14,6 +14,7 @@
 #include "app/commands.h"
 #include "app/layout.h"
 #include "app/pages/page_host.h"
+#include "man/man_source.h"
 #include "nav/index_lookup.h"
 
 class QWidget;
@@ -58,12 +59,17 @@ class DocumentTab : public QObject, public PageHost {
     // the Library page, is in front).
     void ShowPages(int frame);
     int ShownPage() const { return shown_; }
+    // The display line holding byte `offset` of the node comes to the top of the view
+    // when the Document page is next shown (a document opened or restored behind).
+    void PlaceWhenShown(int32_t offset) { pendingTop_ = offset; }
     // The window's page tab `n` (1 to 6) is now selected and this document is in front.
     void PageSelected(int n);
 
     void SetDescFont(const QString& family, int points);
     // The caption for this document's node ("Quillet" with none).
     const QString& Title() const { return title_; }
+    // The node's name for the document's tab ("Quillet" with none).
+    const QString& TabText() const { return tabText_; }
     // Whether Back, Forward, Directory, Previous, Next and Up can run now.
     bool CanRun(Command c) const;
 
@@ -99,6 +105,7 @@ class DocumentTab : public QObject, public PageHost {
     MainLayout layout_;
     std::unique_ptr<EngineLink> link_;
     std::unique_ptr<Engine> engine_;
+    ManSource manPages_;  // man pages, besides the Info files
     DocumentPage* document_ = nullptr;
     DetailsPage* details_ = nullptr;
     ContentsPage* contents_ = nullptr;
@@ -106,6 +113,7 @@ class DocumentTab : public QObject, public PageHost {
     FindPage* find_ = nullptr;
     std::array<QWidget*, kDocumentPages> pages_{};
     int shown_ = 0;
+    int32_t pendingTop_ = -1;
     // What the Details page shows, kept for it until it is built.
     struct DetailsShown {
         QString path, modified, preamble, fontFamily;
@@ -113,6 +121,7 @@ class DocumentTab : public QObject, public PageHost {
         bool told = false;  // a file's details were given (else the page's own defaults)
     } detailsShown_;
     QString title_ = "Quillet";
+    QString tabText_ = "Quillet";
     std::array<bool, kCommandCount> on_{};
 };
 

@@ -211,6 +211,15 @@ void MainWindow::OpenRequested(const StartRequest& r) {
                 FollowRequestItems(r.items);
             return;
         }
+        case StartRequest::Kind::Page: {
+            // A page file given by a relative path is named by its full one.
+            std::string page = r.path;
+            if (page.rfind("man:", 0) == 0 && page.size() > 4 && page[4] != '/' &&
+                IsRegularFile(page.substr(4)))
+                page = "man:" + AbsoluteStartPath(page.substr(4));
+            GoToNode(engine(), NodeRef::InFile(page), true);
+            return;
+        }
         case StartRequest::Kind::Bad:
             messages_->MessageBox("Cannot open \"" + r.bad + "\".\n\n" + kUsage);
             return;
@@ -305,6 +314,8 @@ void MainWindow::ReadSettings() {
 void MainWindow::ApplyFont(const std::string& name, int16_t size) {
     // The whole text takes the font, which also becomes the base font of every node, in
     // every document.
+    fontName_ = name;
+    fontSize_ = size;
     for (auto& t : tabs_) {
         RichTextView& v = t->Document().View();
         v.SetBaseFont(QString::fromStdString(name), size);
