@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 
 #include "app/desktop_input.h"
+#include "app/escape_keys.h"
 #include "app/icons/painted_icons.h"
 #include "app/name_finder.h"
 #include "app/pages/contents_page.h"
@@ -89,6 +90,7 @@ MainWindow::MainWindow(MainWindowOptions options) {
     hands.forward = [this] { Run(Command::Forward); };
     new DesktopInput(this, std::move(hands));
     statusBar()->setObjectName("StatusBar");
+    new EscapeKeys(*this, *menuBar());
 
     // Design size, and the smallest the window may become.
     resize(ToPixelsX(kDesignWidth), ToPixelsY(kDesignHeight));
