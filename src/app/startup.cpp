@@ -198,6 +198,10 @@ void MainWindow::OpenRequest(const StartRequest& r) {
             return;
         }
         case StartRequest::Kind::Manual: {
+            if (!IsManualName(r.manual)) {
+                dialogs_->MessageBox(NotAManualName(r.manual));
+                return;
+            }
             std::vector<std::string> folders{d.CurDir};
             folders.insert(folders.end(), engine_->infoPath.begin(), engine_->infoPath.end());
             if (FolderHolding(r.manual, folders).empty()) {

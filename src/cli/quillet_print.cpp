@@ -101,8 +101,8 @@ void Load(Engine& e, const std::string& file) {
 
 // Brings the library index up to date (progress on standard error), then prints the
 // best 50 results.
-int SearchLibrary(const std::string& query, const std::string& db) {
-    Library library(db, InfoPathFolders());
+int SearchLibrary(const std::string& query, const std::string& db, IndexFileRole role) {
+    Library library(db, InfoPathFolders(), role);
     bool shown = false;
     UpdateReport r = library.Update([&](const UpdateProgress& p) {
         if (p.done == p.total && !shown) return;
@@ -112,15 +112,22 @@ int SearchLibrary(const std::string& query, const std::string& db) {
     if (shown) {
         std::fprintf(stderr, r.skipped ? " (%d could not be read)\n" : "\n", r.skipped);
     }
+    if (r.access == IndexAccess::Refused) {
+        std::fprintf(stderr, "quillet-print: %s\n", AccessMessage(r.access, db).c_str());
+        return 2;
+    }
     if (!r.error.empty()) {
         std::fprintf(stderr, "Library %s: %s\n", db.c_str(), r.error.c_str());
         return 1;
     }
+    // An index that cannot be written is searched as it is; that it is behind is told.
+    bool told = r.access != IndexAccess::Writable && r.stale;
+    if (told) std::fprintf(stderr, "%s\n", AccessMessage(r.access, db).c_str());
     for (const SearchHit& h : library.Search(query, 50, false)) {
         Write(Escaped(h.manual) + "\t" + Escaped(h.node) + "\t" + NumStr(h.line) + "\t" +
               KindName(h.kind) + "\t" + Escaped(h.snippet) + "\n");
     }
-    return 0;
+    return told ? 1 : 0;
 }
 
 int Run(int argc, char** argv) {
@@ -149,7 +156,8 @@ int Run(int argc, char** argv) {
     InitGlobals();
 
     if ((args.size() == 2 || (args.size() == 4 && args[2] == "--db")) && args[0] == "--search") {
-        return SearchLibrary(args[1], args.size() == 4 ? args[3] : DefaultLibraryFile());
+        if (args.size() == 4) return SearchLibrary(args[1], args[3], IndexFileRole::Named);
+        return SearchLibrary(args[1], DefaultLibraryFile(), IndexFileRole::Cache);
     }
 
     if (args.size() == 2 && args[0] == "--nodes") {

@@ -101,9 +101,17 @@ bool IsRegularFile(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+bool IsManualName(const std::string& name) {
+    return name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+std::string NotAManualName(const std::string& name) {
+    return "No manual \"" + name + "\": a manual's name holds no \"/\" and no \"..\".";
+}
+
 std::string FolderHolding(const std::string& fileName, const std::vector<std::string>& folders,
                           const PathTest& exists) {
-    if (fileName.empty()) return std::string();
+    if (fileName.empty() || !IsManualName(fileName)) return std::string();
     const std::vector<std::string> names = LoaderNames(fileName);
     for (const std::string& folder : folders) {
         for (const std::string& n : names) {

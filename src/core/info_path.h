@@ -27,9 +27,16 @@ std::vector<std::string> InfoPathFolders();
 // True when a regular file (or a link to one) is there.
 bool IsRegularFile(const std::string& path);
 
+// True when `name` can name a manual looked up in a folder: it holds no "/" and no "..",
+// so it cannot reach outside the folder (a path goes through the file form instead).
+bool IsManualName(const std::string& name);
+// What the reader is told when a manual's name is not one.
+std::string NotAManualName(const std::string& name);
+
 // The first folder in which one of the names the loader tries for a main file exists
 // (`LoaderNames`, each also with ".gz"); "" when none. "(name)" references that the
-// current directory cannot serve are looked up this way.
+// current directory cannot serve are looked up this way. "" for a name that is no
+// manual's name (`IsManualName`).
 std::string FolderHolding(const std::string& fileName, const std::vector<std::string>& folders,
                           const PathTest& exists = IsRegularFile);
 

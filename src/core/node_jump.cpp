@@ -6,6 +6,7 @@
 
 #include "core/file_cache.h"
 #include "core/info_loader.h"
+#include "core/info_path.h"
 #include "core/merged_dir.h"
 #include "core/node_reader.h"
 #include "platform/dialogs.h"
@@ -83,6 +84,14 @@ bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
     std::string file;
     if (ref.hasFile) {
         file = ref.file;
+        // "(manual)" names a manual beside the document or on the Info path, never a path
+        // that climbs out of their folders; a sub-file of the document in hand keeps the
+        // name its tag table gave it (the loader checked that one stays in the folder).
+        if (!IsManualName(file) && SubFileOfPath(d, d.CurDir + file) < 0) {
+            e.surface.LoadingEnded();
+            e.dialogs.MessageBox(NotAManualName(file));
+            return false;
+        }
         if (!NamesCurrentDocument(file, d.DocumentFile())) {
             // "(dir)" is the Directory of every Info path folder; another manual that the
             // current directory does not hold is looked for along the Info path.

@@ -17,6 +17,7 @@
 #include "core/index_entries.h"
 #include "core/info_path.h"
 #include "library/hit_placement.h"
+#include "library/index_identity.h"
 #include "library/manual_reader.h"
 #include "library/shown_text.h"
 #include "library/sqlite_db.h"
@@ -26,7 +27,10 @@ namespace quillet {
 namespace {
 
 // Bumped whenever the tables or what goes into them change: an older file is rebuilt.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
+
+// The longest node text a record may state: a record stating more is damaged.
+constexpr uint64_t kLongestStoredText = 1ull << 30;
 
 // Text written between two commits of an update, at most, and the longest time a batch
 // stays open.
@@ -51,7 +55,8 @@ CREATE TABLE nodes(
     title TEXT NOT NULL,     -- the three indexed columns, as indexed
     entries TEXT NOT NULL,   -- the index entries that point here, one a line
     lines TEXT NOT NULL,     -- their lines
-    body BLOB NOT NULL       -- the shown text after the header line, compressed
+    body BLOB NOT NULL,      -- the shown text after the header line, compressed
+    size INTEGER NOT NULL    -- the bytes of that text: its frame must state the same
 );
 CREATE INDEX nodes_by_manual ON nodes(manual);
 CREATE INDEX nodes_by_fold ON nodes(fold);
@@ -68,7 +73,7 @@ CREATE INDEX entries_by_fold ON entries(fold);
 CREATE INDEX entries_by_manual ON entries(manual);
 CREATE TABLE probes(path TEXT PRIMARY KEY, signature TEXT NOT NULL, info INTEGER NOT NULL);
 CREATE VIRTUAL TABLE fts USING fts5(title, entries, body, content='',
-    tokenize='unicode61 remove_diacritics 2');
+    tokenize='unicode61 remove_diacritics 2', prefix='2 3');
 )sql";
 
 // --- Stored text: one zstd frame, which records its size.
@@ -81,9 +86,13 @@ std::string Compress(ZSTD_CCtx* c, std::string_view text) {
     return out;
 }
 
-bool Decompress(std::string_view stored, std::string& out) {
+// False when the frame is damaged: it must state the size its record states, and that
+// within bounds, before anything is allocated for it.
+bool Decompress(std::string_view stored, int64_t size, std::string& out) {
     unsigned long long n = ZSTD_getFrameContentSize(stored.data(), stored.size());
-    if (n == ZSTD_CONTENTSIZE_ERROR || n == ZSTD_CONTENTSIZE_UNKNOWN || n > (1ull << 31))
+    if (size < 0 || static_cast<uint64_t>(size) > kLongestStoredText ||
+        n != static_cast<uint64_t>(size) ||
+        ZSTD_findFrameCompressedSize(stored.data(), stored.size()) != stored.size())
         return false;
     out.resize(static_cast<size_t>(n));
     thread_local std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> d(ZSTD_createDCtx(),
@@ -179,33 +188,86 @@ void RemoveDatabaseFiles(const std::string& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
 }
 
-// Opens the database, made anew when it is missing, of another version or no database.
-Database OpenChecked(const std::string& path, bool& rebuilt) {
+bool MayReplace(const IndexFileCheck& c, IndexFileRole role) {
+    switch (c.kind) {
+        case IndexFileKind::Missing:
+        case IndexFileKind::Empty:
+        case IndexFileKind::Current:
+        case IndexFileKind::Older:
+            return true;
+        case IndexFileKind::Foreign:
+            return role == IndexFileRole::Cache && !c.symlink;
+        case IndexFileKind::Newer:
+        case IndexFileKind::NotRegular:
+            return false;
+    }
+    return false;
+}
+
+// What keeps the file from being written when it is ours to write: a read-only file, or a
+// folder where the write-ahead log cannot be made.
+bool CanWrite(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    return ::access(path.c_str(), W_OK) == 0 &&
+           ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
+// Opens the database for writing, made anew when it is missing, older, damaged or (a
+// cache file) no index at all. When it is not to be written, gives no database and
+// `access` says why.
+Database OpenChecked(const std::string& path, IndexFileRole role, bool& rebuilt,
+                     IndexAccess& access) {
     for (int attempt = 0;; ++attempt) {
+        IndexFileCheck c = CheckIndexFile(path, kSchemaVersion);
+        if (c.kind == IndexFileKind::Newer) {
+            access = IndexAccess::Newer;
+            return Database();
+        }
+        if (!MayReplace(c, role)) {
+            access = IndexAccess::Refused;
+            return Database();
+        }
+        if (c.kind != IndexFileKind::Missing && !CanWrite(path)) {
+            access = IndexAccess::ReadOnly;
+            return Database();
+        }
+        access = IndexAccess::Writable;
+        if (c.kind == IndexFileKind::Foreign || c.kind == IndexFileKind::Older) {
+            RemoveDatabaseFiles(path);
+            rebuilt = true;
+        }
         try {
             Database db(path);
             db.Exec("PRAGMA journal_mode=WAL");
             db.Exec("PRAGMA synchronous=NORMAL");
-            Statement v = db.Prepare("PRAGMA user_version");
-            v.Step();
-            int64_t version = v.Int(0);
-            v = Statement();
-            if (version == kSchemaVersion) return db;
-            Statement t = db.Prepare("SELECT count(*) FROM sqlite_master");
-            t.Step();
-            bool emptyFile = t.Int(0) == 0;
-            t = Statement();
-            if (!emptyFile) throw DbError(SQLITE_NOTADB, "old version");
+            // Looked at inside the write lock: another Quillet may be making the file.
             Transaction tr(db);
+            Statement v = db.Prepare(
+                "SELECT (SELECT user_version FROM pragma_user_version), (SELECT application_id "
+                "FROM pragma_application_id), (SELECT count(*) FROM sqlite_master)");
+            v.Step();
+            int64_t version = v.Int(0), app = v.Int(1), objects = v.Int(2);
+            v = Statement();
+            if (version == kSchemaVersion && app == kIndexApplicationId) {
+                tr.Commit();
+                return db;
+            }
+            if (objects != 0) throw DbError(SQLITE_NOTADB, "no index of this version");
             db.Exec(kSchema);
             // Fewer, larger merges while manuals are added one transaction at a time.
             db.Exec("INSERT INTO fts(fts, rank) VALUES('automerge', 8)");
+            db.Exec(("PRAGMA application_id=" + std::to_string(kIndexApplicationId)).c_str());
             db.Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
             tr.Commit();
             rebuilt = true;
             return db;
         } catch (const DbError& e) {
-            if (attempt > 0 || !(e.Damaged() || e.what() == std::string("old version"))) throw;
+            // Looked at again before anything is removed: the file must still be ours.
+            if (attempt > 0 || !e.Damaged()) throw;
+            if (!MayReplace(CheckIndexFile(path, kSchemaVersion), role)) {
+                access = IndexAccess::Refused;
+                return Database();
+            }
             RemoveDatabaseFiles(path);
             rebuilt = true;
         }
@@ -213,6 +275,20 @@ Database OpenChecked(const std::string& path, bool& rebuilt) {
 }
 
 }  // namespace
+
+std::string AccessMessage(IndexAccess access, const std::string& path) {
+    switch (access) {
+        case IndexAccess::Writable:
+            return "";
+        case IndexAccess::ReadOnly:
+            return path + " is read-only: the library is searched but cannot be updated";
+        case IndexAccess::Newer:
+            return path + " is the index of a newer Quillet: it is searched but not updated";
+        case IndexAccess::Refused:
+            return path + " is not a library index of Quillet's: it is left untouched";
+    }
+    return "";
+}
 
 const char* KindName(HitKind kind) {
     switch (kind) {
@@ -326,29 +402,43 @@ class IndexWriter {
     explicit IndexWriter(Database& db)
         : db_(db),
           compressor_(ZSTD_createCCtx(), ZSTD_freeCCtx),
-          nodesOf_(db.Prepare("SELECT id, title, entries, body FROM nodes WHERE manual=?1")),
+          nodesOf_(db.Prepare(
+              "SELECT id, title, entries, body, size, seq, name FROM nodes WHERE manual=?1")),
           unindex_(db.Prepare("INSERT INTO fts(fts, rowid, title, entries, body) VALUES('delete', "
                               "?1, ?2, ?3, ?4)")),
           dropNodes_(db.Prepare("DELETE FROM nodes WHERE manual=?1")),
           dropEntries_(db.Prepare("DELETE FROM entries WHERE manual=?1")),
-          addNode_(
-              db.Prepare("INSERT INTO nodes(manual, seq, name, fold, title, entries, lines, body) "
-                         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")),
+          addNode_(db.Prepare(
+              "INSERT INTO nodes(manual, seq, name, fold, title, entries, lines, body, size) "
+              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")),
           index_(db.Prepare("INSERT INTO fts(rowid, title, entries, body) VALUES(?1, ?2, ?3, ?4)")),
           addEntry_(db.Prepare("INSERT INTO entries(manual, seq, fold, text, target, node, line) "
                                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")) {}
 
-    // The manual's nodes and entries leave the tables and the full-text index.
-    void Drop(int64_t manual) {
+    // The manual's nodes and entries leave the tables and the full-text index. The index
+    // keeps no text, so each node's text is needed to take it out: a damaged stored text
+    // is taken from `same`, the manual read again from files unchanged since it was
+    // indexed; without that the whole file is damaged.
+    void Drop(int64_t manual, const BuiltManual* same = nullptr) {
         std::string body;
         nodesOf_.Bind(1, manual);
         while (nodesOf_.Step()) {
-            if (!Decompress(nodesOf_.Text(3), body))
-                throw DbError(SQLITE_CORRUPT, "stored text damaged");
+            std::string_view text = body;
+            if (Decompress(nodesOf_.Text(3), nodesOf_.Int(4), body)) {
+                text = body;
+            } else {
+                int64_t seq = nodesOf_.Int(5);
+                if (!same || seq < 0 || static_cast<uint64_t>(seq) >= same->nodes.size() ||
+                    same->nodes[static_cast<size_t>(seq)].name != nodesOf_.Text(6)) {
+                    nodesOf_.Reset();
+                    throw DbError(SQLITE_CORRUPT, "stored text damaged");
+                }
+                text = same->nodes[static_cast<size_t>(seq)].body;
+            }
             unindex_.Bind(1, nodesOf_.Int(0))
                 .Bind(2, nodesOf_.Text(1))
                 .Bind(3, nodesOf_.Text(2))
-                .Bind(4, body);
+                .Bind(4, text);
             unindex_.Run();
         }
         nodesOf_.Reset();
@@ -367,7 +457,10 @@ class IndexWriter {
             bytes += n.body.size();
             addNode_.Bind(1, manual).Bind(2, seq++).BindBlob(3, n.name).Bind(4, n.fold).Bind(
                 5, n.title);
-            addNode_.Bind(6, n.entries).Bind(7, n.lines).BindBlob(8, stored);
+            addNode_.Bind(6, n.entries)
+                .Bind(7, n.lines)
+                .BindBlob(8, stored)
+                .Bind(9, static_cast<int64_t>(n.body.size()));
             addNode_.Run();
             int64_t id = sqlite3_last_insert_rowid(db_.handle());
             index_.Bind(1, id).Bind(2, n.title).Bind(3, n.entries).Bind(4, n.body);
@@ -557,7 +650,8 @@ class Searcher {
         }
         st = Statement();
         // Where each hit lies, for the few results kept.
-        Statement node = db_.Prepare("SELECT title, entries, lines, body FROM nodes WHERE id = ?1");
+        Statement node =
+            db_.Prepare("SELECT title, entries, lines, body, size FROM nodes WHERE id = ?1");
         Statement hits = db_.Prepare(
             "SELECT quillet_hits(fts, ?2, ?3, ?4) FROM fts WHERE fts MATCH ?1 AND rowid = ?5");
         std::string body;
@@ -568,7 +662,10 @@ class Searcher {
                 continue;
             }
             std::string title(node.Text(0)), entries(node.Text(1)), lines(node.Text(2));
-            if (!Decompress(node.Text(3), body)) body.clear();
+            if (!Decompress(node.Text(3), node.Int(4), body)) {
+                body.clear();
+                damaged_.push_back(id);
+            }
             node.Reset();
             hits.Bind(1, match).Bind(2, title).Bind(3, entries).Bind(4, body).Bind(5, id);
             std::vector<Match> matches;
@@ -613,6 +710,11 @@ class Searcher {
     size_t limit_;
     std::vector<SearchHit> results_;
     std::set<std::pair<std::string, std::string>> seen_;
+    std::vector<int64_t> damaged_;
+
+  public:
+    // The nodes whose stored text was found damaged.
+    const std::vector<int64_t>& Damaged() const { return damaged_; }
 };
 
 }  // namespace
@@ -623,13 +725,17 @@ struct Library::Impl {
     uint64_t generation = 0;  // bumped whenever the file is made anew
     bool madeAnew = false;    // since the last update's report
     uint64_t searchGeneration = 0;
+    IndexAccess searchAccess = IndexAccess::Writable;  // what searchDb was opened for
+    std::mutex damageMutex;
+    std::set<int64_t> damagedNodes;  // found by searching, repaired by the next update
 
     // Opens the checked file for writing; under dbMutex, so that a file made anew is not
-    // still open for searching.
-    Database OpenForWriting(const std::string& path, bool& rebuilt) {
+    // still open for searching. Gives no database when it is not to be written.
+    Database OpenForWriting(const std::string& path, IndexFileRole role, bool& rebuilt,
+                            IndexAccess& access) {
         std::lock_guard<std::mutex> lock(dbMutex);
         bool made = false;
-        Database db = OpenChecked(path, made);
+        Database db = OpenChecked(path, role, made, access);
         if (made || madeAnew) {
             madeAnew = false;
             rebuilt = true;
@@ -639,33 +745,59 @@ struct Library::Impl {
         return db;
     }
 
-    void Discard(const std::string& path) {
+    // Removes a damaged file when it is ours to remove.
+    bool Discard(const std::string& path, IndexFileRole role) {
         std::lock_guard<std::mutex> lock(dbMutex);
         searchDb.Close();
-        RemoveDatabaseFiles(path);
         ++generation;
+        if (!MayReplace(CheckIndexFile(path, kSchemaVersion), role)) return false;
+        RemoveDatabaseFiles(path);
+        return true;
     }
 
-    Database& Searching(const std::string& path) {
-        if (!searchDb || searchGeneration != generation) {
+    // The connection for searching, read-only when the file is not to be written (and
+    // as a file nothing changes when even a lock cannot be taken); under dbMutex.
+    Database& Searching(const std::string& path, IndexAccess access) {
+        if (access == IndexAccess::Refused) throw DbError(SQLITE_PERM, "not searched");
+        if (!searchDb || searchGeneration != generation || searchAccess != access) {
             searchDb.Close();
-            searchDb = Database(path);
+            if (access == IndexAccess::Writable) {
+                searchDb = Database(path);
+            } else {
+                try {
+                    searchDb = Database(path, OpenMode::Read);
+                    searchDb.Exec("SELECT count(*) FROM sqlite_master");
+                } catch (const DbError&) {
+                    searchDb = Database(path, OpenMode::Immutable);
+                }
+            }
             RegisterHits(searchDb);
             searchGeneration = generation;
+            searchAccess = access;
         }
         return searchDb;
     }
+
+    std::set<int64_t> TakeDamaged() {
+        std::lock_guard<std::mutex> lock(damageMutex);
+        return std::exchange(damagedNodes, {});
+    }
 };
 
-Library::Library(std::string dbPath, std::vector<std::string> folders)
-    : dbPath_(std::move(dbPath)), folders_(std::move(folders)), impl_(std::make_unique<Impl>()) {
+Library::Library(std::string dbPath, std::vector<std::string> folders, IndexFileRole role)
+    : dbPath_(std::move(dbPath)),
+      folders_(std::move(folders)),
+      role_(role),
+      impl_(std::make_unique<Impl>()) {
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(dbPath_).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     try {
         bool made = false;
-        impl_->OpenForWriting(dbPath_, made);
+        IndexAccess access = IndexAccess::Writable;
+        impl_->OpenForWriting(dbPath_, role_, made, access);
         impl_->madeAnew = made;
+        access_ = access;
     } catch (const DbError&) {
         // Reported by the first update.
     }
@@ -702,12 +834,22 @@ UpdateReport Library::Update(const ProgressFn& progress) {
     std::lock_guard<std::mutex> lock(updateMutex_);
     UpdateReport report;
     // A search found the file damaged where an update does not look.
-    if (damaged_.exchange(false)) impl_->Discard(dbPath_);
+    if (damaged_.exchange(false)) impl_->Discard(dbPath_, role_);
     for (int attempt = 0;; ++attempt) {
         report = UpdateReport();
         try {
             bool rebuilt = false;
-            Database db = impl_->OpenForWriting(dbPath_, rebuilt);
+            IndexAccess access = IndexAccess::Writable;
+            Database db = impl_->OpenForWriting(dbPath_, role_, rebuilt, access);
+            access_ = access;
+            report.access = access;
+            if (!db) {
+                if (access == IndexAccess::Refused)
+                    report.error = AccessMessage(access, dbPath_);
+                else
+                    report.stale = Stale();
+                return report;
+            }
             report.rebuilt = rebuilt;
             // A large page cache for the index's merges; the log is copied into the file
             // once at the end rather than every few megabytes.
@@ -727,6 +869,16 @@ UpdateReport Library::Update(const ProgressFn& progress) {
             std::vector<InstalledManual> manuals = ManualsOnPath(folders_, isInfo);
             report.total = static_cast<int>(manuals.size());
 
+            // Manuals a search found a damaged text of are indexed again.
+            std::set<int64_t> repair;
+            {
+                Statement of = db.Prepare("SELECT manual FROM nodes WHERE id=?1");
+                for (int64_t node : impl_->TakeDamaged()) {
+                    of.Bind(1, node);
+                    if (of.Step()) repair.insert(of.Int(0));
+                    of.Reset();
+                }
+            }
             std::vector<size_t> todo;
             std::vector<std::string> signatures(manuals.size());
             IndexWriter writer(db);
@@ -737,7 +889,8 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                 for (size_t i = 0; i < manuals.size(); ++i) {
                     signatures[i] = ManualSignature(manuals[i]);
                     auto it = known.find(manuals[i].name);
-                    if (it == known.end() || it->second.signature != signatures[i]) {
+                    if (it == known.end() || it->second.signature != signatures[i] ||
+                        repair.count(it->second.id)) {
                         todo.push_back(i);
                     } else if (it->second.position != static_cast<int64_t>(i)) {
                         setPos.Bind(1, it->second.id).Bind(2, static_cast<int64_t>(i));
@@ -793,13 +946,15 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                 int64_t id = present ? current.Int(0) : 0;
                 bool same = present && current.Text(1) == signatures[i];
                 current.Reset();
-                if (same) {
+                if (same && !repair.count(id)) {
                     ++at.done;
                     if (progress) progress(at);
                     continue;
                 }
                 if (present) {
-                    writer.Drop(id);
+                    // Files unchanged since it was indexed: what was just read is what
+                    // was indexed, and stands in for a damaged stored text.
+                    writer.Drop(id, same ? &b : nullptr);
                     change.Bind(1, id)
                         .Bind(2, m.path)
                         .Bind(3, signatures[i])
@@ -840,7 +995,12 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                 report.error = e.what();
                 return report;
             }
-            impl_->Discard(dbPath_);
+            if (!impl_->Discard(dbPath_, role_)) {
+                access_ = IndexAccess::Refused;
+                report.access = IndexAccess::Refused;
+                report.error = AccessMessage(IndexAccess::Refused, dbPath_);
+                return report;
+            }
         }
     }
 }
@@ -849,7 +1009,7 @@ LibraryCounts Library::Counts() {
     std::lock_guard<std::mutex> lock(impl_->dbMutex);
     LibraryCounts c;
     try {
-        Database& db = impl_->Searching(dbPath_);
+        Database& db = impl_->Searching(dbPath_, access_);
         Statement st = db.Prepare(
             "SELECT (SELECT count(*) FROM manuals WHERE readable = 1), (SELECT count(*) FROM "
             "nodes), "
@@ -867,10 +1027,15 @@ LibraryCounts Library::Counts() {
 }
 
 bool Library::Stale() {
+    if (access_ == IndexAccess::Refused) return false;
     if (damaged_) return true;
+    {
+        std::lock_guard<std::mutex> lock(impl_->damageMutex);
+        if (!impl_->damagedNodes.empty()) return true;
+    }
     std::lock_guard<std::mutex> lock(impl_->dbMutex);
     try {
-        Database& db = impl_->Searching(dbPath_);
+        Database& db = impl_->Searching(dbPath_, access_);
         std::map<std::string, KnownManual> known = KnownManuals(db);
         std::map<std::string, Probe> probes = KnownProbes(db);
         bool unknownProbe = false;
@@ -899,13 +1064,24 @@ bool Library::Stale() {
 }
 
 std::vector<SearchHit> Library::Search(const std::string& text, size_t limit, bool refresh) {
-    if (refresh && !running_ && (damaged_ || Stale())) StartUpdate();
+    if (access_ == IndexAccess::Refused) return {};
+    bool writable = access_ == IndexAccess::Writable;
+    if (refresh && writable && !running_ && (damaged_ || Stale())) StartUpdate();
     SearchQuery q = ParseQuery(text);
     if (q.empty() || limit == 0) return {};
-    std::lock_guard<std::mutex> lock(impl_->dbMutex);
+    std::unique_lock<std::mutex> lock(impl_->dbMutex);
     try {
-        Searcher s(impl_->Searching(dbPath_), q, limit);
-        return s.Run();
+        Searcher s(impl_->Searching(dbPath_, access_), q, limit);
+        std::vector<SearchHit> hits = s.Run();
+        lock.unlock();
+        if (!s.Damaged().empty()) {
+            {
+                std::lock_guard<std::mutex> d(impl_->damageMutex);
+                impl_->damagedNodes.insert(s.Damaged().begin(), s.Damaged().end());
+            }
+            if (refresh && writable && !running_) StartUpdate();
+        }
+        return hits;
     } catch (const DbError& e) {
         impl_->searchDb.Close();
         if (e.Damaged()) {

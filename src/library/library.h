@@ -37,6 +37,22 @@ struct UpdateProgress {
     int total = 0;  // manuals on the Info path
 };
 
+// Whose the database file is. Quillet's own cache file is made anew whenever it holds no
+// index of this version (if it is a regular file); a file the user named is replaced only
+// when it is Quillet's index or holds nothing.
+enum class IndexFileRole { Cache, Named };
+
+// How the index can be used.
+enum class IndexAccess {
+    Writable,
+    ReadOnly,  // the file or its folder cannot be written: searched, not updated
+    Newer,     // a later Quillet's index: searched, not updated
+    Refused,   // no index of Quillet's: neither searched nor touched
+};
+
+// The line that says why the index at `path` is not updated ("" when it is writable).
+std::string AccessMessage(IndexAccess access, const std::string& path);
+
 struct UpdateReport {
     int total = 0;    // manuals on the Info path
     int indexed = 0;  // read and indexed in this update
@@ -45,6 +61,8 @@ struct UpdateReport {
     bool cancelled = false;
     bool rebuilt = false;  // the database was missing, old or damaged and was made anew
     std::string error;     // a database failure that stopped the update ("" when none)
+    IndexAccess access = IndexAccess::Writable;  // not Writable: nothing was updated
+    bool stale = false;  // not writable, and some manual differs from the index
 };
 
 // What the index holds.
@@ -62,7 +80,8 @@ class Library {
   public:
     // `dbPath` is the database file (its folder is made when missing); `folders` the
     // Info path, first to last.
-    Library(std::string dbPath, std::vector<std::string> folders);
+    Library(std::string dbPath, std::vector<std::string> folders,
+            IndexFileRole role = IndexFileRole::Cache);
     ~Library();  // cancels a running update and waits for it
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
@@ -89,12 +108,16 @@ class Library {
     LibraryCounts Counts();
 
     const std::string& path() const { return dbPath_; }
+    // As the last opening of the file found it.
+    IndexAccess Access() const { return access_; }
 
     struct Impl;
 
   private:
     std::string dbPath_;
     std::vector<std::string> folders_;
+    IndexFileRole role_;
+    std::atomic<IndexAccess> access_{IndexAccess::Writable};
     std::unique_ptr<Impl> impl_;
     std::thread worker_;
     bool Cancelled() const;

@@ -50,11 +50,15 @@ class Statement {
     sqlite3_stmt* st_ = nullptr;
 };
 
+// How a file is opened: for writing (made when missing), for reading, or for reading a
+// file nothing can change (no lock, no shared-memory file: for a read-only folder).
+enum class OpenMode { Write, Read, Immutable };
+
 class Database {
   public:
     Database() = default;
-    // Opens (creating when missing) a database file; throws DbError.
-    explicit Database(const std::string& path);
+    // Opens a database file; throws DbError.
+    explicit Database(const std::string& path, OpenMode mode = OpenMode::Write);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -173,6 +173,9 @@ TEST(CommandLine, EachFormOfArgument) {
         {{"info:(coreutils)ls invocation"}, K::Manual, "", "coreutils", "ls invocation", ""},
         {{"info://coreutils/du%20invocation"}, K::Manual, "", "coreutils", "du invocation", ""},
         {{"info://coreutils"}, K::Manual, "", "coreutils", "", ""},
+        // A name that is a path parses as one and is refused when opened.
+        {{"info:..%2F..%2Fevil"}, K::Manual, "", "../../evil", "", ""},
+        {{"info:%2Ftmp%2Fevil"}, K::Manual, "", "/tmp/evil", "", ""},
         {{"(coreutils"}, K::Bad, "", "", "", "(coreutils"},
         {{"info:"}, K::Bad, "", "", "", "info:"},
         {{"--bogus"}, K::Bad, "", "", "", "--bogus"},
@@ -227,6 +230,21 @@ TEST(CommandLine, OpensWhatItNamesAndTellsWhatItCannot) {
             EXPECT_TRUE(s.dialogs.messages.empty()) << s.dialogs.messages.front();
         }
         EXPECT_TRUE(s.w->isVisible());
+    }
+}
+
+// A manual's name that climbs from one Info path folder into another (or anywhere) is
+// refused, though a file is there: a path goes through the file form.
+TEST(CommandLine, AManualNamedByAPathIsRefused) {
+    InfoPath path;
+    std::string other = std::filesystem::path(path.c.path()).parent_path().filename().string();
+    for (const std::string& manual : {"../" + other + "/reading", path.c.path() + "reading"}) {
+        Started s(path);
+        s.w->OpenRequest(StartRequest{StartRequest::Kind::Manual, "", manual, "", ""});
+        EXPECT_EQ(s.Title(), "Quillet");
+        EXPECT_EQ(s.dialogs.messages,
+                  std::vector<std::string>{"No manual \"" + manual +
+                                           "\": a manual's name holds no \"/\" and no \"..\"."});
     }
 }
 

@@ -253,5 +253,20 @@ TEST(QuilletPrint, ManPagesFormattedAtAWidth) {
     EXPECT_EQ(missing.err, "No man page \"no-such-page-quillet(1)\" was found.\n");
 }
 
+TEST_F(PrintSearch, AFileThatIsNoIndexIsLeftUntouched) {
+    std::string notes = dir_.Write("notes.txt", "my notes\n");
+    Result r = RunPrint("--search hawk --db " + notes);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quillet-print: " + notes +
+                         " is not a library index of Quillet's: it is left untouched\n");
+    std::ifstream f(notes);
+    std::string kept((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "my notes\n");
+    // Its own index, named again, is used.
+    EXPECT_EQ(RunPrint("--search hawk --db " + db_).status, 0);
+    EXPECT_EQ(RunPrint("--search hawk --db " + db_).status, 0);
+}
+
 }  // namespace
 }  // namespace quillet

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/info_loader.h"
 #include "core/open_commands.h"
 #include "nav/history.h"
@@ -159,6 +161,40 @@ TEST(NodeJump, DirectoryReferenceAndMissingFile) {
               "x\n\x1f\nFile: dir,\tNode: Top\tThis is the top of the INFO tree\n\n* Menu:\n");
     GoToNode(j.e, "(dir)", true);
     EXPECT_EQ(j.Caption(), "Quillet - Top");
+}
+
+// "(manual)" is a name looked up in the current directory and along the Info path: one
+// that would climb out of those folders or name another is refused before anything is
+// read. A node's name may hold "/".
+TEST(NodeJump, TheManualOfAReferenceIsANameNotAPath) {
+    TempDir dir;
+    const std::string node = "\x1f\nFile: ok.info,  Node: ";
+    dir.Write("evil.info", "x\n\x1f\nFile: evil.info,  Node: Top\n\nEvil.\n");
+    std::filesystem::create_directories(dir.path() + "info/sub");
+    dir.Write("info/sub/evil.info", "x\n\x1f\nFile: evil.info,  Node: Top\n\nEvil.\n");
+    dir.Write("info/ok.info", "x\n" + node + "Top\n\nok\n" + node +
+                                  "Format with tex/texindex,  Up: Top\n\nFormat.\n");
+    Jumper j;
+    j.doc().CurDir = dir.path() + "info/";
+    j.e.infoPath = {dir.path() + "info/"};
+    ASSERT_TRUE(GoToNode(j.e, "(ok)", true));
+    for (const std::string& manual : std::vector<std::string>{"../evil", "../evil.info", "sub/evil",
+                                                              dir.path() + "evil", "..", "x..y"}) {
+        j.dialogs.messages.clear();
+        EXPECT_FALSE(GoToNode(j.e, "(" + manual + ")Top", true)) << manual;
+        EXPECT_EQ(j.dialogs.messages,
+                  std::vector<std::string>{"No manual \"" + manual +
+                                           "\": a manual's name holds no \"/\" and no \"..\"."});
+        EXPECT_FALSE(j.surface.loading);
+        EXPECT_EQ(j.doc().HistLen, 1);
+        EXPECT_EQ(j.doc().DocumentFile(), "ok.info");
+    }
+    for (const auto& [name, reads] : j.files.reads)
+        EXPECT_EQ(name.find("evil"), std::string::npos) << name;
+    j.dialogs.messages.clear();
+    EXPECT_TRUE(GoToNode(j.e, "(ok)Format with tex/texindex", true));
+    EXPECT_EQ(j.Caption(), "Quillet - Format with tex/texindex");
+    EXPECT_TRUE(j.dialogs.messages.empty());
 }
 
 TEST(NodeJump, MainFileNodesOfASplitDocument) {
