@@ -15,7 +15,7 @@ namespace quillet {
 void MainWindow::mnuCopy_Click() {
     QClipboard* clip = QApplication::clipboard();
     clip->clear();
-    clip->setText(document_->View().SelectedCharacters());
+    clip->setText(front_->Document().View().SelectedCharacters());
 }
 
 void MainWindow::mnuCopyLink_Click() {
@@ -26,16 +26,16 @@ void MainWindow::mnuCopyLink_Click() {
 
 void MainWindow::mnuSelectAll_Click() {
     // From the second character: the first is the line break after the node separator.
-    RichTextView& v = document_->View();
+    RichTextView& v = front_->Document().View();
     v.SetSelStart(1);
     v.SetSelLength(static_cast<int32_t>(v.Text().size()));
 }
 
 void MainWindow::mnuOpenPlain_Click() {
     std::string fileName;
-    if (!common_->ShowOpen(engine_->doc->CurDir, kAllFilesFilter, fileName)) return;
+    if (!common_->ShowOpen(engine().doc->CurDir, kAllFilesFilter, fileName)) return;
     std::string text;
-    if (engine_->files.ReadWhole(fileName, text).status != ReadStatus::Ok) {
+    if (engine().files.ReadWhole(fileName, text).status != ReadStatus::Ok) {
         dialogs_->MessageBox("Error opening file.");
         return;
     }
@@ -43,15 +43,17 @@ void MainWindow::mnuOpenPlain_Click() {
     if (lf != std::string::npos && lf > 0 && text[lf - 1] == '\r')
         text = ReplaceStr(text, "\r", "");
     // Shown in the view's base format: no links.
-    document_->View().Show(text, PresentPlainText(text));
+    front_->Document().View().Show(text, PresentPlainText(text));
 }
 
 void MainWindow::mnuAsc_Click() {
-    std::string sel = document_->View().SelText();
+    std::string sel = front_->Document().View().SelText();
     if (sel.empty()) return;
     dialogs_->MessageBox(NumStr(static_cast<int32_t>(static_cast<unsigned char>(sel[0]))));
 }
 
-void MainWindow::mnuCharNum_Click() { dialogs_->MessageBox(NumStr(document_->View().SelStart())); }
+void MainWindow::mnuCharNum_Click() {
+    dialogs_->MessageBox(NumStr(front_->Document().View().SelStart()));
+}
 
 }  // namespace quillet

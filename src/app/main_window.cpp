@@ -42,55 +42,6 @@
 
 namespace quillet {
 
-// What the engine tells the window, and the enabling operations of its commands.
-class MainWindow::EngineLink : public MainSurface, public CommandStates {
-  public:
-    explicit EngineLink(MainWindow& w) : w_(w) {}
-
-    void LoadingStarted() override {
-        w_.document_->HideBox();
-        w_.SetBusy(true);
-    }
-    void LoadingEnded() override {
-        w_.document_->ShowBox();
-        w_.SetBusy(false);
-    }
-    void DocumentCleared() override {
-        if (w_.find_) w_.find_->ClearFind(w_.SelectedTab() == 5);
-        w_.indexRead_ = false;
-        w_.indexEntries_.clear();
-        w_.indexMatches_.clear();
-    }
-    void FileLoaded() override {
-        // The page showing is rebuilt at once; the others when next selected.
-        int tab = w_.SelectedTab();
-        if (tab == 3) w_.Contents().GenTree();
-        if (tab == 4) w_.Index().GenIndex();
-    }
-    void NodeShown(const std::string& name) override {
-        w_.setWindowTitle(PlainTitle("Quillet - " + w_.Shown(name)));
-        // The reader goes on reading where the node is shown.
-        if (w_.frontFrame_ == 0) w_.document_->View().SetFocus();
-    }
-    void ShowFileDetails(const std::string& path, const std::string& modified) override {
-        w_.ShowFileDetails(DecodeText(path), DecodeText(modified));
-    }
-    void ShowPreamble(const std::string& text) override { w_.ShowPreamble(w_.Shown(text)); }
-    void OpenAddress(const std::string& address) override { w_.desktop_->OpenAddress(address); }
-
-    void SetBack(bool on) override { Enable("mnuBack", on); }
-    void SetForward(bool on) override { Enable("mnuForward", on); }
-    void SetDir(bool on) override { Enable("mnuDirNode", on); }
-    void SetPrevious(bool on) override { Enable("mnuPrevious", on); }
-    void SetNext(bool on) override { Enable("mnuNext", on); }
-    void SetUp(bool on) override { Enable("mnuUp", on); }
-
-  private:
-    // The menu item and the toolbar button are one action: one assignment sets both.
-    void Enable(const char* name, bool on) { w_.actions_[name]->setEnabled(on); }
-    MainWindow& w_;
-};
-
 MainWindow::MainWindow(MainWindowOptions options) {
     setObjectName("frmMain");
     setWindowTitle("Quillet");
@@ -115,6 +66,8 @@ MainWindow::MainWindow(MainWindowOptions options) {
     settingsPath_ = options.settingsPath;
     ask_ = options.ask;
     libraryFile_ = options.libraryFile;
+    files_ = options.files ? options.files : &Disk();
+    infoPath_ = options.infoPath ? *options.infoPath : InfoPathFolders();
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -122,11 +75,6 @@ MainWindow::MainWindow(MainWindowOptions options) {
     BuildToolbar();
     BuildPages();
 
-    link_ = std::make_unique<EngineLink>(*this);
-    engine_ = std::make_unique<Engine>(options.files ? *options.files : Disk(), *dialogs_, *link_,
-                                       document_->View(), *link_);
-    engine_->infoPath = options.infoPath ? *options.infoPath : InfoPathFolders();
-    readerKeys_ = new ReaderKeys(*this, document_->View());
     TabBar->tabBar()->installEventFilter(this);
     statusBar()->setObjectName("StatusBar");
 
@@ -137,119 +85,133 @@ MainWindow::MainWindow(MainWindowOptions options) {
 
 MainWindow::~MainWindow() = default;
 
-QAction* MainWindow::AddAction(QMenu* menu, const QString& name, const QString& caption) {
+QAction* MainWindow::AddAction(QMenu* menu, Command c, const QString& caption) {
     QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    actions_[name] = a;
+    a->setObjectName(CommandName(c));
+    actions_[CommandIndex(c)] = a;
     return a;
 }
+
+QAction* MainWindow::AddCommand(Command c, const QString& caption) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(CommandName(c));
+    actions_[CommandIndex(c)] = a;
+    addAction(a);
+    return a;
+}
+
+Engine& MainWindow::engine() { return front_->engine(); }
+DocumentPage& MainWindow::Document() { return front_->Document(); }
 
 void MainWindow::BuildMenus() {
     auto on = [this](QAction* a, auto&& handler) {
         connect(a, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
     };
+    auto act = [this](Command c) { return actions_[CommandIndex(c)]; };
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
-    on(AddAction(file, "mnuOpen", "&Open ..."), [this] { mnuOpen_Click(); });
-    on(AddAction(file, "mnuCD", "Change &Directory ..."), [this] { mnuCD_Click(); });
+    on(AddAction(file, Command::Open, "&Open ..."), [this] { mnuOpen_Click(); });
+    on(AddAction(file, Command::ChangeDir, "Change &Directory ..."), [this] { mnuCD_Click(); });
     file->addSeparator();
-    on(AddAction(file, "mnuPrefs", "&Preferences ..."), [this] { mnuPrefs_Click(); });
+    on(AddAction(file, Command::Prefs, "&Preferences ..."), [this] { mnuPrefs_Click(); });
     file->addSeparator();
-    on(AddAction(file, "mnuQuit", "E&xit"), [this] { close(); });
+    on(AddAction(file, Command::Quit, "E&xit"), [this] { close(); });
 
     mnuEdit = menuBar()->addMenu("&Edit");
     mnuEdit->setObjectName("mnuEdit");
-    AddAction(mnuEdit, "mnuCut", "Cu&t")->setEnabled(false);
-    on(AddAction(mnuEdit, "mnuCopy", "&Copy"), [this] { mnuCopy_Click(); });
-    AddAction(mnuEdit, "mnuPaste", "&Paste")->setEnabled(false);
-    AddAction(mnuEdit, "mnuDelete", "&Delete")->setEnabled(false);
+    AddAction(mnuEdit, Command::Cut, "Cu&t")->setEnabled(false);
+    on(AddAction(mnuEdit, Command::Copy, "&Copy"), [this] { mnuCopy_Click(); });
+    AddAction(mnuEdit, Command::Paste, "&Paste")->setEnabled(false);
+    AddAction(mnuEdit, Command::Delete, "&Delete")->setEnabled(false);
     mnuEdit->addSeparator();
-    on(AddAction(mnuEdit, "mnuSelectAll", "Select &All"), [this] { mnuSelectAll_Click(); });
+    on(AddAction(mnuEdit, Command::SelectAll, "Select &All"), [this] { mnuSelectAll_Click(); });
     mnuEdit->addSeparator();
-    on(AddAction(mnuEdit, "mnuFind", "&Find in node ..."), [this] { mnuFind_Click(); });
+    on(AddAction(mnuEdit, Command::FindInNode, "&Find in node ..."), [this] { mnuFind_Click(); });
 
     // Not in the menu bar: shown by a right click on a web or mail link.
     mnuLink = new QMenu(this);
     mnuLink->setObjectName("mnuLink");
-    on(AddAction(mnuLink, "mnuCopyLink", "Copy Link Address"), [this] { mnuCopyLink_Click(); });
+    on(AddAction(mnuLink, Command::CopyLinkAddress, "Copy Link Address"),
+       [this] { mnuCopyLink_Click(); });
     mnuLink->addSeparator();
     mnuLink->addActions(mnuEdit->actions());
 
     QMenu* go = menuBar()->addMenu("&Go");
     go->setObjectName("mnuGo");
-    on(AddAction(go, "mnuBack", "&Back"), [this] { GoBack(*engine_); });
-    on(AddAction(go, "mnuForward", "&Forward"), [this] { GoForward(*engine_); });
-    on(AddAction(go, "mnuDirNode", "&Directory"), [this] { GoDirectory(*engine_); });
+    on(AddAction(go, Command::Back, "&Back"), [this] { GoBack(engine()); });
+    on(AddAction(go, Command::Forward, "&Forward"), [this] { GoForward(engine()); });
+    on(AddAction(go, Command::Directory, "&Directory"), [this] { GoDirectory(engine()); });
     go->addSeparator();
-    on(AddAction(go, "mnuPrevious", "&Previous"), [this] { GoPrevious(*engine_); });
-    on(AddAction(go, "mnuNext", "&Next"), [this] { GoNext(*engine_); });
-    on(AddAction(go, "mnuUp", "&Up"), [this] { GoUp(*engine_); });
+    on(AddAction(go, Command::Previous, "&Previous"), [this] { GoPrevious(engine()); });
+    on(AddAction(go, Command::Next, "&Next"), [this] { GoNext(engine()); });
+    on(AddAction(go, Command::Up, "&Up"), [this] { GoUp(engine()); });
     go->addSeparator();
-    on(AddAction(go, "mnuJump", "&Jump to node ..."), [this] { mnuJump_Click(); });
-    on(AddAction(go, "mnuLibrary", "Search the &Library ..."), [this] { mnuLibrary_Click(); });
-    actions_["mnuLibrary"]->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::CTRL | Qt::Key_6)});
-    for (const char* n : {"mnuBack", "mnuForward", "mnuPrevious", "mnuNext", "mnuUp"}) {
-        actions_[n]->setEnabled(false);
+    on(AddAction(go, Command::Jump, "&Jump to node ..."), [this] { mnuJump_Click(); });
+    on(AddAction(go, Command::Library, "Search the &Library ..."), [this] { mnuLibrary_Click(); });
+    act(Command::Library)
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::CTRL | Qt::Key_6)});
+    for (Command c :
+         {Command::Back, Command::Forward, Command::Previous, Command::Next, Command::Up}) {
+        act(c)->setEnabled(false);
     }
     // The keys a desktop reader expects for the commands used most.
-    actions_["mnuOpen"]->setShortcut(QKeySequence::Open);
-    actions_["mnuQuit"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    actions_["mnuBack"]->setShortcuts(
-        {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)});
-    actions_["mnuForward"]->setShortcuts(
-        {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)});
-    actions_["mnuFind"]->setShortcut(QKeySequence::Find);
-    actions_["mnuCopy"]->setShortcut(QKeySequence::Copy);
-    actions_["mnuSelectAll"]->setShortcut(QKeySequence::SelectAll);
+    act(Command::Open)->setShortcut(QKeySequence::Open);
+    act(Command::Quit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    act(Command::Back)
+        ->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)});
+    act(Command::Forward)
+        ->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)});
+    act(Command::FindInNode)->setShortcut(QKeySequence::Find);
+    act(Command::Copy)->setShortcut(QKeySequence::Copy);
+    act(Command::SelectAll)->setShortcut(QKeySequence::SelectAll);
 
     // Commands the document view's single keys run; they belong to the window, so that
     // they have their states and run the same procedures as the menus.
-    auto command = [this, &on](const char* name, const char* caption, auto&& handler) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(name);
-        actions_[name] = a;
-        addAction(a);
+    auto command = [this, &on](Command c, const char* caption, auto&& handler) {
+        QAction* a = AddCommand(c, caption);
         on(a, handler);
         return a;
     };
-    command("mnuTop", "Top node", [this] { GoTop(*engine_); });
-    command("mnuNextInOrder", "Next node in reading order", [this] { GoNextInOrder(*engine_); });
-    command("mnuPrevInOrder", "Previous node in reading order",
-            [this] { GoPrevInOrder(*engine_); });
-    command("mnuFirstNode", "First node", [this] { GoFirstNode(*engine_); });
-    command("mnuLastNode", "Last node", [this] { GoLastNode(*engine_); });
-    command("mnuMenuEntry", "Menu entry ...", [this] { mnuMenuEntry_Click(); });
-    command("mnuCrossRef", "Cross-reference ...", [this] { mnuCrossRef_Click(); });
-    command("mnuIndexLookup", "Look up in the index ...", [this] { mnuIndexLookup_Click(); });
-    command("mnuNextIndexMatch", "Next index match", [this] { mnuNextIndexMatch_Click(); });
-    command("mnuSearch", "Search ...", [this] { mnuSearch_Click(); });
+    command(Command::Top, "Top node", [this] { GoTop(engine()); });
+    command(Command::NextInOrder, "Next node in reading order",
+            [this] { GoNextInOrder(engine()); });
+    command(Command::PrevInOrder, "Previous node in reading order",
+            [this] { GoPrevInOrder(engine()); });
+    command(Command::FirstNode, "First node", [this] { GoFirstNode(engine()); });
+    command(Command::LastNode, "Last node", [this] { GoLastNode(engine()); });
+    command(Command::MenuEntry, "Menu entry ...", [this] { mnuMenuEntry_Click(); });
+    command(Command::CrossRef, "Cross-reference ...", [this] { mnuCrossRef_Click(); });
+    command(Command::IndexLookup, "Look up in the index ...", [this] { mnuIndexLookup_Click(); });
+    command(Command::NextIndexMatch, "Next index match", [this] { mnuNextIndexMatch_Click(); });
+    command(Command::Search, "Search ...", [this] { mnuSearch_Click(); });
     // The pages: Ctrl+1 to Ctrl+5 (Ctrl+6 is the library's search), and the next and
     // previous one.
+    const Command pages[] = {Command::Page1, Command::Page2, Command::Page3, Command::Page4,
+                             Command::Page5};
     for (int i = 0; i < 5; ++i) {
-        QAction* a =
-            command(qPrintable(QString("cmdTab%1").arg(i + 1)), "", [this, i] { SelectTab(i); });
+        QAction* a = command(pages[i], "", [this, i] { SelectTab(i); });
         a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
     }
-    command("cmdNextTab", "", [this] {
+    command(Command::NextPage, "", [this] {
         SelectTab((TabBar->currentIndex() + 1) % TabBar->count());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
-    command("cmdPrevTab", "", [this] {
+    command(Command::PrevPage, "", [this] {
         SelectTab((TabBar->currentIndex() + TabBar->count() - 1) % TabBar->count());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
 
     QMenu* utils = menuBar()->addMenu("&Utilities");
     utils->setObjectName("mnuUtils");
-    on(AddAction(utils, "mnuOpenPlain", "Open plain &Text file"), [this] { mnuOpenPlain_Click(); });
-    on(AddAction(utils, "mnuAsc", "&Ascii value"), [this] { mnuAsc_Click(); });
-    on(AddAction(utils, "mnuCharNum", "&Character number"), [this] { mnuCharNum_Click(); });
+    on(AddAction(utils, Command::OpenPlain, "Open plain &Text file"),
+       [this] { mnuOpenPlain_Click(); });
+    on(AddAction(utils, Command::Asc, "&Ascii value"), [this] { mnuAsc_Click(); });
+    on(AddAction(utils, Command::CharNum, "&Character number"), [this] { mnuCharNum_Click(); });
     utils->menuAction()->setVisible(false);  // never shown
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->setObjectName("mnuHelp");
-    on(AddAction(help, "mnuKeys", "&Keys"), [this] { mnuKeys_Click(); });
-    actions_["mnuKeys"]->setShortcut(QKeySequence(Qt::Key_F1));
-    on(AddAction(help, "mnuAbout", "&About Quillet ..."), [this] { mnuAbout_Click(); });
+    on(AddAction(help, Command::Keys, "&Keys"), [this] { mnuKeys_Click(); });
+    act(Command::Keys)->setShortcut(QKeySequence(Qt::Key_F1));
+    on(AddAction(help, Command::About, "&About Quillet ..."), [this] { mnuAbout_Click(); });
 }
 
 void MainWindow::BuildToolbar() {
@@ -267,18 +229,18 @@ void MainWindow::BuildToolbar() {
     // Each button shows its command's action (the menu item's own), so a click runs the
     // command and the enabling operations switch item and button together.
     struct Button {
-        const char* action;
+        std::optional<Command> action;
         const char* key;
         const char* image;
         const char* tip;
     } const defs[] = {
-        {"mnuBack", "back", "back", "Move backward in history"},
-        {"mnuForward", "forward", "forward", "Move forward in history"},
-        {"mnuDirNode", "directory", "home", "Move to main node"},
-        {nullptr, "sep1", nullptr, nullptr},
-        {"mnuPrevious", "previous", "previous", "Move to previous node"},
-        {"mnuNext", "next", "next", "Move to next node"},
-        {"mnuUp", "up", "up", "Move up one level of nodes"},
+        {Command::Back, "back", "back", "Move backward in history"},
+        {Command::Forward, "forward", "forward", "Move forward in history"},
+        {Command::Directory, "directory", "home", "Move to main node"},
+        {std::nullopt, "sep1", nullptr, nullptr},
+        {Command::Previous, "previous", "previous", "Move to previous node"},
+        {Command::Next, "next", "next", "Move to next node"},
+        {Command::Up, "up", "up", "Move up one level of nodes"},
     };
     int index = 1;
     for (const Button& b : defs) {
@@ -287,7 +249,7 @@ void MainWindow::BuildToolbar() {
             a = Toolbar->addSeparator();
             a->setObjectName(QString("button_") + b.key);
         } else {
-            a = actions_[b.action];
+            a = actions_[CommandIndex(*b.action)];
             a->setIcon(imlToolbar[b.image]);
             a->setIconVisibleInMenu(false);
             a->setToolTip(b.tip);
@@ -321,138 +283,120 @@ void MainWindow::BuildPages() {
         int i = TabBar->addTab(tab, t.caption);
         TabBar->setTabToolTip(i, t.tip);
     }
-    document_ = new DocumentPage(central, *this);
-    Frame = {document_, nullptr, nullptr, nullptr, nullptr, nullptr};
-    document_->setObjectName("Frame0");
-    document_->setAutoFillBackground(true);
-    document_->onEditMenu = [this](QPoint global, const std::string& address) {
-        ContextMenu(address)->popup(global);
-    };
+    AddDocument();
 
     connect(TabBar, &QTabWidget::currentChanged, this, [this] { TabBar_Click(); });
     ApplyLayout();
     BringToFront(0);
 }
 
+DocumentTab* MainWindow::AddDocument() {
+    auto owned =
+        std::make_unique<DocumentTab>(centralWidget(), *files_, *dialogs_, *desktop_, infoPath_);
+    DocumentTab* tab = owned.get();
+    tabs_.push_back(std::move(owned));
+    if (!front_) front_ = tab;
+    tab->Document().onEditMenu = [this](QPoint global, const std::string& address) {
+        ContextMenu(address)->popup(global);
+    };
+    // The document's keys, kept by its view.
+    new ReaderKeys(*this, tab->Document());
+    connect(tab, &DocumentTab::showDocRequested, this, [this] { ShowDoc(); });
+    connect(tab, &DocumentTab::busyChanged, this, [this](bool busy) { SetBusy(busy); });
+    connect(tab, &DocumentTab::titleChanged, this, [this, tab] {
+        if (tab == front_) setWindowTitle(tab->Title());
+    });
+    connect(tab, &DocumentTab::commandStateChanged, this, [this, tab](Command c, bool on) {
+        // The menu item and the toolbar button are one action: one assignment sets both.
+        if (tab == front_) actions_[CommandIndex(c)]->setEnabled(on);
+    });
+    connect(tab, &DocumentTab::outOfMemory, this, [this, tab] {
+        if (tab == front_) ShowFrontState();
+        SetBusy(false);
+        dialogs_->MessageBox(kErrorOpening);
+    });
+    tab->Place(layout_);
+    tab->ShowPages(tab == front_ ? frontFrame_ : -1);
+    return tab;
+}
+
+void MainWindow::ShowFrontState() {
+    for (Command c : {Command::Back, Command::Forward, Command::Directory, Command::Previous,
+                      Command::Next, Command::Up}) {
+        actions_[CommandIndex(c)]->setEnabled(front_->CanRun(c));
+    }
+    setWindowTitle(front_->Title());
+}
+
 void MainWindow::ApplyLayout() {
     const MainLayout& l = layout_;
     Toolbar->setGeometry(0, 0, centralWidget()->width(), ToPixelsY(kToolbarHeight));
     Place(TabBar, l.tabBar);
-    for (QWidget* f : Frame) {
-        if (f) Place(f, l.frame);
-    }
-    document_->Place(l);
-    if (details_) details_->Place(l);
-    if (contents_) contents_->Place(l);
-    if (index_) index_->Place(l);
-    if (find_) find_->Place(l);
+    for (auto& t : tabs_) t->Place(l);
+    if (library_) Place(library_, l.frame);
+}
+
+QWidget* MainWindow::FramePage(int frame) const {
+    return frame == kDocumentPages ? library_ : front_->Page(frame);
 }
 
 QWidget* MainWindow::EnsurePage(int frame) {
-    const size_t i = static_cast<size_t>(frame);
-    if (Frame[i]) return Frame[i];
-    QWidget* central = centralWidget();
-    switch (frame) {
-        case 1:
-            Frame[i] = details_ = new DetailsPage(central);
-            if (detailsShown_.told)
-                details_->ShowFileDetails(detailsShown_.path, detailsShown_.modified);
-            details_->ShowPreamble(detailsShown_.preamble);
-            if (!detailsShown_.fontFamily.isEmpty())
-                details_->SetDescFont(detailsShown_.fontFamily, detailsShown_.fontPoints);
-            detailsShown_ = DetailsShown();  // from now on the page keeps its own
-            break;
-        case 2:
-            Frame[i] = contents_ = new ContentsPage(central, *this);
-            break;
-        case 3:
-            Frame[i] = index_ = new IndexPage(central, *this);
-            break;
-        case 4:
-            Frame[i] = find_ = new FindPage(central, *this);
-            break;
-        case 5:
-            Frame[i] = library_ = new LibraryPage(central, *this, document_->View(), libraryFile_);
-            break;
-        default:
-            return Frame[i];
+    if (QWidget* page = FramePage(frame)) return page;
+    if (frame < kDocumentPages) {
+        front_->EnsurePage(frame);
+    } else {
+        library_ = new LibraryPage(centralWidget(), *this, front_->Document().View(), libraryFile_);
+        library_->setObjectName(QString("Frame%1").arg(frame));
+        library_->setAutoFillBackground(true);
+        Place(library_, layout_.frame);
+        library_->setVisible(frontFrame_ == frame);
     }
-    QWidget* page = Frame[i];
-    page->setObjectName(QString("Frame%1").arg(frame));
-    page->setAutoFillBackground(true);
-    Place(page, layout_.frame);
-    if (details_ == page) details_->Place(layout_);
-    if (contents_ == page) contents_->Place(layout_);
-    if (index_ == page) index_->Place(layout_);
-    if (find_ == page) find_->Place(layout_);
-    page->show();
-    // A page built behind the front one stays behind it, and its buttons' access keys
-    // follow the front page's rule.
+    // A page built behind the front one stays hidden, and its buttons' access keys follow
+    // the front page's rule.
     BringToFront(frontFrame_);
-    return page;
+    return FramePage(frame);
 }
 
 DetailsPage& MainWindow::Details() {
     EnsurePage(1);
-    return *details_;
-}
-// Until the Details page is built, what it would show is kept for it.
-void MainWindow::ShowFileDetails(const QString& path, const QString& modified) {
-    if (details_) {
-        details_->ShowFileDetails(path, modified);
-        return;
-    }
-    detailsShown_.path = path;
-    detailsShown_.modified = modified;
-    detailsShown_.told = true;
-}
-void MainWindow::ShowPreamble(const QString& text) {
-    if (details_) {
-        details_->ShowPreamble(text);
-        return;
-    }
-    detailsShown_.preamble = text;
-}
-void MainWindow::SetDescFont(const QString& family, int points) {
-    if (details_) {
-        details_->SetDescFont(family, points);
-        return;
-    }
-    detailsShown_.fontFamily = family;
-    detailsShown_.fontPoints = points;
+    return front_->Details();
 }
 ContentsPage& MainWindow::Contents() {
     EnsurePage(2);
-    return *contents_;
+    return front_->Contents();
 }
 IndexPage& MainWindow::Index() {
     EnsurePage(3);
-    return *index_;
+    return front_->Index();
 }
 FindPage& MainWindow::Find() {
     EnsurePage(4);
-    return *find_;
+    return front_->Find();
 }
 LibraryPage& MainWindow::LibraryTab() {
     EnsurePage(5);
     return *library_;
 }
 void MainWindow::BuildEveryPage() {
-    for (int frame = 1; frame < static_cast<int>(Frame.size()); ++frame) EnsurePage(frame);
+    for (int frame = 1; frame <= kDocumentPages; ++frame) EnsurePage(frame);
 }
 
 void MainWindow::BringToFront(int frame) {
     frontFrame_ = frame;
-    Frame[static_cast<size_t>(frame)]->raise();
-    // The pages lie on one another: only the front page's buttons keep their access keys,
-    // and none keeps one that a menu uses.
+    // Only the front page is shown: the others are hidden, the other documents' pages too.
+    if (library_ && frame == kDocumentPages) library_->show();
+    for (auto& t : tabs_) t->ShowPages(t.get() == front_ && frame < kDocumentPages ? frame : -1);
+    if (library_ && frame != kDocumentPages) library_->hide();
+    // Only the front page's buttons keep their access keys, and none keeps one that a
+    // menu uses.
     QList<QKeySequence> menuKeys;
     for (QAction* m : menuBar()->actions()) menuKeys << QKeySequence::mnemonic(m->text());
-    for (size_t i = 0; i < Frame.size(); ++i) {
-        if (!Frame[i]) continue;
-        for (QAbstractButton* b : Frame[i]->findChildren<QAbstractButton*>()) {
+    for (int i = 0; i <= kDocumentPages; ++i) {
+        QWidget* page = FramePage(i);
+        if (!page) continue;
+        for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
             QKeySequence key = QKeySequence::mnemonic(b->text());
-            bool keep = static_cast<int>(i) == frame && !menuKeys.contains(key);
+            bool keep = i == frame && !menuKeys.contains(key);
             b->setShortcut(keep ? key : QKeySequence());
         }
     }
@@ -464,19 +408,19 @@ void MainWindow::FocusPage(int frame) {
     QWidget* target = nullptr;
     switch (frame) {
         case 0:
-            target = &document_->View();
+            target = &front_->Document().View();
             break;
         case 1:
-            target = details_->findChild<QWidget*>("txtDesc");
+            target = front_->Page(1)->findChild<QWidget*>("txtDesc");
             break;
         case 2:
-            target = contents_->findChild<QTreeWidget*>("TreeView");
+            target = front_->Page(2)->findChild<QTreeWidget*>("TreeView");
             break;
         case 3:
-            target = index_->findChild<QLineEdit*>("txtSearchIndex");
+            target = front_->Page(3)->findChild<QLineEdit*>("txtSearchIndex");
             break;
         case 4:
-            target = find_->findChild<QLineEdit*>("txtFind");
+            target = front_->Page(4)->findChild<QLineEdit*>("txtFind");
             break;
         case 5:
             library_->FocusSearch();
@@ -486,7 +430,7 @@ void MainWindow::FocusPage(int frame) {
     }
     if (!target) return;
     if (frame == 0) {
-        document_->View().SetFocus();
+        front_->Document().View().SetFocus();
     } else {
         target->setFocus(Qt::OtherFocusReason);
     }
@@ -516,9 +460,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::Run(const QString& name) {
-    QAction* a = actions_.value(name);
-    if (a && a->isEnabled()) a->trigger();
+void MainWindow::Run(Command c) {
+    QAction* a = actions_[CommandIndex(c)];
+    if (a->isEnabled()) a->trigger();
 }
 
 bool MainWindow::IsCommandKey(const QKeySequence& key) const {
@@ -607,10 +551,7 @@ void MainWindow::TabBar_Click() {
 void MainWindow::ShowTab() {
     int n = SelectedTab();
     EnsurePage(n - 1);
-    if (n == 3 && !engine_->doc->TreeBuilt) contents_->GenTree();
-    if (n == 4 && !engine_->doc->IndexBuilt) index_->GenIndex();
-    if (find_) find_->SetShowing(n == 5);
-    if (details_) details_->SetShowing(n == 2);
+    front_->PageSelected(n);
     BringToFront(n - 1);
     if (library_) library_->SetShowing(n == 6);
     FocusPage(n - 1);
@@ -624,7 +565,7 @@ void MainWindow::ShowDoc() {
     } else {
         TabBar_Click();
     }
-    document_->View().SetFocus();
+    front_->Document().View().SetFocus();
 }
 
 void MainWindow::SetBusy(bool busy) {
@@ -638,29 +579,10 @@ void MainWindow::SetBusy(bool busy) {
 }
 
 void MainWindow::OutOfMemory() {
-    // What the command built is let go first, so that the rest has room. The tables may
-    // be half rebuilt, so the document goes as a whole; the current directory stays. The
-    // record is emptied in place: the Preferences dialog holds on to it.
-    {
-        auto fresh = std::make_unique<DocumentState>();
-        fresh->CurDir = engine_->doc->CurDir;
-        fresh->CacheCount = -1;
-        *engine_->doc = std::move(*fresh);
-    }
-    document_->View().Show(std::string(), ShownText());
-    indexRead_ = false;
-    indexEntries_.clear();
-    indexMatches_.clear();
-    if (contents_) contents_->Clear();
-    if (index_) index_->Clear();
-    if (find_) find_->ClearFind(SelectedTab() == 5);
-    ShowFileDetails(QString(), QString());
-    ShowPreamble(QString());
-    for (const char* n : {"mnuBack", "mnuForward", "mnuPrevious", "mnuNext", "mnuUp"}) {
-        actions_[n]->setEnabled(false);
-    }
-    setWindowTitle("Quillet");
-    document_->ShowBox();
+    // A command of the window ran out of memory: the front document goes, as when one of
+    // its pages' commands did.
+    front_->DropDocument();
+    ShowFrontState();
     SetBusy(false);
     dialogs_->MessageBox(kErrorOpening);
 }
@@ -672,13 +594,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::mnuOpen_Click() {
     std::string fileName;
-    if (!common_->ShowOpen(engine_->doc->CurDir, kInfoFilter, fileName)) return;  // cancelled
-    OpenDocument(*engine_, fileName);
+    if (!common_->ShowOpen(engine().doc->CurDir, kInfoFilter, fileName)) return;  // cancelled
+    OpenDocument(engine(), fileName);
 }
 
 void MainWindow::mnuCD_Click() {
-    std::string answer = dialogs_->InputBox("Enter new directory", engine_->doc->CurDir);
-    if (!answer.empty()) SetCurDir(*engine_->doc, answer);
+    std::string answer = dialogs_->InputBox("Enter new directory", engine().doc->CurDir);
+    if (!answer.empty()) SetCurDir(*engine().doc, answer);
 }
 
 std::string MainWindow::AskFor(const QString& prompt, const QStringList& choices, bool withManuals,
@@ -689,13 +611,13 @@ std::string MainWindow::AskFor(const QString& prompt, const QStringList& choices
     if (withManuals) manuals = ManualChoices();
     QString answer = Ask(this, prompt, choices, manuals, ask_, Shown(offered), nodesOf);
     activateWindow();  // the keys that follow are for the window again
-    return EncodeText(answer, engine_->doc->Coding);
+    return EncodeText(answer, engine().doc->Coding);
 }
 
 QStringList MainWindow::ManualChoices() const {
     QStringList out;
     for (const InstalledManual& m :
-         ManualsOnPath(engine_->infoPath, [](const std::string&) { return false; })) {
+         ManualsOnPath(front_->engine().infoPath, [](const std::string&) { return false; })) {
         out << "(" + DecodeText(m.name) + ")";
     }
     out.sort(Qt::CaseInsensitive);
@@ -703,7 +625,7 @@ QStringList MainWindow::ManualChoices() const {
 }
 
 void MainWindow::mnuJump_Click() {
-    const DocumentState& d = *engine_->doc;
+    const DocumentState& d = *engine().doc;
     QStringList names;
     for (int i = 0; i <= d.LastNode && !d.CurFile.empty(); ++i) names << Shown(d.NodeNames(i));
     for (const Anchor& a : d.Anchors) names << Shown(a.name);
@@ -712,17 +634,17 @@ void MainWindow::mnuJump_Click() {
     auto nodesOf = [this](const QString& manual) {
         QStringList out;
         for (const std::string& n :
-             ManualNodeNames(*engine_, EncodeText(manual, engine_->doc->Coding)))
+             ManualNodeNames(engine(), EncodeText(manual, engine().doc->Coding)))
             out << Shown(n);
         out.removeDuplicates();
         return out;
     };
     std::string answer = AskFor("Enter name of node to jump to.", names, true, {}, nodesOf);
-    if (!answer.empty()) GoToNode(*engine_, answer, true);
+    if (!answer.empty()) GoToNode(engine(), answer, true);
 }
 
 void MainWindow::FollowNamedLink(LinkKind kind, const QString& prompt) {
-    const DocumentState& d = *engine_->doc;
+    const DocumentState& d = *engine().doc;
     QStringList labels;
     std::vector<const LinkMark*> marks;
     for (const LinkMark& m : d.NodeLinks) {
@@ -743,80 +665,84 @@ void MainWindow::FollowNamedLink(LinkKind kind, const QString& prompt) {
     QString shown = Shown(answer);
     for (size_t i = 0; i < marks.size(); ++i) {
         if (labels[static_cast<int>(i)] == shown) {
-            GoToNode(*engine_, *marks[i]->target, true);
+            GoToNode(engine(), *marks[i]->target, true);
             return;
         }
     }
     // Not one of them: a node name typed in full is jumped to, as Jump to node would.
-    GoToNode(*engine_, answer, true);
+    GoToNode(engine(), answer, true);
 }
 
 void MainWindow::mnuMenuEntry_Click() { FollowNamedLink(LinkKind::Menu, "Menu item:"); }
 void MainWindow::mnuCrossRef_Click() { FollowNamedLink(LinkKind::Note, "Follow cross-reference:"); }
 
 void MainWindow::mnuIndexLookup_Click() {
-    if (engine_->doc->CurFile.empty()) return;
-    if (!indexRead_) {
+    if (engine().doc->CurFile.empty()) return;
+    DocumentTab::IndexLookup& look = front_->lookup;
+    if (!look.read) {
         SetBusy(true);
-        indexEntries_ = ReadIndexEntries(*engine_);
-        indexRead_ = true;
+        look.entries = ReadIndexEntries(engine());
+        look.read = true;
         SetBusy(false);
     }
-    if (indexEntries_.empty()) {
+    if (look.entries.empty()) {
         StatusMessage("No indices found.");
         return;
     }
     QStringList texts;
-    for (const IndexItem& en : indexEntries_) texts << Shown(en.text);
+    for (const IndexItem& en : look.entries) texts << Shown(en.text);
     texts.removeDuplicates();
     std::string answer = AskFor("Index entry:", texts);
     if (answer.empty()) return;
-    indexText_ = answer;
-    indexMatches_ = MatchIndexEntries(indexEntries_, answer);
-    indexAt_ = 0;
+    look.text = answer;
+    look.matches = MatchIndexEntries(look.entries, answer);
+    look.at = 0;
     ShowIndexMatch();
 }
 
 void MainWindow::mnuNextIndexMatch_Click() {
-    if (indexMatches_.empty()) {
+    DocumentTab::IndexLookup& look = front_->lookup;
+    if (look.matches.empty()) {
         StatusMessage("No previous index search.");
         return;
     }
-    if (indexAt_ + 1 >= indexMatches_.size()) {
-        StatusMessage("No more index entries for '" + Shown(indexText_) + "'.");
+    if (look.at + 1 >= look.matches.size()) {
+        StatusMessage("No more index entries for '" + Shown(look.text) + "'.");
         return;
     }
-    ++indexAt_;
+    ++look.at;
     ShowIndexMatch();
 }
 
 void MainWindow::ShowIndexMatch() {
-    if (indexMatches_.empty()) {
-        StatusMessage("No index entries for '" + Shown(indexText_) + "'.");
+    const DocumentTab::IndexLookup& look = front_->lookup;
+    if (look.matches.empty()) {
+        StatusMessage("No index entries for '" + Shown(look.text) + "'.");
         return;
     }
-    const IndexItem& en = indexEntries_[indexMatches_[indexAt_]];
-    GoToIndexEntry(*engine_, en);
+    const IndexItem& en = look.entries[look.matches[look.at]];
+    GoToIndexEntry(engine(), en);
     StatusMessage(QString("Found '%1' in %2 (%3 of %4)")
                       .arg(Shown(en.text), Shown(en.index))
-                      .arg(indexAt_ + 1)
-                      .arg(indexMatches_.size()));
+                      .arg(look.at + 1)
+                      .arg(look.matches.size()));
 }
 
 void MainWindow::mnuSearch_Click() {
-    if (engine_->doc->CurFile.empty()) return;
-    std::string text = AskFor("Search for:", {}, false, searchText_);  // the last search again
+    if (engine().doc->CurFile.empty()) return;
+    std::string text =
+        AskFor("Search for:", {}, false, front_->searchText);  // the last search again
     if (text.empty()) return;
-    searchText_ = text;
-    RichTextView& v = document_->View();
-    TextHit hit = SearchFrom(*engine_, text, v.SelStart() + std::max(1, v.SelLength()));
+    front_->searchText = text;
+    RichTextView& v = front_->Document().View();
+    TextHit hit = SearchFrom(engine(), text, v.SelStart() + std::max(1, v.SelLength()));
     if (hit.slot < 0) {
         StatusMessage("Search failed: '" + Shown(text) + "'.");
         return;
     }
-    if (hit.slot != ShownSlot(*engine_->doc)) {
-        GoToNode(*engine_,
-                 NodeRef::InFile(engine_->doc->DocumentFile(), engine_->doc->NodeNames(hit.slot)),
+    if (hit.slot != ShownSlot(*engine().doc)) {
+        GoToNode(engine(),
+                 NodeRef::InFile(engine().doc->DocumentFile(), engine().doc->NodeNames(hit.slot)),
                  true);
     }
     v.SetSelStart(hit.offset);
@@ -834,7 +760,7 @@ void MainWindow::mnuKeys_Click() {
 // The secondary windows open once each.
 void MainWindow::mnuPrefs_Click() {
     if (prefsDialog) return;  // opened once
-    prefsDialog = new PrefsDialog(this, settings_, *engine_->doc, *common_,
+    prefsDialog = new PrefsDialog(this, settings_, *engine().doc, *common_,
                                   [this](const std::string& name, int16_t size) {
                                       RunCommand([&] { ApplyFont(name, size); });
                                   });
@@ -843,7 +769,7 @@ void MainWindow::mnuPrefs_Click() {
 
 void MainWindow::mnuFind_Click() {
     if (findDialog) return;
-    findDialog = new FindDialog(this, document_->View());
+    findDialog = new FindDialog(this, front_->Document().View());
     findDialog->Form_Load();
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // frmMain: the menus, the toolbar and the tab strip over the six pages; start-up and
-// shutdown; the engine behind them.
+// shutdown; the open documents (DocumentTab), the front one's pages shown.
 #pragma once
 
 #include <QMainWindow>
@@ -14,11 +14,12 @@
 
 #include "app/ask_dialog.h"
 #include "app/command_line.h"
+#include "app/commands.h"
 #include "app/dialogs.h"
+#include "app/document_tab.h"
 #include "app/layout.h"
 #include "app/pages/page_host.h"
 #include "lib/ini_file.h"
-#include "nav/index_lookup.h"
 #include "platform/qt/qt_dialogs.h"
 
 class QAction;
@@ -58,22 +59,25 @@ class MainWindow : public QMainWindow, public PageHost {
     explicit MainWindow(MainWindowOptions options = {});
     ~MainWindow() override;
 
-    Engine& engine() override { return *engine_; }
+    // The front document's engine.
+    Engine& engine() override;
     IniFile& Settings() { return settings_; }
     const std::string& SettingsPath() const { return settingsPath_; }
-    // A command's action by its menu item's name ("mnuBack"); the toolbar's buttons, 1 to
-    // 7 (4 the separator), show the same actions.
-    QAction* Action(const QString& name) const { return actions_.value(name); }
+    // A command's action; the toolbar's buttons, 1 to 7 (4 the separator), show the same
+    // actions.
+    QAction* Action(Command c) const { return actions_[CommandIndex(c)]; }
     QAction* ToolbarButton(int index) const { return buttons_[static_cast<size_t>(index)]; }
     const MainLayout& Layout() const { return layout_; }
     // Runs a command as its menu item does, when it is enabled.
-    void Run(const QString& name);
+    void Run(Command c);
     // True for a key that one of the window's commands has as its shortcut.
     bool IsCommandKey(const QKeySequence& key) const;
     // The status bar's last message.
     QString StatusText() const;
 
-    DocumentPage& Document() { return *document_; }
+    // The front document, and its pages.
+    DocumentTab& Front() { return *front_; }
+    DocumentPage& Document();
     // The pages behind the Document page are built when first needed (most starts show
     // only the Document page); each of these builds its page.
     DetailsPage& Details();
@@ -86,6 +90,7 @@ class MainWindow : public QMainWindow, public PageHost {
     PrefsDialog* Prefs() const { return prefsDialog; }
     FindDialog* FindInNode() const { return findDialog; }
     AboutDialog* About() const { return aboutDialog; }
+    KeysDialog* Keys() const { return keysDialog; }
 
     // Start-up and shutdown.
     void Form_Load();
@@ -103,12 +108,22 @@ class MainWindow : public QMainWindow, public PageHost {
 
     // Tabs and pages.
     int SelectedTab() const;  // 1 to 6
-    void TabBar_Click();      // the page of the selected tab, built when first shown
     void ShowDoc() override;
     void SetBusy(bool busy) override;
-    void Form_Resize();
     int FrontFrame() const { return frontFrame_; }
+    // The menu a right click over the document view pops up: the Edit menu, or over a
+    // web or mail link the link's menu ("Copy Link Address", then the Edit commands).
+    QMenu* ContextMenu(const std::string& address);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OutOfMemory() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private slots:
     // Menu handlers.
     void mnuOpen_Click();
     void mnuCD_Click();
@@ -127,41 +142,41 @@ class MainWindow : public QMainWindow, public PageHost {
     void mnuNextIndexMatch_Click();
     void mnuSearch_Click();
     void mnuKeys_Click();
-    KeysDialog* Keys() const { return keysDialog; }
     void mnuLibrary_Click();
     void mnuCopyLink_Click();
-    // The menu a right click over the document view pops up: the Edit menu, or over a
-    // web or mail link the link's menu ("Copy Link Address", then the Edit commands).
-    QMenu* ContextMenu(const std::string& address);
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void OutOfMemory() override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // The page of the selected tab, built when first shown.
+    void TabBar_Click();
+    void Form_Resize();
 
   private:
-    class EngineLink;
     void BuildMenus();
     void BuildToolbar();
     void BuildPages();
     void ApplyLayout();
-    QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
+    QAction* AddAction(QMenu* menu, Command c, const QString& caption);
+    QAction* AddCommand(Command c, const QString& caption);
+    // A new document, its pages built and placed, its signals connected.
+    DocumentTab* AddDocument();
+    // The action states and the caption of the front document.
+    void ShowFrontState();
+    // Page 0 to 5 of the front document (5 the Library page); null until built.
+    QWidget* FramePage(int frame) const;
+    QWidget* EnsurePage(int frame);
     void BringToFront(int frame);
     void FocusPage(int frame);
     void SelectTab(int index);
     // A completing question; the answer as bytes, "" when cancelled.
     std::string AskFor(const QString& prompt, const QStringList& choices, bool withManuals = false,
-                       const std::string& offered = std::string(),
-                       const NodeLister& nodesOf = {});
+                       const std::string& offered = std::string(), const NodeLister& nodesOf = {});
     // "(name)" for every manual on the Info path.
     QStringList ManualChoices() const;
     void FollowNamedLink(LinkKind kind, const QString& prompt);
     void ShowIndexMatch();
     void StatusMessage(const QString& text);
     void ShowTab();
+    void StartLibraryUpdate();
+    void FitToFrame();
+    QSize FirstInnerSize() const;
 
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<QtCommonDialog> ownCommon_;
@@ -169,16 +184,18 @@ class MainWindow : public QMainWindow, public PageHost {
     Desktop* desktop_ = nullptr;
     Dialogs* dialogs_ = nullptr;
     CommonDialog* common_ = nullptr;
-    std::unique_ptr<EngineLink> link_;
-    std::unique_ptr<Engine> engine_;
+    FileSystem* files_ = nullptr;
+    std::vector<std::string> infoPath_;
+    // The open documents, and the one in front.
+    std::vector<std::unique_ptr<DocumentTab>> tabs_;
+    DocumentTab* front_ = nullptr;
     IniFile settings_;
     bool settingsRead_ = false;
     bool unloaded_ = false;
     bool libraryStarted_ = false;
-    void StartLibraryUpdate();
     std::string settingsPath_;
 
-    QMap<QString, QAction*> actions_;
+    std::array<QAction*, kCommandCount> actions_{};
     std::array<QAction*, 8> buttons_{};
     QMap<QString, QIcon> imlToolbar;
     QMenu* mnuEdit = nullptr;
@@ -186,24 +203,8 @@ class MainWindow : public QMainWindow, public PageHost {
     std::string linkAddress_;  // of the link the link's menu was opened on
     QToolBar* Toolbar = nullptr;
     QTabWidget* TabBar = nullptr;
-    DocumentPage* document_ = nullptr;
-    DetailsPage* details_ = nullptr;
-    // What the Details page shows, kept for it until it is built.
-    struct DetailsShown {
-        QString path, modified, preamble, fontFamily;
-        int fontPoints = 0;
-        bool told = false;  // a file's details were given (else the page's own defaults)
-    } detailsShown_;
-    ContentsPage* contents_ = nullptr;
-    IndexPage* index_ = nullptr;
-    FindPage* find_ = nullptr;
     LibraryPage* library_ = nullptr;
     std::string libraryFile_;
-    std::array<QWidget*, 6> Frame{};  // the pages, in tab order; null until built
-    QWidget* EnsurePage(int frame);
-    void ShowFileDetails(const QString& path, const QString& modified);
-    void ShowPreamble(const QString& text);
-    void SetDescFont(const QString& family, int points);
 
     // The secondary windows, while open; QPointer forgets each when it closes.
     QPointer<FindDialog> findDialog;
@@ -212,14 +213,6 @@ class MainWindow : public QMainWindow, public PageHost {
     QPointer<KeysDialog> keysDialog;
 
     AskHand ask_;
-    ReaderKeys* readerKeys_ = nullptr;
-    // Index lookup: the entries, read once per document, and the matches of the last text.
-    std::vector<IndexItem> indexEntries_;
-    bool indexRead_ = false;
-    std::string indexText_;
-    std::vector<size_t> indexMatches_;
-    size_t indexAt_ = 0;
-    std::string searchText_;
 
     MainLayout layout_;
     int frontFrame_ = 0;
@@ -230,8 +223,6 @@ class MainWindow : public QMainWindow, public PageHost {
     // The first window is sized from the inside and centred once its frame is known.
     bool centreOnFrame_ = false;
     QSize fittedFrame_;  // the frame the sizes were last fitted to
-    void FitToFrame();
-    QSize FirstInnerSize() const;
 };
 
 }  // namespace quillet

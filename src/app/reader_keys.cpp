@@ -13,32 +13,32 @@
 
 namespace quillet {
 
-ReaderKeys::ReaderKeys(MainWindow& window, RichTextView& view)
-    : QObject(&view), w_(window), view_(view) {
+ReaderKeys::ReaderKeys(MainWindow& window, DocumentPage& page)
+    : QObject(&page.View()), w_(window), page_(page), view_(page.View()) {
     view_.installEventFilter(this);
 }
 
-QString ReaderKeys::CommandFor(const QString& text) {
+std::optional<Command> ReaderKeys::CommandFor(const QString& text) {
     static const struct {
         const char* key;
-        const char* command;
+        Command command;
     } keys[] = {
-        {"n", "mnuNext"},        {"p", "mnuPrevious"},
-        {"u", "mnuUp"},          {"t", "mnuTop"},
-        {"d", "mnuDirNode"},     {"l", "mnuBack"},
-        {"r", "mnuForward"},     {"[", "mnuPrevInOrder"},
-        {"]", "mnuNextInOrder"}, {"<", "mnuFirstNode"},
-        {">", "mnuLastNode"},    {"g", "mnuJump"},
-        {"m", "mnuMenuEntry"},   {"f", "mnuCrossRef"},
-        {"i", "mnuIndexLookup"}, {",", "mnuNextIndexMatch"},
-        {"s", "mnuSearch"},      {"/", "mnuLibrary"},
-        {"q", "mnuQuit"},        {"?", "mnuKeys"},
-        {"h", "mnuKeys"},        {"H", "mnuKeys"},
+        {"n", Command::Next},        {"p", Command::Previous},
+        {"u", Command::Up},          {"t", Command::Top},
+        {"d", Command::Directory},   {"l", Command::Back},
+        {"r", Command::Forward},     {"[", Command::PrevInOrder},
+        {"]", Command::NextInOrder}, {"<", Command::FirstNode},
+        {">", Command::LastNode},    {"g", Command::Jump},
+        {"m", Command::MenuEntry},   {"f", Command::CrossRef},
+        {"i", Command::IndexLookup}, {",", Command::NextIndexMatch},
+        {"s", Command::Search},      {"/", Command::Library},
+        {"q", Command::Quit},        {"?", Command::Keys},
+        {"h", Command::Keys},        {"H", Command::Keys},
     };
     for (const auto& k : keys) {
-        if (text == QLatin1String(k.key)) return QString::fromLatin1(k.command);
+        if (text == QLatin1String(k.key)) return k.command;
     }
-    return QString();
+    return std::nullopt;
 }
 
 void ReaderKeys::CaretIntoView() {
@@ -64,7 +64,7 @@ void ReaderKeys::PageForward() {
             view_.verticalScrollBar()->setValue(0);
             return;
         }
-        w_.Run("mnuNextInOrder");
+        w_.Run(Command::NextInOrder);
         return;
     }
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
@@ -84,7 +84,7 @@ void ReaderKeys::PageBack() {
         }
         std::string before = view_.Text();
         int16_t pos = w_.engine().doc->HistPos;
-        w_.Run("mnuPrevInOrder");
+        w_.Run(Command::PrevInOrder);
         if (w_.engine().doc->HistPos == pos && view_.Text() == before) return;
         // Reading backwards arrives at the end of the node before.
         view_.Flush();
@@ -129,7 +129,7 @@ void ReaderKeys::NextLink(bool forward) {
     view_.ScrollToCaret();
 }
 
-void ReaderKeys::FollowLink() { w_.Document().RichText_MouseUp(Qt::LeftButton, QPoint()); }
+void ReaderKeys::FollowLink() { page_.RichText_MouseUp(Qt::LeftButton, QPoint()); }
 
 void ReaderKeys::MenuItem(int n) {
     std::vector<const LinkMark*> items;
@@ -243,9 +243,9 @@ bool ReaderKeys::eventFilter(QObject* watched, QEvent* event) {
         NodeEdge(text == "e");
         return true;
     }
-    QString command = CommandFor(text);
-    if (command.isEmpty()) return false;
-    w_.Run(command);
+    std::optional<Command> command = CommandFor(text);
+    if (!command) return false;
+    w_.Run(*command);
     return true;
 }
 

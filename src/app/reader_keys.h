@@ -6,19 +6,23 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
+
+#include "app/commands.h"
 
 namespace quillet {
 
+class DocumentPage;
 class MainWindow;
 class RichTextView;
 
 class ReaderKeys : public QObject {
     Q_OBJECT
   public:
-    ReaderKeys(MainWindow& window, RichTextView& view);
+    ReaderKeys(MainWindow& window, DocumentPage& page);
 
-    // The command a single key stands for in the view ("" for none).
-    static QString CommandFor(const QString& text);
+    // The command a single key stands for in the view, if any.
+    static std::optional<Command> CommandFor(const QString& text);
     // Space / Backspace: a page on or back, and at the node's end / top the next /
     // previous node in reading order.
     void PageForward();
@@ -41,6 +45,7 @@ class ReaderKeys : public QObject {
   private:
     void CaretIntoView();
     MainWindow& w_;
+    DocumentPage& page_;
     RichTextView& view_;
 };
 

@@ -76,7 +76,7 @@ void MainWindow::Form_Load() {
     BringToFront(0);
 
     if (settingsPath_.empty()) settingsPath_ = DefaultSettingsPath();
-    ReadSettings(engine_->files, settingsPath_, settings_);
+    ReadSettings(engine().files, settingsPath_, settings_);
     settingsRead_ = true;
 
     QRect screen = VirtualDesktop();
@@ -110,10 +110,10 @@ void MainWindow::Form_Load() {
     // is where Directory and Open begin.
     std::string startDir = GetValue(settings_, "files", "start_dir");
     if (startDir.empty()) {
-        std::vector<std::string> dirs = DirFiles(engine_->infoPath);
+        std::vector<std::string> dirs = DirFiles(engine().infoPath);
         if (!dirs.empty()) startDir = GetPath(dirs.front());
     }
-    SetCurDir(*engine_->doc, startDir);
+    SetCurDir(*engine().doc, startDir);
 
     std::string fontName = GetValue(settings_, "font", "name");
     if (!fontName.empty()) {
@@ -122,8 +122,8 @@ void MainWindow::Form_Load() {
         if (size < 1 || size > 400) size = 10;
         ApplyFont(fontName, size);
     }
-    engine_->doc->CacheCount = -1;
-    document_->View().SetFocus();  // the keys of the view work from the start
+    engine().doc->CacheCount = -1;
+    front_->Document().View().SetFocus();  // the keys of the view work from the start
 
     if (sizeFromFont) {
         // The design size is too narrow for Info text: the first window holds 80 columns
@@ -141,7 +141,7 @@ void MainWindow::Form_Load() {
 }
 
 QSize MainWindow::FirstInnerSize() const {
-    const RichTextView& v = document_->View();
+    const RichTextView& v = front_->Document().View();
     QFontMetrics fm(v.font());
     int margin = static_cast<int>(std::ceil(v.document()->documentMargin()));
     int wrap = 80 * fm.horizontalAdvance(QLatin1Char('M')) + 2 * margin + 2;
@@ -185,7 +185,7 @@ void MainWindow::ReadAheadFor(const StartRequest& r) {
 }
 
 void MainWindow::OpenRequest(const StartRequest& r) {
-    DocumentState& d = *engine_->doc;
+    DocumentState& d = *engine().doc;
     switch (r.kind) {
         case StartRequest::Kind::File: {
             std::string path = AbsoluteStartPath(r.path);
@@ -194,7 +194,7 @@ void MainWindow::OpenRequest(const StartRequest& r) {
                 return;
             }
             SetCurDir(d, GetPath(path));
-            GoToNode(*engine_, NodeRef::InFile(StripPath(path), r.node), true);
+            GoToNode(engine(), NodeRef::InFile(StripPath(path), r.node), true);
             return;
         }
         case StartRequest::Kind::Manual: {
@@ -203,12 +203,12 @@ void MainWindow::OpenRequest(const StartRequest& r) {
                 return;
             }
             std::vector<std::string> folders{d.CurDir};
-            folders.insert(folders.end(), engine_->infoPath.begin(), engine_->infoPath.end());
+            folders.insert(folders.end(), engine().infoPath.begin(), engine().infoPath.end());
             if (FolderHolding(r.manual, folders).empty()) {
                 dialogs_->MessageBox("No manual \"" + r.manual + "\" was found on the Info path.");
                 return;
             }
-            GoToNode(*engine_, NodeRef::InFile(r.manual, r.node), true);
+            GoToNode(engine(), NodeRef::InFile(r.manual, r.node), true);
             return;
         }
         case StartRequest::Kind::Bad:
@@ -229,7 +229,7 @@ void MainWindow::Start(const StartRequest& request) {
     // The update runs in a thread of its own, but reading the index and starting that
     // thread wait until the view has painted, so the first node reaches the screen
     // first; a window that never paints (started minimised) starts it a little later.
-    document_->View().onFirstPaint = [this] {
+    front_->Document().View().onFirstPaint = [this] {
         QTimer::singleShot(250, this, [this] { StartLibraryUpdate(); });
     };
     QTimer::singleShot(3000, this, [this] { StartLibraryUpdate(); });
@@ -248,7 +248,7 @@ void MainWindow::Form_Unload() {
     // Start-up stopped before reading the settings: read them now, so that writing the
     // store back keeps the stored directory and font.
     if (!settingsRead_) {
-        ReadSettings(engine_->files, settingsPath_, settings_);
+        ReadSettings(engine().files, settingsPath_, settings_);
         settingsRead_ = true;
     }
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
@@ -263,7 +263,7 @@ void MainWindow::Form_Unload() {
     // The window closes either way; the reader learns once that the changes are lost.
     WriteOutcome written;
     try {
-        written = WriteIni(engine_->files, settings_, settingsPath_);
+        written = WriteIni(engine().files, settings_, settingsPath_);
     } catch (const std::bad_alloc&) {
         written.reason = "Cannot write " + settingsPath_ + ": out of memory";
     }
@@ -271,11 +271,14 @@ void MainWindow::Form_Unload() {
 }
 
 void MainWindow::ApplyFont(const std::string& name, int16_t size) {
-    // The whole text takes the font, which also becomes the base font of every node.
-    RichTextView& v = document_->View();
-    v.SetBaseFont(QString::fromStdString(name), size);
-    v.SetSelStart(0);
-    SetDescFont(QString::fromStdString(name), size);
+    // The whole text takes the font, which also becomes the base font of every node, in
+    // every document.
+    for (auto& t : tabs_) {
+        RichTextView& v = t->Document().View();
+        v.SetBaseFont(QString::fromStdString(name), size);
+        v.SetSelStart(0);
+        t->SetDescFont(QString::fromStdString(name), size);
+    }
 
     SetValue(settings_, "font", "name", name);
     SetValue(settings_, "font", "size", NumStr(size));

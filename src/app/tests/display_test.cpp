@@ -63,7 +63,7 @@ TEST(DisplayWindow, IndexMarkerIsNotShownNorCopied) {
     RichTextView* v = f.View();
     v->SetSelStart(f.OffsetOf("*************"));
     v->SetSelLength(f.OffsetOf("* Menu:") + 7 - v->SelStart());
-    f.w->mnuCopy_Click();
+    f.w->Action(Command::Copy)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "*************\n\n\n* Menu:");
     // The bytes themselves stay the node's, for the probes and Find in node.
     EXPECT_NE(v->SelText().find(kIndexMarker), std::string::npos);
@@ -102,7 +102,7 @@ TEST(DisplayWindow, ImageDrawnAtItsFirstPositionElseItsFallback) {
     // Copying across a drawn image gives its description.
     v->SetSelStart(f.OffsetOf("manual:"));
     v->SetSelLength(f.OffsetOf("A picture that is missing") - v->SelStart());
-    f.w->mnuCopy_Click();
+    f.w->Action(Command::Copy)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "manual:\n\n[Figure one]\n\n\n   ");
 }
 
@@ -330,7 +330,7 @@ TEST(DisplayWindow, IndexEntryOpensAtItsLine) {
     f.Click(static_cast<int>(line36) + 10);
     EXPECT_EQ(v->Highlighted().length, 0);
     EXPECT_TRUE(v->extraSelections().isEmpty());
-    f.w->Action("mnuBack")->trigger();
+    f.w->Action(Command::Back)->trigger();
     EXPECT_EQ(f.Title(), "Quillet - Concept index");
     int entry = f.OffsetOf("* --apparent-size:");
     // Where the reader left it: the caret at the entry, which is in view.

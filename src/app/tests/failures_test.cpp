@@ -55,7 +55,7 @@ TEST(OutOfMemory, TheCommandEndsWithOneMessageAndTheDocumentIsLetGo) {
     };
     auto open = [](AppFixture& f, const char* path) {
         f.common.files = {path};
-        f.w->Action("mnuOpen")->trigger();
+        f.w->Action(Command::Open)->trigger();
     };
     const Case cases[] = {
         {"open, the file itself",
@@ -72,14 +72,14 @@ TEST(OutOfMemory, TheCommandEndsWithOneMessageAndTheDocumentIsLetGo) {
          [](AppFixture& f, ShortOfMemory& fs) {
              fs.failing = "/m/split.info-2";
              f.dialogs.answers = {"(split.info)Top"};
-             f.w->Action("mnuJump")->trigger();
+             f.w->Action(Command::Jump)->trigger();
          }},
     };
     for (const Case& c : cases) {
         ShortOfMemory fs;
         AppFixture f(std::string(), true, &fs);
         f.common.files = {"/m/sample.info"};
-        f.w->Action("mnuOpen")->trigger();
+        f.w->Action(Command::Open)->trigger();
         ASSERT_EQ(f.Title(), "Quillet - Top") << c.what;
         // Contents and Index pages built for the document about to be lost.
         f.Tabs()->setCurrentIndex(2);
@@ -97,7 +97,7 @@ TEST(OutOfMemory, TheCommandEndsWithOneMessageAndTheDocumentIsLetGo) {
         EXPECT_EQ(f.Widget<QTreeWidget>("TreeView")->topLevelItemCount(), 0) << c.what;
         EXPECT_EQ(f.Widget<QListWidget>("lstIndex")->count(), 0) << c.what;
         EXPECT_EQ(f.Widget<QListWidget>("lstFoundWords")->count(), 0) << c.what;
-        EXPECT_FALSE(f.w->Action("mnuBack")->isEnabled()) << c.what;
+        EXPECT_FALSE(f.w->Action(Command::Back)->isEnabled()) << c.what;
         EXPECT_FALSE(f.Widget<QLineEdit>("txtBlind")->isVisible()) << c.what;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
         // No text of either document is held any more.
@@ -107,10 +107,10 @@ TEST(OutOfMemory, TheCommandEndsWithOneMessageAndTheDocumentIsLetGo) {
         fs.failing.clear();
         f.dialogs.messages.clear();
         f.common.files = {"/m/split.info"};
-        f.w->Action("mnuOpen")->trigger();
+        f.w->Action(Command::Open)->trigger();
         EXPECT_TRUE(f.dialogs.messages.empty()) << c.what;
         EXPECT_EQ(f.Title(), "Quillet - Top") << c.what;
-        f.w->Action("mnuNext")->trigger();
+        f.w->Action(Command::Next)->trigger();
         EXPECT_NE(f.Title(), "Quillet - Top") << c.what;
     }
 }

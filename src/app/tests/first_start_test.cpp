@@ -59,9 +59,9 @@ TEST(FirstStart, DirectoryIsTheMergedDirAndOpenBeginsThere) {
     InfoPath path;
     Started s(path);
     EXPECT_EQ(s.doc().CurDir, path.b.path());
-    s.w->Action("mnuOpen")->trigger();  // cancelled
+    s.w->Action(Command::Open)->trigger();  // cancelled
     EXPECT_EQ(s.common.dirs.back(), path.b.path());
-    s.w->Action("mnuDirNode")->trigger();
+    s.w->Action(Command::Directory)->trigger();
     EXPECT_TRUE(s.dialogs.messages.empty());
     EXPECT_EQ(s.Title(), "Quillet - Top");
     EXPECT_NE(s.doc().NodeText.find("* Sample: (sample)."), std::string::npos);
@@ -99,7 +99,7 @@ TEST(FirstStart, JumpCompletesManualNamesAfterAParenthesis) {
     for (const Step& st : steps) {
         s.dialogs.messages.clear();
         typed = st.typed;
-        s.w->Action("mnuJump")->trigger();
+        s.w->Action(Command::Jump)->trigger();
         EXPECT_EQ(offered, st.offered) << st.typed;
         if (std::string(st.typed) == "(rea") {
             EXPECT_EQ(s.doc().CurFile, "reading.info");

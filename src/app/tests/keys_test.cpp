@@ -41,7 +41,7 @@ struct Reader : AppFixture {
         w->activateWindow();
         Activate();
         common.files = {DataDir() + "reading.info"};
-        w->Action("mnuOpen")->trigger();
+        w->Action(Command::Open)->trigger();
         QApplication::processEvents();
     }
     void Keys(const char* keys) {
@@ -158,7 +158,7 @@ TEST(Focus, FollowsEveryJumpWithTheCaretAtTheTop) {
     r.Key(Qt::Key_Down);
     r.Key(Qt::Key_Return);
     EXPECT_EQ(r.Focus(), r.View());
-    r.w->Action("mnuUp")->trigger();
+    r.w->Action(Command::Up)->trigger();
     EXPECT_EQ(r.Node(), "Top");
     EXPECT_EQ(r.Focus(), r.View());
     EXPECT_EQ(r.View()->SelStart(), 0);

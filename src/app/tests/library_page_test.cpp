@@ -75,7 +75,7 @@ struct LibraryFixture : AppFixture {
 
 TEST(LibraryPage, TypingListsResultsBestFirst) {
     LibraryFixture f;
-    f.w->Action("mnuLibrary")->trigger();  // Ctrl+K
+    f.w->Action(Command::Library)->trigger();  // Ctrl+K
     EXPECT_EQ(f.Tabs()->currentIndex(), 5);
     EXPECT_EQ(f.w->FrontFrame(), 5);
     EXPECT_TRUE(f.Box()->hasFocus());
@@ -101,7 +101,7 @@ TEST(LibraryPage, EnterOpensTheNodeAtTheHitsLineAndBackReturns) {
     f.doc().CurDir = f.dir.path() + "info/";
     GoToNode(f.w->engine(), "(fish)", true);
     ASSERT_EQ(f.Title(), "Quillet - Top");
-    f.w->Action("mnuLibrary")->trigger();
+    f.w->Action(Command::Library)->trigger();
     f.WaitForIndex();
     f.Type("avocet");
     QTest::keyClick(f.Box(), Qt::Key_Return);
@@ -120,7 +120,7 @@ TEST(LibraryPage, EnterOpensTheNodeAtTheHitsLineAndBackReturns) {
     QTest::keyClick(f.View(), Qt::Key_Down);
     EXPECT_TRUE(f.View()->extraSelections().isEmpty());
 
-    f.w->Action("mnuBack")->trigger();
+    f.w->Action(Command::Back)->trigger();
     EXPECT_EQ(f.Title(), "Quillet - Top");
     EXPECT_EQ(f.doc().CurFile, "fish.info");
 }
@@ -146,7 +146,7 @@ TEST(LibraryPage, CtrlKAndCtrl6FromTheDocumentView) {
 
 TEST(LibraryPage, DoubleClickAndTheListsEnterOpenAResult) {
     LibraryFixture f;
-    f.w->Action("mnuLibrary")->trigger();
+    f.w->Action(Command::Library)->trigger();
     f.WaitForIndex();
     f.Type("avocet");
     QTreeWidgetItem* second = f.List()->topLevelItem(1);
@@ -160,7 +160,7 @@ TEST(LibraryPage, DoubleClickAndTheListsEnterOpenAResult) {
     QTest::keyClick(f.View(), Qt::Key_Slash);
     EXPECT_TRUE(f.Box()->hasFocus());
 
-    f.w->Action("mnuLibrary")->trigger();
+    f.w->Action(Command::Library)->trigger();
     EXPECT_TRUE(f.Box()->hasFocus());
     QTest::keyClick(f.Box(), Qt::Key_Down);  // into the list
     EXPECT_TRUE(f.List()->hasFocus());
@@ -194,7 +194,7 @@ TEST(LibraryPage, ABrokenManualAndADamagedIndexNeedNoMessage) {
     LibraryFixture f;
     f.dir.Write("info/broken.info", "no nodes in here\n");
     f.dir.Write("library.sqlite", std::string(10000, '\x42'));  // the index's file, damaged
-    f.w->Action("mnuLibrary")->trigger();
+    f.w->Action(Command::Library)->trigger();
     f.WaitForIndex();
     EXPECT_EQ(f.Status(), "2 manuals, 5 nodes indexed; 1 manual could not be read");
     EXPECT_TRUE(f.dialogs.messages.empty());
@@ -206,7 +206,7 @@ TEST(Screenshots, LibraryPage) {
     setenv("INFOPATH", "/usr/share/info", 1);
     AppFixture f;
     f.w->resize(1000, 640);
-    f.w->Action("mnuLibrary")->trigger();
+    f.w->Action(Command::Library)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!f.w->LibraryTab().Indexing(), 30000);
     QSignalSpy searched(&f.w->LibraryTab(), &LibraryPage::searched);
     QTest::keyClicks(f.Widget<QLineEdit>("txtLibrary"), "apparent size");

@@ -20,11 +20,12 @@ using testing::DataDir;
 TEST(MainWindow, StartsEmptyWithItsCaptionAndCommandStates) {
     AppFixture f;
     EXPECT_EQ(f.Title(), "Quillet");
-    for (const char* n : {"mnuBack", "mnuForward", "mnuPrevious", "mnuNext", "mnuUp"}) {
-        EXPECT_FALSE(f.w->Action(n)->isEnabled()) << n;
+    for (Command c :
+         {Command::Back, Command::Forward, Command::Previous, Command::Next, Command::Up}) {
+        EXPECT_FALSE(f.w->Action(c)->isEnabled()) << CommandName(c);
     }
-    EXPECT_TRUE(f.w->Action("mnuDirNode")->isEnabled());
-    EXPECT_TRUE(f.w->Action("mnuJump")->isEnabled());
+    EXPECT_TRUE(f.w->Action(Command::Directory)->isEnabled());
+    EXPECT_TRUE(f.w->Action(Command::Jump)->isEnabled());
     for (int i : {1, 2, 5, 6, 7}) EXPECT_FALSE(f.w->ToolbarButton(i)->isEnabled()) << i;
     EXPECT_TRUE(f.w->ToolbarButton(3)->isEnabled());
     EXPECT_TRUE(f.w->ToolbarButton(4)->isSeparator());
@@ -37,7 +38,7 @@ TEST(MainWindow, StartsEmptyWithItsCaptionAndCommandStates) {
 TEST(MainWindow, OpenThroughTheDialogAndFollowLinks) {
     AppFixture f;
     f.common.files = {DataDir() + "sample.info"};
-    f.w->Action("mnuOpen")->trigger();
+    f.w->Action(Command::Open)->trigger();
     EXPECT_EQ(f.common.filters.back(),
               "Info Files (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|All files|*.*");
     EXPECT_EQ(f.Title(), "Quillet - Top");
@@ -56,19 +57,19 @@ TEST(MainWindow, OpenThroughTheDialogAndFollowLinks) {
     // Back and Forward with their states, from the toolbar and the Go menu.
     f.w->ToolbarButton(1)->trigger();
     EXPECT_EQ(f.Title(), "Quillet - Getting Started");
-    EXPECT_TRUE(f.w->Action("mnuForward")->isEnabled());
-    f.w->Action("mnuBack")->trigger();
+    EXPECT_TRUE(f.w->Action(Command::Forward)->isEnabled());
+    f.w->Action(Command::Back)->trigger();
     EXPECT_EQ(f.Title(), "Quillet - Top");
-    EXPECT_FALSE(f.w->Action("mnuBack")->isEnabled());
+    EXPECT_FALSE(f.w->Action(Command::Back)->isEnabled());
     EXPECT_FALSE(f.w->ToolbarButton(1)->isEnabled());
     f.w->ToolbarButton(2)->trigger();
-    f.w->Action("mnuForward")->trigger();
+    f.w->Action(Command::Forward)->trigger();
     EXPECT_EQ(f.Title(), "Quillet - Overview");
     EXPECT_FALSE(f.w->ToolbarButton(2)->isEnabled());
-    EXPECT_FALSE(f.w->Action("mnuForward")->isEnabled());
+    EXPECT_FALSE(f.w->Action(Command::Forward)->isEnabled());
 
     // Next, Previous and Up follow the header.
-    f.w->Action("mnuNext")->trigger();
+    f.w->Action(Command::Next)->trigger();
     EXPECT_EQ(f.Title(), "Quillet - Getting Started");
     f.w->ToolbarButton(7)->trigger();
     EXPECT_EQ(f.Title(), "Quillet - Top");
@@ -81,8 +82,11 @@ TEST(MainWindow, EachToolbarButtonIsItsCommandsAction) {
     const std::pair<int, const char*> pairs[] = {{1, "mnuBack"},    {2, "mnuForward"},
                                                  {3, "mnuDirNode"}, {5, "mnuPrevious"},
                                                  {6, "mnuNext"},    {7, "mnuUp"}};
-    for (const auto& [button, item] : pairs)
-        EXPECT_EQ(f.w->ToolbarButton(button), f.w->Action(item)) << item;
+    for (const auto& [button, item] : pairs) {
+        QAction* a = f.w->findChild<QAction*>(item);
+        ASSERT_NE(a, nullptr) << item;
+        EXPECT_EQ(f.w->ToolbarButton(button), a) << item;
+    }
     // The engine's enabling operation switches item and button in one.
     EXPECT_TRUE(f.w->ToolbarButton(6)->isEnabled());
     f.w->ToolbarButton(6)->trigger();
@@ -93,35 +97,52 @@ TEST(MainWindow, EachToolbarButtonIsItsCommandsAction) {
     EXPECT_TRUE(f.w->ToolbarButton(4)->isEnabled());
 }
 
+// Only the front page is shown: a page behind it is hidden, so neither its pixels nor its
+// keys are reached.
+TEST(MainWindow, PagesNotInFrontAreHidden) {
+    AppFixture f;
+    f.doc().CurDir = DataDir();
+    GoToNode(f.w->engine(), "(sample.info)Overview", true);
+    f.w->BuildEveryPage();
+    const char* frames[] = {"Frame0", "Frame1", "Frame2", "Frame3", "Frame4", "Frame5"};
+    for (int key = 0; key < 6; ++key) {
+        QTest::keyClick(f.w.get(), static_cast<Qt::Key>(Qt::Key_1 + key), Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(f.w->FrontFrame(), key);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(f.Widget<QWidget>(frames[i])->isVisible(), i == key) << key << " " << i;
+    }
+}
+
 TEST(MainWindow, FileMenuAndJumpAskTheirQuestions) {
     AppFixture f;
     f.doc().CurDir = "/nowhere/";
-    f.w->Action("mnuOpen")->trigger();  // cancelled: nothing happens
+    f.w->Action(Command::Open)->trigger();  // cancelled: nothing happens
     EXPECT_EQ(f.doc().CurDir, "/nowhere/");
     EXPECT_EQ(f.common.dirs.back(), "/nowhere/");
     f.dialogs.answers = {"/some/dir"};
-    f.w->Action("mnuCD")->trigger();
+    f.w->Action(Command::ChangeDir)->trigger();
     EXPECT_EQ(f.dialogs.prompts.back(), "Enter new directory");
     EXPECT_EQ(f.doc().CurDir, "/some/dir/");
     f.dialogs.answers = {""};
-    f.w->Action("mnuCD")->trigger();
+    f.w->Action(Command::ChangeDir)->trigger();
     EXPECT_EQ(f.doc().CurDir, "/some/dir/");
 
     f.doc().CurDir = DataDir();
     GoToNode(f.w->engine(), "(sample.info)Overview", true);
     f.dialogs.answers = {"Top"};
-    f.w->Action("mnuJump")->trigger();
+    f.w->Action(Command::Jump)->trigger();
     EXPECT_EQ(f.dialogs.prompts.back(), "Enter name of node to jump to.");
     EXPECT_EQ(f.Title(), "Quillet - Top");
     f.dialogs.answers = {""};
-    f.w->Action("mnuJump")->trigger();
+    f.w->Action(Command::Jump)->trigger();
     EXPECT_EQ(f.doc().HistLen, 2);
 }
 
 TEST(MainWindow, PointerIsAHandOverLinks) {
     AppFixture f;
     f.common.files = {DataDir() + "sample.info"};
-    f.w->Action("mnuOpen")->trigger();
+    f.w->Action(Command::Open)->trigger();
     QApplication::processEvents();
     QTest::mouseMove(f.View()->viewport(), f.CharPoint(f.OffsetOf("Getting Started::") + 3));
     EXPECT_EQ(f.View()->viewport()->cursor().shape(), Qt::PointingHandCursor);
@@ -132,7 +153,7 @@ TEST(MainWindow, PointerIsAHandOverLinks) {
 TEST(MainWindow, ClickOutsideMarksDoesNothing) {
     AppFixture f;
     f.common.files = {DataDir() + "sample.info"};
-    f.w->Action("mnuOpen")->trigger();
+    f.w->Action(Command::Open)->trigger();
     f.Click(f.OffsetOf("This manual shows") + 5);
     EXPECT_EQ(f.Title(), "Quillet - Top");
     EXPECT_TRUE(f.dialogs.messages.empty());
@@ -141,7 +162,7 @@ TEST(MainWindow, ClickOutsideMarksDoesNothing) {
 TEST(MainWindow, RightClickShowsTheEditMenu) {
     AppFixture f;
     f.common.files = {DataDir() + "sample.info"};
-    f.w->Action("mnuOpen")->trigger();
+    f.w->Action(Command::Open)->trigger();
     bool shown = false;
     QTimer::singleShot(0, [&] {
         shown = f.Widget<QMenu>("mnuEdit")->isVisible();
@@ -193,14 +214,14 @@ TEST(MainWindow, BrokenInputGivesMessagesNotCrashes) {
     f.doc().CurDir = f.dir.path();
     f.dir.Write("bad", "x\n\x1f\nFile: bad,  Node: Top,  broken field\nbody\n");
     f.common.files = {f.dir.path() + "bad"};
-    f.w->Action("mnuOpen")->trigger();
+    f.w->Action(Command::Open)->trigger();
     // The loader reports the header, then the node reader the same node it cannot show.
     EXPECT_EQ(f.dialogs.messages,
               (std::vector<std::string>{"Invalid file format.", "Invalid file format."}));
     EXPECT_FALSE(f.Widget<QLineEdit>("txtBlind")->isVisible());
     f.dialogs.messages.clear();
     f.dialogs.answers = {"(nowhere"};
-    f.w->Action("mnuJump")->trigger();
+    f.w->Action(Command::Jump)->trigger();
     EXPECT_EQ(f.dialogs.messages, std::vector<std::string>{"Node \"(nowhere\" not found."});
 }
 

@@ -84,7 +84,7 @@ TEST(PlainText, NamesOfFilesAndNodesInTheWindow) {
     f.dir.Write(file, "pre\n\x1f\nFile: x,  Node: Top,  Up: (dir)\n\n* Menu:\n\n* " + node +
                           "::\n\x1f\nFile: x,  Node: " + node + ",  Up: Top\n\nText.\n");
     f.common.files = {f.dir.path() + file};
-    f.w->Action("mnuOpen")->trigger();
+    f.w->Action(Command::Open)->trigger();
     ASSERT_TRUE(GoToNode(f.w->engine(), node, true))
         << ::testing::PrintToString(f.dialogs.messages);
     QApplication::processEvents();
@@ -99,7 +99,7 @@ TEST(PlainText, NamesOfFilesAndNodesInTheWindow) {
     EXPECT_EQ(f.Widget<QLabel>("lblFileName")->text().toStdString(), f.dir.path() + file);
     EXPECT_EQ(f.Widget<QLabel>("lblFileName")->textFormat(), Qt::PlainText);
 
-    f.w->Action("mnuPrefs")->trigger();
+    f.w->Action(Command::Prefs)->trigger();
     PrefsDialog* prefs = f.w->Prefs();
     ASSERT_NE(prefs, nullptr);
     prefs->grab();
@@ -121,7 +121,7 @@ TEST(PlainText, TheLibrarysTooltips) {
                 "Birds.\n\x1f\nFile: birds.info,  Node: " +
                     node + ",  Up: Top\n\nThe avocet sweeps the mud.\n");
     setenv("INFOPATH", (f.dir.path() + "info").c_str(), 1);
-    f.w->Action("mnuLibrary")->trigger();
+    f.w->Action(Command::Library)->trigger();
     LibraryPage& page = f.w->LibraryTab();
     QTRY_VERIFY_WITH_TIMEOUT(!page.Indexing(), 10000);
     auto* box = f.Widget<QLineEdit>("txtLibrary");

@@ -59,10 +59,10 @@ TEST(MainWindowShell, MenusAndTabsAsDesigned) {
     QStringList menus;
     for (QAction* a : f.w->menuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Go", "&Utilities", "&Help"}));
-    for (const char* n : {"mnuCut", "mnuPaste", "mnuDelete"})
-        EXPECT_FALSE(f.w->Action(n)->isEnabled());
-    EXPECT_EQ(f.w->Action("mnuFind")->text(), "&Find in node ...");
-    EXPECT_EQ(f.w->Action("mnuAbout")->text(), "&About Quillet ...");
+    for (Command c : {Command::Cut, Command::Paste, Command::Delete})
+        EXPECT_FALSE(f.w->Action(c)->isEnabled()) << CommandName(c);
+    EXPECT_EQ(f.w->Action(Command::FindInNode)->text(), "&Find in node ...");
+    EXPECT_EQ(f.w->Action(Command::About)->text(), "&About Quillet ...");
     QStringList tabs, tips;
     for (int i = 0; i < f.Tabs()->count(); ++i) {
         tabs << f.Tabs()->tabText(i);
@@ -243,10 +243,10 @@ TEST(Tabs, ContentsBuiltOncePerDocumentAndTheFindTimer) {
 
 TEST(Preferences, OkStoresTheDirectoryAndAppliesTheFont) {
     AppFixture f("[files]\nstart_dir=/old\n[font]\nname=Arial\nsize=9.75\n");
-    f.w->Action("mnuPrefs")->trigger();
+    f.w->Action(Command::Prefs)->trigger();
     PrefsDialog* p = f.w->Prefs();
     ASSERT_NE(p, nullptr);
-    f.w->Action("mnuPrefs")->trigger();  // opened once
+    f.w->Action(Command::Prefs)->trigger();  // opened once
     EXPECT_EQ(f.w->Prefs(), p);
     EXPECT_EQ(p->txtDir->text(), "/old");
     EXPECT_EQ(p->txtFont->text(), "Arial");
@@ -262,7 +262,7 @@ TEST(Preferences, OkStoresTheDirectoryAndAppliesTheFont) {
 TEST(Preferences, ChangeFontThenCancelKeepsTheOldFont) {
     AppFixture f("[font]\nname=Arial\nsize=10\n");
     f.common.fonts = {FontChoice{"DejaVu Serif", 14.5}};
-    f.w->mnuPrefs_Click();
+    f.w->Action(Command::Prefs)->trigger();
     PrefsDialog* p = f.w->Prefs();
     p->cmdFont->click();
     EXPECT_EQ(p->txtFont->text(), "DejaVu Serif");
@@ -272,7 +272,7 @@ TEST(Preferences, ChangeFontThenCancelKeepsTheOldFont) {
     EXPECT_EQ(f.View()->font().family(), "Arial");
     // The same with OK: 14.5 rounds to the even 14.
     f.common.fonts = {FontChoice{"DejaVu Serif", 14.5}};
-    f.w->mnuPrefs_Click();
+    f.w->Action(Command::Prefs)->trigger();
     f.w->Prefs()->cmdFont->click();
     f.w->Prefs()->cmdOK->click();
     EXPECT_EQ(GetValue(f.w->Settings(), "font", "size"), "14");
@@ -281,7 +281,7 @@ TEST(Preferences, ChangeFontThenCancelKeepsTheOldFont) {
 
 TEST(Preferences, EmptyDirectoryGivesTheRoot) {
     AppFixture f;
-    f.w->mnuPrefs_Click();
+    f.w->Action(Command::Prefs)->trigger();
     EXPECT_EQ(f.w->Prefs()->txtFont->text(), "Courier New");  // nothing stored
     f.w->Prefs()->txtDir->clear();
     f.w->Prefs()->cmdOK->click();
@@ -294,13 +294,13 @@ TEST(EditCommands, CopySelectAllAndTheProbes) {
     f.doc().CurDir = DataDir();
     GoToNode(f.w->engine(), "(sample.info)Details of the Configuration", true);
     RichTextView* v = f.View();
-    f.w->mnuSelectAll_Click();
+    f.w->Action(Command::SelectAll)->trigger();
     EXPECT_EQ(v->SelStart(), 1);
     EXPECT_EQ(v->SelText(), f.doc().NodeText.substr(1));
     int at = static_cast<int>(f.doc().NodeText.find("café"));
     v->SetSelStart(at);
     v->SetSelLength(5);
-    f.w->mnuCopy_Click();
+    f.w->Action(Command::Copy)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("café"));
     // The view's own copy (Ctrl+C) gives the same characters, without fillers.
     QApplication::clipboard()->clear();
@@ -312,19 +312,19 @@ TEST(EditCommands, CopySelectAllAndTheProbes) {
     int naive = static_cast<int>(f.doc().NodeText.find("naïve"));
     v->SetSelStart(naive + 3);
     v->SetSelLength(7);  // the 2nd byte of "ï", "ve cr", the 1st byte of "è"
-    f.w->mnuCopy_Click();
+    f.w->Action(Command::Copy)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("ve cr"));
     v->SetSelStart(3);
-    f.w->mnuCopy_Click();
+    f.w->Action(Command::Copy)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "");
 
     int blank = static_cast<int>(f.doc().NodeText.find(' '));
     v->SetSelStart(blank);
     v->SetSelLength(2);
-    f.w->mnuAsc_Click();
+    f.w->Action(Command::Asc)->trigger();
     v->SetSelStart(0);
-    f.w->mnuCharNum_Click();
-    f.w->mnuAsc_Click();  // nothing selected: nothing shown
+    f.w->Action(Command::CharNum)->trigger();
+    f.w->Action(Command::Asc)->trigger();  // nothing selected: nothing shown
     EXPECT_EQ(f.dialogs.messages, (std::vector<std::string>{"32", "0"}));
 }
 
@@ -332,24 +332,24 @@ TEST(EditCommands, OpenPlainTextFile) {
     AppFixture f;
     f.common.files = {f.dir.Write("crlf.txt", "one\r\ntwo\r\n"),
                       f.dir.Write("lf.txt", "one\ntwo\rthree\n"), f.dir.path() + "missing.txt", ""};
-    f.w->mnuOpenPlain_Click();
+    f.w->Action(Command::OpenPlain)->trigger();
     EXPECT_EQ(f.View()->Text(), "one\ntwo\n");
     EXPECT_EQ(f.common.filters.back(), "All files|*.*");
-    f.w->mnuOpenPlain_Click();
+    f.w->Action(Command::OpenPlain)->trigger();
     EXPECT_EQ(f.View()->Text(), "one\ntwo\rthree\n");
-    f.w->mnuOpenPlain_Click();
+    f.w->Action(Command::OpenPlain)->trigger();
     EXPECT_EQ(f.dialogs.messages, std::vector<std::string>{"Error opening file."});
-    f.w->mnuOpenPlain_Click();  // cancelled
+    f.w->Action(Command::OpenPlain)->trigger();  // cancelled
     EXPECT_EQ(f.View()->Text(), "one\ntwo\rthree\n");
     EXPECT_EQ(f.Title(), "Quillet");
 }
 
 TEST(About, OpensOnceWithItsLabels) {
     AppFixture f;
-    f.w->Action("mnuAbout")->trigger();
+    f.w->Action(Command::About)->trigger();
     AboutDialog* a = f.w->About();
     ASSERT_NE(a, nullptr);
-    f.w->mnuAbout_Click();
+    f.w->Action(Command::About)->trigger();
     EXPECT_EQ(f.w->About(), a);
     EXPECT_EQ(a->windowTitle(), "About Quillet");
     EXPECT_FALSE(a->imgLogo->pixmap().isNull());
@@ -384,13 +384,13 @@ TEST(Screenshots, EveryPageAndWindow) {
         QApplication::processEvents();
         f.w->grab().save(QString("%1/%2.png").arg(dir, names[i]));
     }
-    f.w->mnuPrefs_Click();
+    f.w->Action(Command::Prefs)->trigger();
     QApplication::processEvents();
     f.w->Prefs()->grab().save(QString(dir) + "/preferences.png");
-    f.w->mnuAbout_Click();
+    f.w->Action(Command::About)->trigger();
     QApplication::processEvents();
     f.w->About()->grab().save(QString(dir) + "/about.png");
-    f.w->mnuFind_Click();
+    f.w->Action(Command::FindInNode)->trigger();
     QApplication::processEvents();
     f.w->FindInNode()->grab().save(QString(dir) + "/find-in-node.png");
 }

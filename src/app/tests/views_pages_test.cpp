@@ -231,10 +231,10 @@ TEST(FindPage, SearchSelectToggleAndOpen) {
 TEST(FindDialog, ThreePressesAndAFourth) {
     Pages p;
     p.Open("pre\n" + Node("Top", "(dir)", "Info one, INFO two, info three."));
-    p.w->Action("mnuFind")->trigger();
+    p.w->Action(Command::FindInNode)->trigger();
     FindDialog* d = p.w->FindInNode();
     ASSERT_NE(d, nullptr);
-    p.w->mnuFind_Click();
+    p.w->Action(Command::FindInNode)->trigger();
     EXPECT_EQ(p.w->FindInNode(), d);  // not opened twice
     EXPECT_FALSE(d->isModal());
     EXPECT_FALSE(d->chkMatchCase->isChecked());
