@@ -16,6 +16,7 @@
 #include "core/info_path.h"
 #include "core/node_jump.h"
 #include "core/presentation.h"
+#include "core/reflow.h"
 #include "lib/string_helpers.h"
 #include "library/library.h"
 #include "man_print.h"
@@ -31,7 +32,9 @@ const char* const kUsage =
     "usage: quillet-print FILE [NODE]       the text of a node (default: Top)\n"
     "       quillet-print --nodes FILE       the node table: index, name, position, up, sub-file\n"
     "       quillet-print --links FILE NODE  the links of a node: kind, offset, length, target\n"
-    "       quillet-print --shown FILE NODE  the node as the window shows it, as UTF-8 text\n"
+    "       quillet-print --shown [--width N] FILE NODE\n"
+    "                                        the node as the window shows it, as UTF-8 text;\n"
+    "                                        with --width, paragraphs filled to N columns\n"
     "       quillet-print --find TEXT FILE   the words holding TEXT, then their nodes with counts\n"
     "       quillet-print --search QUERY [--db FILE]\n"
     "                                        search every manual of the Info path: manual, node,\n"
@@ -79,6 +82,17 @@ const char* KindName(LinkKind kind) {
             return "address";
     }
     return "?";
+}
+
+// A width of columns: a whole number from 1 to 10000.
+bool ParseWidth(const std::string& text, int& width) {
+    if (text.empty() || text.size() > 5) return false;
+    width = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        width = width * 10 + (c - '0');
+    }
+    return width >= 1 && width <= 10000;
 }
 
 int Usage() {
@@ -184,6 +198,14 @@ int Run(int argc, char** argv) {
         if (!dialogs.messages.empty()) return 1;
         GoToNode(e, args[2], true);
         Write(ShownAsUtf8(run.view.Shown()));
+    } else if (args.size() == 5 && args[0] == "--shown" && args[1] == "--width") {
+        int width = 0;
+        if (!ParseWidth(args[2], width)) return Usage();
+        e.display.reflow = true;
+        Load(e, args[3]);
+        if (!dialogs.messages.empty()) return 1;
+        GoToNode(e, args[4], true);
+        Write(ShownFilledAsUtf8(run.view.Shown(), width));
     } else if (args.size() == 3 && args[0] == "--find") {
         Load(e, args[2]);
         WordIndex index;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/display_options.h"
 #include "core/document_state.h"
 
 namespace quillet {
@@ -64,6 +65,8 @@ struct Engine {
     // looked for, and whose dir files make the Directory; none for a front end that reads
     // only the files it is given.
     std::vector<std::string> infoPath;
+    // How nodes are drawn; a change shows the node again (ShowNodeAgain).
+    DisplayOptions display;
 };
 
 }  // namespace quillet

@@ -53,11 +53,16 @@ void ReadSection(Engine& e, int32_t start) {
     e.commands.SetUp(stat(d.UpNode));
 
     d.NodeText = std::move(T);
+    ShowNodeAgain(e);
+}
+
+void ShowNodeAgain(Engine& e) {
+    DocumentState& d = *e.doc;
     // The display step adds the links it finds (footnotes, addresses) to the menu entries
     // and cross-references; the link follower works on them all.
     ShownText shown =
         PresentNode(d.NodeText, d.Coding, MarkLinks(d.NodeText), d.CurDir,
-                    e.view.ShowsCharacters() && !e.view.DecodesParts(d.NodeText.size()));
+                    e.view.ShowsCharacters() && !e.view.DecodesParts(d.NodeText.size()), e.display);
     d.NodeLinks = shown.links;
     e.view.ShowNodeText(d.NodeText, std::move(shown));
 }

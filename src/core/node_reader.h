@@ -10,4 +10,8 @@ namespace quillet {
 
 void ReadSection(Engine& e, int32_t start);
 
+// Shows the node shown again as e.display now says (its text, links and place in the
+// history unchanged), after the reader changed how nodes are drawn.
+void ShowNodeAgain(Engine& e);
+
 }  // namespace quillet

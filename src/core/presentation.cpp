@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/markup_cookies.h"
+#include "core/reflow.h"
 #include "core/shown_links.h"
 #include "lib/characters.h"
 
@@ -120,11 +121,16 @@ void BreakLongLines(std::u16string& out) {
 }
 
 ShownText PresentNode(const std::string& bytes, const std::string& coding,
-                      std::vector<LinkMark> links, const std::string& folder, bool characters) {
+                      std::vector<LinkMark> links, const std::string& folder, bool characters,
+                      const DisplayOptions& options) {
     ShownText shown;
     if (characters) shown.characters = DecodeCharacters(bytes, coding, true);
     shown.coding = coding;
     PlaceMarkup(bytes, coding, folder, shown);
+    if (options.reflow) {
+        shown.paragraphs = FindParagraphs(bytes, DecodesAsUtf8(bytes, coding));
+        FlowParagraphs(shown.characters, 0, shown.paragraphs);
+    }
     BreakLongLines(shown.characters);
     shown.links = std::move(links);
     std::vector<LinkMark> more = FootnoteLinks(bytes);
@@ -174,6 +180,7 @@ std::u16string PresentCharacters(const std::string& bytes, const std::string& de
         if (h.offset >= stop) break;
         fill(h.offset, h.end(), [&](int32_t k) { out[static_cast<size_t>(k - start)] = kFiller; });
     }
+    FlowParagraphs(out, start, shown.paragraphs);
     BreakLongLines(out);
     return out.substr(static_cast<size_t>(from - start), static_cast<size_t>(to - from));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/display_options.h"
 #include "platform/document_view.h"
 
 namespace quillet {
@@ -19,10 +20,11 @@ constexpr int kLongestShownLine = 4096;
 // placed (an image file is looked for in `folder`, the manual's own, or below it); its
 // links, the menu entries and cross-references given, with footnote references and
 // addresses added. Without `characters` only the links, hidden ranges and images are
-// made, for a view that draws no text.
+// made, for a view that draws no text. `options` say how paragraphs and references are
+// drawn.
 ShownText PresentNode(const std::string& bytes, const std::string& coding,
                       std::vector<LinkMark> links, const std::string& folder,
-                      bool characters = true);
+                      bool characters = true, const DisplayOptions& options = {});
 
 // The coding the characters of a node's bytes are decoded with: the whole node decides.
 std::string DecodingOf(const std::string& bytes, const std::string& coding);

@@ -52,6 +52,19 @@ struct ShownImage {
     std::u16string characters;  // the fallback characters, `fallback` units
 };
 
+// A paragraph of a node shown flowing: the bytes [offset, offset + length), from the
+// start of its first line to the end of its last, and the columns its later lines are
+// indented by (the lines after the first wrap there).
+struct FlowedParagraph {
+    int32_t offset = 0;
+    int32_t length = 0;
+    int32_t indent = 0;
+    int32_t end() const { return offset + length; }
+    bool operator==(const FlowedParagraph& o) const {
+        return offset == o.offset && length == o.length && indent == o.indent;
+    }
+};
+
 // What the view draws for a node's bytes: one UTF-16 unit per byte (decoded characters,
 // zero-width fillers, line breaks of overlong lines) and the links to mark.
 struct ShownText {
@@ -62,6 +75,10 @@ struct ShownText {
     // An image's bytes are among them, except the ones its fallback characters fill.
     std::vector<ByteRange> hidden;
     std::vector<ShownImage> images;  // in text order
+    // The paragraphs shown flowing, in text order (none unless paragraphs are reflowed):
+    // their inner line breaks are drawn as blanks, the indentation of their later lines
+    // as fillers.
+    std::vector<FlowedParagraph> paragraphs;
 };
 
 // The view's Find: the first occurrence of `needle` in `text` at or after `from`, bytes

@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 makeinfo --no-validate -o sample.info src/sample.texi && makeinfo --no-validate -o reading.info src/reading.texi && makeinfo --no-validate --split-size=6000 -o split.info src/split.texi
+# flow.info at makeinfo's usual fill column and flow-60.info at 60: the same paragraphs
+# filled to two widths, for the paragraph finder.
+makeinfo --no-validate --no-split -o flow.info src/flow.texi && makeinfo --no-validate --no-split --fill-column=60 -o flow-60.info src/flow.texi
 # links.info: names with colons quoted between DEL characters, as newer makeinfo does.
 makeinfo --no-validate -c INFO_SPECIAL_CHARS_QUOTE=1 -o links.info src/links.texi
 

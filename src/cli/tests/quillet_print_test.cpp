@@ -114,8 +114,29 @@ TEST(QuilletPrint, FindListsWordsThenNodes) {
     EXPECT_EQ(r.out, "subtree\nTree\ntrees\n\nOverview [3]\n");
 }
 
+TEST(QuilletPrint, ShownWithParagraphsFilledToAWidth) {
+    std::string file = DataDir() + "flow.info";
+    Result plain = RunPrint("--shown " + file + " Lists");
+    Result filled = RunPrint("--shown --width 45 " + file + " Lists");
+    ASSERT_EQ(filled.status, 0) << filled.err;
+    EXPECT_NE(filled.out, plain.out);
+    EXPECT_NE(filled.out.find("  1. Numbered items are folded in the same\n"
+                              "     way when they are long enough to reach\n"),
+              std::string::npos)
+        << filled.out;
+    // The table keeps its lines, wider than 45 as they are.
+    EXPECT_NE(filled.out.find("Name                   Meaning of the name in this table, a long "
+                              "text\n                       that wraps in its column\n"),
+              std::string::npos);
+    Result missing = RunPrint("--shown --width 45 " + file + " Nowhere");
+    EXPECT_EQ(missing.status, 1);
+}
+
 TEST(QuilletPrint, WrongUsage) {
-    for (const char* args : {"", "--nodes", "--bogus x", "--nodes a b", "--links a", "--find x"}) {
+    for (const char* args :
+         {"", "--nodes", "--bogus x", "--nodes a b", "--links a", "--find x",
+          "--shown --width 0 a b", "--shown --width 12x a b", "--shown --width -3 a b",
+          "--shown --width 99999999999 a b", "--shown --width 60 a"}) {
         Result r = RunPrint(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
