@@ -67,6 +67,7 @@ MainWindow::MainWindow(MainWindowOptions options) {
     ask_ = options.ask;
     libraryFile_ = options.libraryFile;
     files_ = options.files ? options.files : &Disk();
+    messages_ = std::make_unique<HeldMessages>(*dialogs_);
     infoPath_ = options.infoPath ? *options.infoPath : InfoPathFolders();
 
     auto* central = new QWidget(this);
@@ -292,7 +293,7 @@ void MainWindow::BuildPages() {
 
 DocumentTab* MainWindow::AddDocument() {
     auto owned =
-        std::make_unique<DocumentTab>(centralWidget(), *files_, *dialogs_, *desktop_, infoPath_);
+        std::make_unique<DocumentTab>(centralWidget(), *files_, *messages_, *desktop_, infoPath_);
     DocumentTab* tab = owned.get();
     tabs_.push_back(std::move(owned));
     if (!front_) front_ = tab;

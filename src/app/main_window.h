@@ -17,6 +17,7 @@
 #include "app/commands.h"
 #include "app/dialogs.h"
 #include "app/document_tab.h"
+#include "app/held_messages.h"
 #include "app/layout.h"
 #include "app/pages/page_host.h"
 #include "lib/ini_file.h"
@@ -175,6 +176,7 @@ class MainWindow : public QMainWindow, public PageHost {
     void StatusMessage(const QString& text);
     void ShowTab();
     void StartLibraryUpdate();
+    void OpenRequested(const StartRequest& request);
     void FitToFrame();
     QSize FirstInnerSize() const;
 
@@ -183,6 +185,8 @@ class MainWindow : public QMainWindow, public PageHost {
     std::unique_ptr<QtDesktop> ownDesktop_;
     Desktop* desktop_ = nullptr;
     Dialogs* dialogs_ = nullptr;
+    // What the documents' engines tell goes through here, to be held while opening.
+    std::unique_ptr<HeldMessages> messages_;
     CommonDialog* common_ = nullptr;
     FileSystem* files_ = nullptr;
     std::vector<std::string> infoPath_;

@@ -22,6 +22,7 @@
 #include "core/info_path.h"
 #include "core/node_jump.h"
 #include "lib/string_helpers.h"
+#include "nav/history.h"
 #include "platform/file_access.h"
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/twips.h"
@@ -185,12 +186,24 @@ void MainWindow::ReadAheadFor(const StartRequest& r) {
 }
 
 void MainWindow::OpenRequest(const StartRequest& r) {
+    // However many messages the open gives, the reader is told once, and told what.
+    messages_->Hold();
+    RunCommand([&] { OpenRequested(r); });
+    std::vector<std::string> told = messages_->Release();
+    if (told.empty()) return;
+    std::string message = told.front();
+    if (r.kind == StartRequest::Kind::File && message.find(r.path) == std::string::npos)
+        message = "Cannot open \"" + r.path + "\": " + message;
+    dialogs_->MessageBox(message);
+}
+
+void MainWindow::OpenRequested(const StartRequest& r) {
     DocumentState& d = *engine().doc;
     switch (r.kind) {
         case StartRequest::Kind::File: {
             std::string path = AbsoluteStartPath(r.path);
             if (!IsRegularFile(path) && !IsRegularFile(path + ".gz")) {
-                dialogs_->MessageBox("Cannot open \"" + r.path + "\": there is no such file.");
+                messages_->MessageBox("Cannot open \"" + r.path + "\": there is no such file.");
                 return;
             }
             SetCurDir(d, GetPath(path));
@@ -199,20 +212,20 @@ void MainWindow::OpenRequest(const StartRequest& r) {
         }
         case StartRequest::Kind::Manual: {
             if (!IsManualName(r.manual)) {
-                dialogs_->MessageBox(NotAManualName(r.manual));
+                messages_->MessageBox(NotAManualName(r.manual));
                 return;
             }
             std::vector<std::string> folders{d.CurDir};
             folders.insert(folders.end(), engine().infoPath.begin(), engine().infoPath.end());
             if (FolderHolding(r.manual, folders).empty()) {
-                dialogs_->MessageBox("No manual \"" + r.manual + "\" was found on the Info path.");
+                messages_->MessageBox("No manual \"" + r.manual + "\" was found on the Info path.");
                 return;
             }
             GoToNode(engine(), NodeRef::InFile(r.manual, r.node), true);
             return;
         }
         case StartRequest::Kind::Bad:
-            dialogs_->MessageBox("Cannot open \"" + r.bad + "\".\n\n" + kUsage);
+            messages_->MessageBox("Cannot open \"" + r.bad + "\".\n\n" + kUsage);
             return;
         default:
             return;
@@ -223,6 +236,10 @@ void MainWindow::Start(const StartRequest& request) {
     Form_Load();
     show();
     OpenRequest(request);
+    // A first start is never empty: with nothing opened (no argument, or one that failed
+    // and was told) the window shows the Directory.
+    if (engine().doc->HistLen == 0 && !DirFiles(engine().infoPath).empty())
+        RunCommand([this] { GoDirectory(engine()); });
     // A file read ahead that the open did not take (it failed, or found the manual
     // elsewhere) is not kept.
     DropReadAhead();

@@ -233,6 +233,53 @@ TEST(CommandLine, OpensWhatItNamesAndTellsWhatItCannot) {
     }
 }
 
+// The program's start with nothing to show, or with an argument that fails, shows the
+// Directory after the one message that names what failed; no "Loading..." stays.
+TEST(FirstStart, NeverEmptyWhateverTheArgument) {
+    InfoPath path;
+    TempDir files;
+    files.Write("passwd", "root:x:0:0:root:/root:/bin/bash\n");
+    using K = StartRequest::Kind;
+    struct Case {
+        StartRequest request;
+        const char* message;  // the start of the one message, "" for none
+    } cases[] = {
+        {{K::Nothing, "", "", "", ""}, ""},
+        {{K::Manual, "", "nosuchmanual", "", ""}, "No manual \"nosuchmanual\""},
+        {{K::File, files.path() + "passwd", "", "", ""}, ""},
+        {{K::Manual, "", "reading", "Gamma", ""}, "Node \"Gamma\" not found."},
+        {{K::Bad, "", "", "", "--bogus"}, "Cannot open \"--bogus\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.manual + c.request.path + c.request.bad);
+        AppFixture f(std::string(), false);
+        MainWindowOptions o;
+        o.dialogs = &f.dialogs;
+        o.common = &f.common;
+        o.settingsPath = f.dir.path() + "quillet.ini";
+        o.libraryFile = f.dir.path() + "library.sqlite";
+        o.infoPath = path.Folders();
+        f.w = std::make_unique<MainWindow>(o);
+        f.w->Start(c.request);
+        QApplication::processEvents();
+        EXPECT_EQ(f.Title(), "Quillet - Top");
+        EXPECT_EQ(f.doc().CurFile, "dir");
+        EXPECT_NE(f.doc().NodeText.find("* Reading: (reading)."), std::string::npos);
+        if (*c.message) {
+            ASSERT_EQ(f.dialogs.messages.size(), 1u);
+            EXPECT_EQ(f.dialogs.messages[0].rfind(c.message, 0), 0u) << f.dialogs.messages[0];
+        } else if (c.request.kind == K::File) {
+            // Not an Info file: told once, naming the file.
+            ASSERT_EQ(f.dialogs.messages.size(), 1u);
+            EXPECT_NE(f.dialogs.messages[0].find("passwd"), std::string::npos)
+                << f.dialogs.messages[0];
+        } else {
+            EXPECT_TRUE(f.dialogs.messages.empty());
+        }
+        EXPECT_FALSE(f.Widget<QLineEdit>("txtBlind")->isVisible());
+    }
+}
+
 // A manual's name that climbs from one Info path folder into another (or anywhere) is
 // refused, though a file is there: a path goes through the file form.
 TEST(CommandLine, AManualNamedByAPathIsRefused) {
