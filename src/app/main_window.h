@@ -96,6 +96,8 @@ class MainWindow : public QMainWindow, public PageHost {
     // Start-up and shutdown.
     void Form_Load();
     void Form_Unload();
+    // Reads the settings file (the usual place unless the options gave one).
+    void ReadSettings();
     void ApplyFont(const std::string& name, int16_t size);
     // Opens what the command line named; a bad argument or a missing manual or file is
     // told in a message box and the window stays as start-up left it.
@@ -195,6 +197,7 @@ class MainWindow : public QMainWindow, public PageHost {
     DocumentTab* front_ = nullptr;
     IniFile settings_;
     bool settingsRead_ = false;
+    bool settingsMayWrite_ = true;  // false: the file in place is kept as it is
     bool unloaded_ = false;
     bool libraryStarted_ = false;
     std::string settingsPath_;

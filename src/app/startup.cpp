@@ -18,6 +18,7 @@
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
 #include "app/pages/library_page.h"
+#include "app/settings_file.h"
 #include "core/info_loader.h"
 #include "core/info_path.h"
 #include "core/node_jump.h"
@@ -31,33 +32,12 @@ namespace quillet {
 
 namespace {
 
-// The settings file: beside the program, or in the user's configuration directory when
-// the program's directory cannot be written (a system-wide install).
-std::string DefaultSettingsPath() {
-    std::string beside = AppDir + "quillet.ini";
-    if (DirectoryWritable(AppDir)) return beside;
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (dir.isEmpty()) return beside;
-    QDir().mkpath(dir);
-    QByteArray d = QDir(dir).absolutePath().toLocal8Bit();
-    return std::string(d.constData(), static_cast<size_t>(d.size())) + "/quillet.ini";
-}
-
 // A stored number as an int, whatever its size (an out-of-range cast is undefined).
 int StoredInt(const std::string& text) {
     double v = ReadNumber(text);
     if (!(v > -1e9)) return -1000000000;
     if (v > 1e9) return 1000000000;
     return static_cast<int>(v);
-}
-
-// A settings file too large to hold once parsed gives the defaults, as an unreadable one.
-void ReadSettings(FileSystem& fs, const std::string& path, IniFile& out) {
-    try {
-        ReadIni(fs, path, out);
-    } catch (const std::bad_alloc&) {
-        out.Clear();
-    }
 }
 
 QRect VirtualDesktop() {
@@ -76,9 +56,7 @@ void MainWindow::Form_Load() {
     ApplyLayout();
     BringToFront(0);
 
-    if (settingsPath_.empty()) settingsPath_ = DefaultSettingsPath();
-    ReadSettings(engine().files, settingsPath_, settings_);
-    settingsRead_ = true;
+    ReadSettings();
 
     QRect screen = VirtualDesktop();
     int screenW = ToTwipsX(screen.width());
@@ -261,13 +239,10 @@ void MainWindow::StartLibraryUpdate() {
 void MainWindow::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    if (settingsPath_.empty()) settingsPath_ = DefaultSettingsPath();
     // Start-up stopped before reading the settings: read them now, so that writing the
     // store back keeps the stored directory and font.
-    if (!settingsRead_) {
-        ReadSettings(engine().files, settingsPath_, settings_);
-        settingsRead_ = true;
-    }
+    if (!settingsRead_) ReadSettings();
+    if (!settingsMayWrite_) return;
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         QRect outer = frameGeometry();
         SetValue(settings_, "position", "top", NumStr(static_cast<int32_t>(ToTwipsY(outer.y()))));
@@ -278,13 +253,24 @@ void MainWindow::Form_Unload() {
                  NumStr(static_cast<int32_t>(ToTwipsY(outer.height()))));
     }
     // The window closes either way; the reader learns once that the changes are lost.
-    WriteOutcome written;
-    try {
-        written = WriteIni(engine().files, settings_, settingsPath_);
-    } catch (const std::bad_alloc&) {
-        written.reason = "Cannot write " + settingsPath_ + ": out of memory";
-    }
+    WriteOutcome written = WriteSettingsFile(engine().files, settings_, settingsPath_);
     if (!written) dialogs_->MessageBox("The settings were not saved. " + written.reason + ".");
+}
+
+void MainWindow::ReadSettings() {
+    // A file given by the caller is used as it is; else the usual place, which takes over
+    // what earlier builds left elsewhere.
+    SettingsPlace place;
+    if (settingsPath_.empty()) {
+        place = FindSettingsPlace();
+        settingsPath_ = place.file;
+    } else {
+        place.file = settingsPath_;
+    }
+    SettingsRead r = ReadSettingsFile(place, settings_);
+    settingsRead_ = true;
+    settingsMayWrite_ = r.mayWrite;
+    if (!r.message.empty()) dialogs_->MessageBox(r.message);
 }
 
 void MainWindow::ApplyFont(const std::string& name, int16_t size) {

@@ -22,8 +22,9 @@ work=$(mktemp -d)
 # The library's index goes to the test's own folder, never the user's cache.
 export XDG_CACHE_HOME="$work/cache"
 trap 'kill $wm 2>/dev/null; rm -rf "$work"' EXIT
-# The settings file lives beside the program: a copy of it keeps the suite's own apart.
+# A portable copy keeps its settings file beside itself, apart from the suite's own.
 cp "$quillet" "$work/quillet"
+touch "$work/quillet.portable"
 openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1

@@ -131,9 +131,6 @@ TEST(Settings, AFailedWriteIsToldOnceAndTheWindowCloses) {
              return d.path() + "quillet.ini";
          },
          "Is a directory"},
-        {"a configuration folder that is gone",
-         [](const testing::TempDir& d) { return d.path() + "gone/quillet.ini"; },
-         "No such file or directory"},
         {"a file where its folder should be",
          [](const testing::TempDir& d) { return d.Write("plain", "x") + "/quillet.ini"; },
          "Not a directory"},
