@@ -118,7 +118,7 @@ QStringList AskDialog::Offered() const {
 }
 
 QString AskDialog::Answer() const {
-    const QString t = txtAnswer->text();
+    QString t = txtAnswer->text();
     if (t.isEmpty()) return t;
     const QStringList& all = Current();
     if (all.contains(t)) return t;

@@ -55,7 +55,8 @@ const ByteTable* SingleByteTable(const std::string& coding) {
     if (it != tables.end()) return it->second.get();
     std::unique_ptr<ByteTable> table;
     iconv_t cd = iconv_open("UTF-16LE", coding.c_str());
-    if (cd != reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open's failure value is (iconv_t)-1.
+    if (cd != reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         table = std::make_unique<ByteTable>();
         for (int b = 0; b < 256 && table; ++b) {
             char in = static_cast<char>(b);

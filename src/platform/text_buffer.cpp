@@ -36,6 +36,7 @@ char* MapAligned(size_t length, int prot) {
     void* p = ::mmap(nullptr, span, prot, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
     char* start = static_cast<char*>(p);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): rounds the mapping up to a huge page
     char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kHugePage - 1) &
                                             ~(uintptr_t(kHugePage) - 1));
     if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));

@@ -25,7 +25,7 @@ using testing::DataDir;
 // The window over reading.info (tests/data/src/reading.texi): Top's menu leads to
 // Alpha (with Alpha One and Alpha Two), Beta, Long (longer than the window) and Index.
 struct Reader : AppFixture {
-    explicit Reader(MainWindowOptions extra = {}) : AppFixture(std::string(), false) {
+    explicit Reader(const MainWindowOptions& extra = {}) : AppFixture(std::string(), false) {
         if (extra.ask) {
             // A window whose completing questions the test answers by typing.
             MainWindowOptions o;

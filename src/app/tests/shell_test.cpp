@@ -164,6 +164,7 @@ TEST(Settings, BadFilesStartWithDefaultsAndWriteAValidFile) {
     const std::string cases[] = {
         "",
         "\x01\x02 binary \xff\xfe\n",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one case on two lines
         "stray line\nkey=before any section\n[position]\nno "
         "equals\n=\n[]\nleft=abc\ntop=x\nwidth=-500\nheight=zz\n",
         "[position]\nleft=-99999999\ntop=99999999\nwidth=99999999\nheight=-3\n[font]\nname=No Such "

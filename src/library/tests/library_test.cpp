@@ -440,7 +440,7 @@ TEST(LibraryManuals, BrokenManualsAreSkippedAndCounted) {
                 "\x1f\nFile: good.info,  Node: Broken, Up\n\nA crane.\n");
     s.Put(0, "good.info", good);
     s.Put(0, "noseparator.info", "Just some text, no nodes at all.\n");
-    s.Put(0, "badgzip.info.gz", std::string("\x1f\x8b\x08\x00garbage", 12));
+    s.Put(0, "badgzip.info.gz", std::string("\x1f\x8b\x08\x00garbage", 11));
     s.Put(0, "empty.info", "");
     auto lib = s.Open();
     UpdateReport r = lib->Update();

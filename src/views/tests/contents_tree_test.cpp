@@ -11,7 +11,7 @@ namespace {
 struct Doc {
     explicit Doc(std::vector<std::pair<std::string, std::string>> nodes,
                  std::string file = "a.info") {
-        d->CurFile = file;
+        d->CurFile = std::move(file);
         d->CurDir = "/info/";
         d->LastNode = static_cast<int16_t>(nodes.size() - 1);
         for (size_t i = 0; i < nodes.size(); ++i) {
