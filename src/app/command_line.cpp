@@ -8,11 +8,15 @@
 namespace quillet {
 
 const char* const kUsage =
-    "usage: quillet [FILE | MANUAL | (MANUAL)NODE | info:MANUAL#NODE | info://MANUAL/NODE]\n"
+    "usage: quillet [FILE | NAME | (MANUAL)NODE | info:MANUAL#NODE | info://MANUAL/NODE]"
+    " [ITEM...]\n"
     "\n"
     "Opens an Info file, or a manual found along the Info path (INFOPATH, else\n"
     "~/.local/share/info, /usr/local/share/info, /usr/share/info), at its Top node or\n"
-    "the node named.\n"
+    "the node named. A NAME that is no manual is looked up in the Directory's entries,\n"
+    "then among the index entries the library has read. Each ITEM is then taken in the\n"
+    "node reached so far: a menu entry (a beginning is enough), else a node name, else\n"
+    "an index entry.\n"
     "\n"
     "  --help     this text\n"
     "  --version  the program's version\n";
@@ -55,23 +59,52 @@ StartRequest Manual(std::string manual, std::string node, const std::string& arg
     return r;
 }
 
+// A manual named without a node may be a name to look up.
+StartRequest Bare(StartRequest r) {
+    r.bare = r.kind == StartRequest::Kind::Manual && r.node.empty();
+    return r;
+}
+
+}  // namespace
+
+namespace {
+StartRequest First(const std::string& a, bool (*isFile)(const std::string&));
 }  // namespace
 
 StartRequest ParseArguments(const std::vector<std::string>& args,
                             bool (*isFile)(const std::string&)) {
     StartRequest r;
     for (const std::string& a : args) {
-        if (a == "--help" || a == "-h")
-            return StartRequest{StartRequest::Kind::Help, {}, {}, {}, {}};
-        if (a == "--version") return StartRequest{StartRequest::Kind::Version, {}, {}, {}, {}};
+        if (a == "--help" || a == "-h") {
+            r.kind = StartRequest::Kind::Help;
+            return r;
+        }
+        if (a == "--version") {
+            r.kind = StartRequest::Kind::Version;
+            return r;
+        }
     }
     if (args.empty()) return r;
-    if (args.size() > 1) {
-        r.kind = StartRequest::Kind::Bad;
-        r.bad = args[1];
-        return r;
+    r = First(args[0], isFile);
+    if (r.kind == StartRequest::Kind::Bad) return r;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& item = args[i];
+        if (item.empty() || item[0] == '-') {
+            StartRequest bad;
+            bad.kind = StartRequest::Kind::Bad;
+            bad.bad = item;
+            return bad;
+        }
+        r.items.push_back(item);
     }
-    const std::string& a = args[0];
+    return r;
+}
+
+namespace {
+
+// The first argument: what to open.
+StartRequest First(const std::string& a, bool (*isFile)(const std::string&)) {
+    StartRequest r;
     if (a.empty() || (a[0] == '-' && a != "-")) {
         r.kind = StartRequest::Kind::Bad;
         r.bad = a;
@@ -81,9 +114,10 @@ StartRequest ParseArguments(const std::vector<std::string>& args,
         // info://MANUAL/NODE
         std::string rest = a.substr(7);
         size_t slash = rest.find('/');
-        return Manual(
+        return Bare(Manual(
             PercentDecoded(rest.substr(0, slash)),
-            slash == std::string::npos ? std::string() : PercentDecoded(rest.substr(slash + 1)), a);
+            slash == std::string::npos ? std::string() : PercentDecoded(rest.substr(slash + 1)),
+            a));
     }
     if (StartsWith(a, "info:")) {
         // info:MANUAL#NODE (also "info:(MANUAL)NODE")
@@ -94,8 +128,8 @@ StartRequest ParseArguments(const std::vector<std::string>& args,
             return Manual(rest.substr(1, close - 1), rest.substr(close + 1), a);
         }
         size_t hash = rest.find('#');
-        return Manual(rest.substr(0, hash),
-                      hash == std::string::npos ? std::string() : rest.substr(hash + 1), a);
+        return Bare(Manual(rest.substr(0, hash),
+                           hash == std::string::npos ? std::string() : rest.substr(hash + 1), a));
     }
     if (a[0] == '(') {
         size_t close = a.find(')');
@@ -108,7 +142,8 @@ StartRequest ParseArguments(const std::vector<std::string>& args,
         r.path = path;
         return r;
     }
-    return Manual(a, "", a);
+    return Bare(Manual(a, "", a));
 }
 
+}  // namespace
 }  // namespace quillet

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the command line asks for: a file, a manual found along the Info path (with a
-// node, as "(manual)node" or an info: address), --help or --version.
+// node, as "(manual)node" or an info: address), --help or --version; then any items to
+// follow from there, each in the node the one before reached.
 #pragma once
 
 #include <string>
@@ -15,6 +16,10 @@ struct StartRequest {
     std::string manual;  // Manual: the manual's name
     std::string node;    // File and Manual: the node ("" for Top)
     std::string bad;     // Bad: the argument not understood
+    // Manual: named bare ("ls", "info:ls"), so the name is looked up as a manual, then in
+    // the Directory, then among the index entries already indexed.
+    bool bare = false;
+    std::vector<std::string> items;  // the arguments after the first
 };
 
 // Reads the arguments after the program's name. `isFile` tells a path that exists from

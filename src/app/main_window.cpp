@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include "app/icons/painted_icons.h"
+#include "app/name_finder.h"
 #include "app/pages/contents_page.h"
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
@@ -641,7 +642,16 @@ void MainWindow::mnuJump_Click() {
         return out;
     };
     std::string answer = AskFor("Enter name of node to jump to.", names, true, {}, nodesOf);
-    if (!answer.empty()) GoToNode(engine(), answer, true);
+    if (answer.empty()) return;
+    // A name that is no node here is looked up as a manual, a Directory entry or an
+    // indexed entry; when none knows it, the jump tells that the node was not found.
+    if (answer[0] != '(' && !names.contains(Shown(answer))) {
+        if (std::optional<NamedPlace> p = NameFinder(engine(), libraryFile_).Find(answer)) {
+            GoToPlace(engine(), *p);
+            return;
+        }
+    }
+    GoToNode(engine(), answer, true);
 }
 
 void MainWindow::FollowNamedLink(LinkKind kind, const QString& prompt) {

@@ -102,6 +102,9 @@ class MainWindow : public QMainWindow, public PageHost {
     // Opens what the command line named; a bad argument or a missing manual or file is
     // told in a message box and the window stays as start-up left it.
     void OpenRequest(const StartRequest& request);
+    // A bare name looked up as GNU info looks it up and shown; when nothing knows it, a
+    // message says so, offering the library's best hit. False when nothing was shown.
+    bool GoToName(const std::string& name);
     // The program's start: the settings, the window shown, then what the command line
     // named; the library's update begins once the first node is on the screen.
     void Start(const StartRequest& request);
@@ -200,6 +203,8 @@ class MainWindow : public QMainWindow, public PageHost {
     bool settingsMayWrite_ = true;  // false: the file in place is kept as it is
     bool unloaded_ = false;
     bool libraryStarted_ = false;
+    // The items after the first argument, each in the node the one before reached.
+    void FollowRequestItems(const std::vector<std::string>& items);
     std::string settingsPath_;
 
     std::array<QAction*, kCommandCount> actions_{};

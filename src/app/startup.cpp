@@ -15,6 +15,7 @@
 #include <new>
 
 #include "app/main_window.h"
+#include "app/name_finder.h"
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
 #include "app/pages/library_page.h"
@@ -185,12 +186,17 @@ void MainWindow::OpenRequested(const StartRequest& r) {
                 return;
             }
             SetCurDir(d, GetPath(path));
-            GoToNode(engine(), NodeRef::InFile(StripPath(path), r.node), true);
+            if (GoToNode(engine(), NodeRef::InFile(StripPath(path), r.node), true))
+                FollowRequestItems(r.items);
             return;
         }
         case StartRequest::Kind::Manual: {
             if (!IsManualName(r.manual)) {
                 messages_->MessageBox(NotAManualName(r.manual));
+                return;
+            }
+            if (r.bare) {
+                if (GoToName(r.manual)) FollowRequestItems(r.items);
                 return;
             }
             std::vector<std::string> folders{d.CurDir};
@@ -199,7 +205,8 @@ void MainWindow::OpenRequested(const StartRequest& r) {
                 messages_->MessageBox("No manual \"" + r.manual + "\" was found on the Info path.");
                 return;
             }
-            GoToNode(engine(), NodeRef::InFile(r.manual, r.node), true);
+            if (GoToNode(engine(), NodeRef::InFile(r.manual, r.node), true))
+                FollowRequestItems(r.items);
             return;
         }
         case StartRequest::Kind::Bad:
@@ -208,6 +215,27 @@ void MainWindow::OpenRequested(const StartRequest& r) {
         default:
             return;
     }
+}
+
+bool MainWindow::GoToName(const std::string& name) {
+    NameFinder finder(engine(), libraryFile_);
+    if (std::optional<NamedPlace> p = finder.Find(name)) return GoToPlace(engine(), *p);
+    // One message naming it; the library may still know something of it.
+    std::string text = "No manual, Directory entry or index entry \"" + name + "\" was found.";
+    std::optional<NamedPlace> best = finder.BestHit(name);
+    if (!best) {
+        dialogs_->MessageBox(text);
+    } else if (dialogs_->MessageWithButton(text, "Open the Library's best hit")) {
+        GoToPlace(engine(), *best);
+    }
+    return false;
+}
+
+void MainWindow::FollowRequestItems(const std::vector<std::string>& items) {
+    std::string missing = FollowItems(engine(), items);
+    if (missing.empty()) return;
+    dialogs_->MessageBox("No menu item, node or index entry \"" + missing + "\" in node \"" +
+                         engine().doc->ShownNode.node + "\".");
 }
 
 void MainWindow::Start(const StartRequest& request) {

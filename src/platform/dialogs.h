@@ -15,6 +15,12 @@ class Dialogs {
     virtual void MessageBox(const std::string& text) = 0;
     // One prompt, one default answer, OK and Cancel; Cancel answers with "".
     virtual std::string InputBox(const std::string& prompt, const std::string& defaultText) = 0;
+    // A message box with OK and one more button; true when that button was pressed.
+    virtual bool MessageWithButton(const std::string& text, const std::string& button) {
+        (void)button;
+        MessageBox(text);
+        return false;
+    }
 };
 
 // A filter as description and pattern pairs: "Info Files (*.inf)|*.inf|All files|*.*".

@@ -126,6 +126,12 @@ void RecordingDialogs::MessageBox(const std::string& text) {
     if (sink) sink(text);
 }
 
+bool RecordingDialogs::MessageWithButton(const std::string& text, const std::string& button) {
+    MessageBox(text);
+    buttons.push_back(button);
+    return pressButton;
+}
+
 std::string RecordingDialogs::InputBox(const std::string& prompt, const std::string&) {
     prompts.push_back(prompt);
     if (answers.empty()) return std::string();

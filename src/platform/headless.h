@@ -70,8 +70,12 @@ class RecordingDialogs : public Dialogs {
   public:
     void MessageBox(const std::string& text) override;
     std::string InputBox(const std::string& prompt, const std::string& defaultText) override;
+    // Recorded as a message; the button is pressed when `pressButton` says so.
+    bool MessageWithButton(const std::string& text, const std::string& button) override;
 
     std::vector<std::string> messages;
+    std::vector<std::string> buttons;  // the extra buttons offered, first to last
+    bool pressButton = false;
     std::vector<std::string> prompts;
     std::vector<std::string> answers;  // answers given to InputBox, first to last
     std::function<void(const std::string&)> sink;

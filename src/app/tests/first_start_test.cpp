@@ -14,6 +14,7 @@
 #include "app_fixture.h"
 #include "core/info_path.h"
 #include "core/presentation.h"
+#include "library/library.h"
 
 namespace quillet {
 namespace {
@@ -48,12 +49,24 @@ struct Started : AppFixture {
         o.common = &common;
         o.settingsPath = dir.path() + "quillet.ini";
         o.infoPath = path.Folders();
+        o.libraryFile = dir.path() + "library.sqlite";  // never the user's own cache
         w = std::make_unique<MainWindow>(o);
         w->Form_Load();
         w->show();
         QApplication::processEvents();
     }
 };
+
+StartRequest Req(StartRequest::Kind kind, std::string path, std::string manual, std::string node,
+                 std::string bad) {
+    StartRequest r;
+    r.kind = kind;
+    r.path = std::move(path);
+    r.manual = std::move(manual);
+    r.node = std::move(node);
+    r.bad = std::move(bad);
+    return r;
+}
 
 TEST(FirstStart, DirectoryIsTheMergedDirAndOpenBeginsThere) {
     InfoPath path;
@@ -118,7 +131,7 @@ TEST(IndexLookup, CoreutilsApparentSizeAtItsLine) {
         QTest::keyClicks(d.Edit(), typed);
         return true;
     });
-    s.w->OpenRequest(StartRequest{StartRequest::Kind::File, manual, "", "", ""});
+    s.w->OpenRequest(Req(StartRequest::Kind::File, manual, "", "", ""));
     ASSERT_EQ(s.Title(), "Quillet - Top");
     QTest::keyClick(s.View(), Qt::Key_I);
     EXPECT_EQ(s.Title(), "Quillet - du invocation");
@@ -154,32 +167,60 @@ TEST(CommandLine, EachFormOfArgument) {
         std::vector<std::string> args;
         K kind;
         std::string path, manual, node, bad;
+        bool bare;
+        std::vector<std::string> items;
     } cases[] = {
-        {{}, K::Nothing, "", "", "", ""},
-        {{"--help"}, K::Help, "", "", "", ""},
-        {{"x", "--version"}, K::Version, "", "", "", ""},
-        {{"here.info"}, K::File, "here.info", "", "", ""},
+        {{}, K::Nothing, "", "", "", "", false, {}},
+        {{"--help"}, K::Help, "", "", "", "", false, {}},
+        {{"x", "--version"}, K::Version, "", "", "", "", false, {}},
+        {{"here.info"}, K::File, "here.info", "", "", "", false, {}},
         {{"/usr/share/info/coreutils.info.gz"},
          K::File,
          "/usr/share/info/coreutils.info.gz",
          "",
          "",
-         ""},
-        {{"file:///tmp/a%20b.info"}, K::File, "/tmp/a b.info", "", "", ""},
-        {{"coreutils"}, K::Manual, "", "coreutils", "", ""},
-        {{"(coreutils)du invocation"}, K::Manual, "", "coreutils", "du invocation", ""},
-        {{"info:coreutils#du%20invocation"}, K::Manual, "", "coreutils", "du invocation", ""},
-        {{"info:coreutils"}, K::Manual, "", "coreutils", "", ""},
-        {{"info:(coreutils)ls invocation"}, K::Manual, "", "coreutils", "ls invocation", ""},
-        {{"info://coreutils/du%20invocation"}, K::Manual, "", "coreutils", "du invocation", ""},
-        {{"info://coreutils"}, K::Manual, "", "coreutils", "", ""},
+         "",
+         false,
+         {}},
+        {{"file:///tmp/a%20b.info"}, K::File, "/tmp/a b.info", "", "", "", false, {}},
+        {{"coreutils"}, K::Manual, "", "coreutils", "", "", true, {}},
+        {{"(coreutils)du invocation"}, K::Manual, "", "coreutils", "du invocation", "", false, {}},
+        {{"info:coreutils#du%20invocation"},
+         K::Manual,
+         "",
+         "coreutils",
+         "du invocation",
+         "",
+         false,
+         {}},
+        {{"info:coreutils"}, K::Manual, "", "coreutils", "", "", true, {}},
+        {{"info:(coreutils)ls invocation"},
+         K::Manual,
+         "",
+         "coreutils",
+         "ls invocation",
+         "",
+         false,
+         {}},
+        {{"info://coreutils/du%20invocation"},
+         K::Manual,
+         "",
+         "coreutils",
+         "du invocation",
+         "",
+         false,
+         {}},
+        {{"info://coreutils"}, K::Manual, "", "coreutils", "", "", true, {}},
+        {{"(coreutils"}, K::Bad, "", "", "", "(coreutils", false, {}},
+        {{"info:"}, K::Bad, "", "", "", "info:", false, {}},
+        {{"--bogus"}, K::Bad, "", "", "", "--bogus", false, {}},
+        {{"a", "b"}, K::Manual, "", "a", "", "", true, {"b"}},
+        {{"coreutils", "ls invocation", "-l"}, K::Bad, "", "", "", "-l", false, {}},
+        {{"(coreutils)Top", "dir"}, K::Manual, "", "coreutils", "Top", "", false, {"dir"}},
+        {{"here.info", "Beta"}, K::File, "here.info", "", "", "", false, {"Beta"}},
         // A name that is a path parses as one and is refused when opened.
-        {{"info:..%2F..%2Fevil"}, K::Manual, "", "../../evil", "", ""},
-        {{"info:%2Ftmp%2Fevil"}, K::Manual, "", "/tmp/evil", "", ""},
-        {{"(coreutils"}, K::Bad, "", "", "", "(coreutils"},
-        {{"info:"}, K::Bad, "", "", "", "info:"},
-        {{"--bogus"}, K::Bad, "", "", "", "--bogus"},
-        {{"a", "b"}, K::Bad, "", "", "", "b"},
+        {{"info:..%2F..%2Fevil"}, K::Manual, "", "../../evil", "", "", true, {}},
+        {{"info:%2Ftmp%2Fevil"}, K::Manual, "", "/tmp/evil", "", "", true, {}},
     };
     for (const Case& c : cases) {
         StartRequest r = ParseArguments(
@@ -190,6 +231,8 @@ TEST(CommandLine, EachFormOfArgument) {
         EXPECT_EQ(r.manual, c.manual) << shown;
         EXPECT_EQ(r.node, c.node) << shown;
         EXPECT_EQ(r.bad, c.bad) << shown;
+        EXPECT_EQ(r.bare, c.bare) << shown;
+        EXPECT_EQ(r.items, c.items) << shown;
     }
 }
 
@@ -200,22 +243,19 @@ TEST(CommandLine, OpensWhatItNamesAndTellsWhatItCannot) {
         const char* title;
         const char* message;
     } cases[] = {
-        {{StartRequest::Kind::Manual, "", "reading", "", ""}, "Quillet - Top", nullptr},
-        {{StartRequest::Kind::Manual, "", "reading", "Beta", ""}, "Quillet - Beta", nullptr},
-        {{StartRequest::Kind::Manual, "", "sample", "Overview", ""}, "Quillet - Overview", nullptr},
-        {{StartRequest::Kind::File, DataDir() + "sample.info", "", "Installing", ""},
-         "Quillet - Installing",
+        {Req(StartRequest::Kind::Manual, "", "reading", "", ""), "Quillet - Top", nullptr},
+        {Req(StartRequest::Kind::Manual, "", "reading", "Beta", ""), "Quillet - Beta", nullptr},
+        {Req(StartRequest::Kind::Manual, "", "sample", "Overview", ""), "Quillet - Overview",
          nullptr},
-        {{StartRequest::Kind::Manual, "", "nosuch", "", ""},
-         "Quillet",
+        {Req(StartRequest::Kind::File, DataDir() + "sample.info", "", "Installing", ""),
+         "Quillet - Installing", nullptr},
+        {Req(StartRequest::Kind::Manual, "", "nosuch", "", ""), "Quillet",
          "No manual \"nosuch\" was found on the Info path."},
-        {{StartRequest::Kind::File, "/no/such.info", "", "", ""},
-         "Quillet",
+        {Req(StartRequest::Kind::File, "/no/such.info", "", "", ""), "Quillet",
          "Cannot open \"/no/such.info\": there is no such file."},
-        {{StartRequest::Kind::Manual, "", "reading", "Gamma", ""},
-         "Quillet",
+        {Req(StartRequest::Kind::Manual, "", "reading", "Gamma", ""), "Quillet",
          "Node \"Gamma\" not found."},
-        {{StartRequest::Kind::Bad, "", "", "", "--bogus"}, "Quillet", nullptr},
+        {Req(StartRequest::Kind::Bad, "", "", "", "--bogus"), "Quillet", nullptr},
     };
     for (const Case& c : cases) {
         Started s(path);
@@ -233,6 +273,60 @@ TEST(CommandLine, OpensWhatItNamesAndTellsWhatItCannot) {
     }
 }
 
+// A bare name on the command line is a manual, else a Directory entry, else an index
+// entry the library has already read; the items after it go on from the node it reached.
+TEST(CommandLine, ABareNameIsLookedUpAndItsItemsFollowed) {
+    InfoPath path;
+    path.c.Write("dir", Dir("Reading\n* Reading: (reading).  Reading with keys.\n"
+                            "* beta thing: (reading)Beta.  A chapter.\n"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* title;
+        const char* message;  // "" for none
+        const char* button;   // the extra button offered, "" for none
+    } cases[] = {
+        {{"sample"}, "Quillet - Top", "", ""},
+        {{"Beta Thing"}, "Quillet - Beta", "", ""},
+        {{"info:beta%20thing"}, "Quillet - Beta", "", ""},
+        {{"deep line"}, "Quillet - Long", "", ""},  // indexed before this start
+        {{"reading", "alpha", "alpha t"}, "Quillet - Alpha Two", "", ""},
+        {{"reading", "deep line"}, "Quillet - Long", "", ""},
+        {{"reading", "alpha", "nosuch"},
+         "Quillet - Alpha",
+         "No menu item, node or index entry \"nosuch\" in node \"Alpha\".",
+         ""},
+        {{"needle"},
+         "Quillet",
+         "No manual, Directory entry or index entry \"needle\" was found.",
+         "Open the Library's best hit"},
+        {{"zzzz"}, "Quillet", "No manual, Directory entry or index entry \"zzzz\" was found.", ""},
+    };
+    for (const Case& c : cases) {
+        Started s(path);
+        {
+            Library library(s.dir.path() + "library.sqlite", path.Folders());
+            library.Update();
+        }
+        s.w->OpenRequest(ParseArguments(
+            c.args, +[](const std::string&) { return false; }));
+        EXPECT_EQ(s.Title(), c.title) << c.args[0];
+        EXPECT_EQ(s.dialogs.messages,
+                  *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+            << c.args[0];
+        EXPECT_EQ(s.dialogs.buttons,
+                  *c.button ? std::vector<std::string>{c.button} : std::vector<std::string>{})
+            << c.args[0];
+        if (*c.button) {
+            // The button opens the library's best hit.
+            s.dialogs.pressButton = true;
+            s.w->OpenRequest(ParseArguments(
+                c.args, +[](const std::string&) { return false; }));
+            EXPECT_NE(s.Title(), "Quillet") << c.args[0];
+            EXPECT_NE(s.doc().NodeText.find("needle"), std::string::npos);
+        }
+    }
+}
+
 // The program's start with nothing to show, or with an argument that fails, shows the
 // Directory after the one message that names what failed; no "Loading..." stays.
 TEST(FirstStart, NeverEmptyWhateverTheArgument) {
@@ -244,11 +338,11 @@ TEST(FirstStart, NeverEmptyWhateverTheArgument) {
         StartRequest request;
         const char* message;  // the start of the one message, "" for none
     } cases[] = {
-        {{K::Nothing, "", "", "", ""}, ""},
-        {{K::Manual, "", "nosuchmanual", "", ""}, "No manual \"nosuchmanual\""},
-        {{K::File, files.path() + "passwd", "", "", ""}, ""},
-        {{K::Manual, "", "reading", "Gamma", ""}, "Node \"Gamma\" not found."},
-        {{K::Bad, "", "", "", "--bogus"}, "Cannot open \"--bogus\"."},
+        {Req(K::Nothing, "", "", "", ""), ""},
+        {Req(K::Manual, "", "nosuchmanual", "", ""), "No manual \"nosuchmanual\""},
+        {Req(K::File, files.path() + "passwd", "", "", ""), ""},
+        {Req(K::Manual, "", "reading", "Gamma", ""), "Node \"Gamma\" not found."},
+        {Req(K::Bad, "", "", "", "--bogus"), "Cannot open \"--bogus\"."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.manual + c.request.path + c.request.bad);
@@ -287,7 +381,7 @@ TEST(CommandLine, AManualNamedByAPathIsRefused) {
     std::string other = std::filesystem::path(path.c.path()).parent_path().filename().string();
     for (const std::string& manual : {"../" + other + "/reading", path.c.path() + "reading"}) {
         Started s(path);
-        s.w->OpenRequest(StartRequest{StartRequest::Kind::Manual, "", manual, "", ""});
+        s.w->OpenRequest(Req(StartRequest::Kind::Manual, "", manual, "", ""));
         EXPECT_EQ(s.Title(), "Quillet");
         EXPECT_EQ(s.dialogs.messages,
                   std::vector<std::string>{"No manual \"" + manual +

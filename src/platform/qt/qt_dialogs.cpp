@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include "platform/qt/plain_text.h"
@@ -22,6 +23,15 @@ void QtDialogs::MessageBox(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, "Quillet", DecodeText(text), QMessageBox::Ok, parent_);
     ShowPlain(&box);  // the text names nodes, files and arguments
     box.exec();
+}
+
+bool QtDialogs::MessageWithButton(const std::string& text, const std::string& button) {
+    QMessageBox box(QMessageBox::NoIcon, "Quillet", DecodeText(text), QMessageBox::Ok, parent_);
+    ShowPlain(&box);
+    QAbstractButton* extra = box.addButton(DecodeText(button), QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == extra;
 }
 
 std::string QtDialogs::InputBox(const std::string& prompt, const std::string& defaultText) {

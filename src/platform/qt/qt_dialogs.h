@@ -13,6 +13,7 @@ class QtDialogs : public Dialogs {
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void MessageBox(const std::string& text) override;
     std::string InputBox(const std::string& prompt, const std::string& defaultText) override;
+    bool MessageWithButton(const std::string& text, const std::string& button) override;
 
   private:
     QWidget* parent_;
