@@ -21,6 +21,7 @@
 #include "library/manual_reader.h"
 #include "library/shown_text.h"
 #include "library/sqlite_db.h"
+#include "library/update_lock.h"
 
 namespace quillet {
 
@@ -240,15 +241,20 @@ Database OpenChecked(const std::string& path, IndexFileRole role, bool& rebuilt,
             Database db(path);
             db.Exec("PRAGMA journal_mode=WAL");
             db.Exec("PRAGMA synchronous=NORMAL");
-            // Looked at inside the write lock: another Quillet may be making the file.
+            auto ours = [&db](int64_t& objects) {
+                Statement v = db.Prepare(
+                    "SELECT (SELECT user_version FROM pragma_user_version), (SELECT "
+                    "application_id FROM pragma_application_id), (SELECT count(*) FROM "
+                    "sqlite_master)");
+                v.Step();
+                objects = v.Int(2);
+                return v.Int(0) == kSchemaVersion && v.Int(1) == kIndexApplicationId;
+            };
+            int64_t objects = 0;
+            if (ours(objects)) return db;
+            // Looked at again inside the write lock: another Quillet may be making the file.
             Transaction tr(db);
-            Statement v = db.Prepare(
-                "SELECT (SELECT user_version FROM pragma_user_version), (SELECT application_id "
-                "FROM pragma_application_id), (SELECT count(*) FROM sqlite_master)");
-            v.Step();
-            int64_t version = v.Int(0), app = v.Int(1), objects = v.Int(2);
-            v = Statement();
-            if (version == kSchemaVersion && app == kIndexApplicationId) {
+            if (ours(objects)) {
                 tr.Commit();
                 return db;
             }
@@ -833,6 +839,37 @@ void Library::StartUpdate(ProgressFn progress, std::function<void(const UpdateRe
 UpdateReport Library::Update(const ProgressFn& progress) {
     std::lock_guard<std::mutex> lock(updateMutex_);
     UpdateReport report;
+    bool rebuiltFirst = false;
+    {
+        // Whether the file is to be written is told first: no lock file is made beside a
+        // file that is not.
+        IndexAccess access = IndexAccess::Writable;
+        try {
+            Database db = impl_->OpenForWriting(dbPath_, role_, rebuiltFirst, access);
+        } catch (const DbError&) {
+            // Told by the attempt below.
+        }
+        if (access != IndexAccess::Writable) {
+            access_ = access;
+            report.access = access;
+            if (access == IndexAccess::Refused)
+                report.error = AccessMessage(access, dbPath_);
+            else
+                report.stale = Stale();
+            return report;
+        }
+    }
+    // Another updater of the file finishes first; what it did is then not done again.
+    UpdateLock updating;
+    if (!updating.Acquire(
+            dbPath_, [this] { return Cancelled(); },
+            [&] {
+                if (progress) progress(UpdateProgress{0, 0, true});
+            })) {
+        report.cancelled = true;
+        cancel_ = false;
+        return report;
+    }
     // A search found the file damaged where an update does not look.
     if (damaged_.exchange(false)) impl_->Discard(dbPath_, role_);
     for (int attempt = 0;; ++attempt) {
@@ -850,7 +887,7 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                     report.stale = Stale();
                 return report;
             }
-            report.rebuilt = rebuilt;
+            report.rebuilt = rebuilt || rebuiltFirst;
             // A large page cache for the index's merges; the log is copied into the file
             // once at the end rather than every few megabytes.
             db.Exec("PRAGMA cache_size=-65536");
@@ -926,63 +963,66 @@ UpdateReport Library::Update(const ProgressFn& progress) {
             // Manuals are committed together a few megabytes at a time: each commit makes
             // a segment of the full-text index that later merges rewrite, so fewer are cheaper.
             // A batch also ends after a fraction of a second, so that searches made during a
-            // long first build see the manuals done so far.
-            std::unique_ptr<Transaction> batch;
-            size_t batchBytes = 0;
-            auto batchStart = std::chrono::steady_clock::now();
+            // long first build see the manuals done so far. Manuals are read with no
+            // transaction open and written together in a short one, so that the write lock
+            // is never held while a large manual is read.
+            std::vector<std::pair<size_t, BuiltManual>> pending;
+            size_t pendingBytes = 0;
+            auto lastCommit = std::chrono::steady_clock::now();
+            auto flush = [&] {
+                if (pending.empty()) return;
+                Transaction batch(db);
+                for (auto& [i, b] : pending) {
+                    const InstalledManual& m = manuals[i];
+                    // Looked up again inside the transaction: another Quillet (the window and
+                    // quillet-print share the file) may have indexed the manual meanwhile.
+                    current.Bind(1, m.name);
+                    bool present = current.Step();
+                    int64_t id = present ? current.Int(0) : 0;
+                    bool same = present && current.Text(1) == signatures[i];
+                    current.Reset();
+                    if (same && !repair.count(id)) continue;
+                    if (present) {
+                        // Files unchanged since it was indexed: what was just read is what
+                        // was indexed, and stands in for a damaged stored text.
+                        writer.Drop(id, same ? &b : nullptr);
+                        change.Bind(1, id)
+                            .Bind(2, m.path)
+                            .Bind(3, signatures[i])
+                            .Bind(4, static_cast<int64_t>(i));
+                        change.Bind(5, static_cast<int64_t>(b.readable));
+                        change.Run();
+                    } else {
+                        add.Bind(1, m.name)
+                            .Bind(2, m.path)
+                            .Bind(3, signatures[i])
+                            .Bind(4, static_cast<int64_t>(i));
+                        add.Bind(5, static_cast<int64_t>(b.readable));
+                        add.Run();
+                        id = sqlite3_last_insert_rowid(db.handle());
+                    }
+                    writer.Write(id, b);
+                    if (b.readable) ++report.indexed;
+                }
+                batch.Commit();
+                pending.clear();
+                pendingBytes = 0;
+                lastCommit = std::chrono::steady_clock::now();
+            };
             for (size_t i : todo) {
                 if (Cancelled()) break;
-                const InstalledManual& m = manuals[i];
-                BuiltManual b = BuildManual(m, [this] { return Cancelled(); });
+                BuiltManual b = BuildManual(manuals[i], [this] { return Cancelled(); });
                 if (Cancelled()) break;
-                if (!batch) {
-                    batch = std::make_unique<Transaction>(db);
-                    batchStart = std::chrono::steady_clock::now();
-                }
-                // Looked up again inside the transaction: another Quillet (the window and
-                // quillet-print share the file) may have indexed the manual meanwhile.
-                current.Bind(1, m.name);
-                bool present = current.Step();
-                int64_t id = present ? current.Int(0) : 0;
-                bool same = present && current.Text(1) == signatures[i];
-                current.Reset();
-                if (same && !repair.count(id)) {
-                    ++at.done;
-                    if (progress) progress(at);
-                    continue;
-                }
-                if (present) {
-                    // Files unchanged since it was indexed: what was just read is what
-                    // was indexed, and stands in for a damaged stored text.
-                    writer.Drop(id, same ? &b : nullptr);
-                    change.Bind(1, id)
-                        .Bind(2, m.path)
-                        .Bind(3, signatures[i])
-                        .Bind(4, static_cast<int64_t>(i));
-                    change.Bind(5, static_cast<int64_t>(b.readable));
-                    change.Run();
-                } else {
-                    add.Bind(1, m.name)
-                        .Bind(2, m.path)
-                        .Bind(3, signatures[i])
-                        .Bind(4, static_cast<int64_t>(i));
-                    add.Bind(5, static_cast<int64_t>(b.readable));
-                    add.Run();
-                    id = sqlite3_last_insert_rowid(db.handle());
-                }
-                batchBytes += writer.Write(id, b);
-                if (batchBytes >= kBatchBytes ||
-                    std::chrono::steady_clock::now() - batchStart > kBatchTime) {
-                    batch->Commit();
-                    batch.reset();
-                    batchBytes = 0;
-                }
-                if (b.readable) ++report.indexed;
+                for (const BuiltNode& n : b.nodes) pendingBytes += n.body.size();
+                pending.emplace_back(i, std::move(b));
                 ++at.done;
                 if (progress) progress(at);
+                if (pendingBytes >= kBatchBytes ||
+                    std::chrono::steady_clock::now() - lastCommit > kBatchTime) {
+                    flush();
+                }
             }
-            if (batch) batch->Commit();
-            batch.reset();
+            flush();
             db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
             report.cancelled = Cancelled();
             cancel_ = false;

@@ -33,8 +33,9 @@ struct SearchHit {
 const char* KindName(HitKind kind);  // "index", "node", "text"
 
 struct UpdateProgress {
-    int done = 0;   // manuals up to date
-    int total = 0;  // manuals on the Info path
+    int done = 0;          // manuals up to date
+    int total = 0;         // manuals on the Info path
+    bool waiting = false;  // another Quillet is updating the file: this update waits
 };
 
 // Whose the database file is. Quillet's own cache file is made anew whenever it holds no

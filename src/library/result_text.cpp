@@ -79,7 +79,10 @@ std::string SnippetMarkup(const SearchHit& hit) {
 
 std::string LibraryStatus(const LibraryCounts& c, bool updating, const UpdateProgress& p) {
     std::string s;
-    if (updating) {
+    if (updating && p.waiting) {
+        s = "Another Quillet is updating the library (" + Plural(c.manuals, "manual", "manuals") +
+            ", " + Plural(c.nodes, "node", "nodes") + " so far)";
+    } else if (updating) {
         s = "Indexing manuals: " + std::to_string(p.done) + " of " + std::to_string(p.total) +
             " (" + Plural(c.manuals, "manual", "manuals") + ", " +
             Plural(c.nodes, "node", "nodes") + " so far)";

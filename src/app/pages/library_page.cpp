@@ -159,7 +159,8 @@ void LibraryPage::StartIndexing() {
 
 void LibraryPage::OnProgress(const UpdateProgress& p) {
     progress_ = p;
-    prgLibrary->setRange(0, std::max(p.total, 1));
+    // Busy while another Quillet's update goes first: this one's share is not known yet.
+    prgLibrary->setRange(0, p.waiting ? 0 : std::max(p.total, 1));
     prgLibrary->setValue(p.done);
     ShowStatus();
     // What is indexed so far is searchable: a search shown is brought up to date now and then.
@@ -185,7 +186,11 @@ void LibraryPage::ShowStatus() {
         return;
     }
     LibraryCounts c = library_ ? library_->Counts() : LibraryCounts();
-    lblLibraryStatus->setText(Utf8(LibraryStatus(c, Indexing(), progress_)));
+    std::string status = LibraryStatus(c, Indexing(), progress_);
+    // An index that is searched but not written says so first.
+    if (library_ && library_->Access() != IndexAccess::Writable)
+        status = AccessMessage(library_->Access(), dbFile_) + ". " + status;
+    lblLibraryStatus->setText(Utf8(status));
 }
 
 void LibraryPage::SetShowing(bool showing) {

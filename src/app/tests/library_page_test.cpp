@@ -8,8 +8,12 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTreeWidget>
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include "app_fixture.h"
+#include "core/info_path.h"
 #include "core/node_jump.h"
 
 namespace quillet {
@@ -198,6 +202,43 @@ TEST(LibraryPage, ABrokenManualAndADamagedIndexNeedNoMessage) {
     f.WaitForIndex();
     EXPECT_EQ(f.Status(), "2 manuals, 5 nodes indexed; 1 manual could not be read");
     EXPECT_TRUE(f.dialogs.messages.empty());
+}
+
+TEST(LibraryPage, WhileAnotherQuilletUpdatesThePageSaysSoAndThenShowsTheIndex) {
+    LibraryFixture f;
+    // Another program's update of the same index, held at its first progress report.
+    Library other(f.dir.path() + "library.sqlite", InfoPathFolders());
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> holding{false};
+    std::thread updater([&] {
+        other.Update([&](const UpdateProgress&) {
+            if (holding.exchange(true)) return;
+            released.wait();
+        });
+    });
+    struct Join {
+        std::promise<void>& release;
+        std::thread& t;
+        ~Join() {
+            try {
+                release.set_value();
+            } catch (const std::future_error&) {
+            }
+            t.join();
+        }
+    } join{release, updater};
+    for (int i = 0; i < 1000 && !holding; ++i) QTest::qWait(10);
+    ASSERT_TRUE(holding);
+    f.w->Action("mnuLibrary")->trigger();
+    const std::string waiting =
+        "Another Quillet is updating the library (0 manuals, 0 nodes so far)";
+    for (int i = 0; i < 1000 && f.Status() != waiting; ++i) QTest::qWait(10);
+    EXPECT_EQ(f.Status(), waiting);
+    EXPECT_TRUE(f.Page().Indexing());
+    release.set_value();
+    f.WaitForIndex();
+    EXPECT_EQ(f.Status(), "2 manuals, 5 nodes indexed");
 }
 
 TEST(Screenshots, LibraryPage) {

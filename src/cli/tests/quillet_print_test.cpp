@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/info_path.h"
+#include "library/library.h"
 #include "support/test_engine.h"
 
 namespace quillet {
@@ -287,6 +289,64 @@ TEST_F(PrintSearch, AFileThatIsNoIndexIsLeftUntouched) {
     // Its own index, named again, is used.
     EXPECT_EQ(RunPrint("--search hawk --db " + db_).status, 0);
     EXPECT_EQ(RunPrint("--search hawk --db " + db_).status, 0);
+}
+
+TEST(PrintSearchTogether, ThreePrintsAndTwoWindowsOnAFreshLibraryAllSucceed) {
+    // 2,000 manuals that no index holds yet; every program starts its update at once.
+    testing::TempDir dir;
+    std::string info = dir.path() + "info";
+    std::filesystem::create_directories(info);
+    for (int m = 0; m < 2000; ++m) {
+        std::string name = "m" + std::to_string(m);
+        std::string text = "This is " + name + ".info.\n";
+        // 50 KB each, 100 MB in all: a first build takes seconds, longer than SQLite's
+        // busy timeout, as on a real system's manuals.
+        for (int n = 0; n < 5; ++n) {
+            text += "\x1f\nFile: " + name +
+                    ".info,  Node: " + (n ? "N" + std::to_string(n) : "Top") + ",  Up: Top\n\n";
+            for (int l = 0; l < 250; ++l)
+                text += "A kestrel " + std::to_string(m * 1000 + n * 250 + l) + " hovers over w" +
+                        std::to_string(l * 7 + n) + ".\n";
+        }
+        dir.Write("info/" + name + ".info", text + "\x1f\n");
+    }
+    setenv("INFOPATH", info.c_str(), 1);
+    std::string db = dir.path() + "cache/library.sqlite";
+    std::string cmd;
+    for (int i = 0; i < 3; ++i) {
+        cmd += std::string(QUILLET_PRINT) + " --search kestrel --db " + db + " >" + dir.path() +
+               "out" + std::to_string(i) + " 2>" + dir.path() + "err" + std::to_string(i) +
+               "; echo $? >" + dir.path() + "status" + std::to_string(i) + " &\n";
+    }
+    FILE* prints = popen(("(" + cmd + "wait) 2>&1").c_str(), "r");
+    // The two windows: each page's library updates in the background and is searched
+    // while it does.
+    std::vector<std::unique_ptr<Library>> windows;
+    std::vector<UpdateReport> reports(2);
+    for (int w = 0; w < 2; ++w) {
+        windows.push_back(std::make_unique<Library>(db, InfoPathFolders()));
+        windows.back()->StartUpdate({}, [&reports, w](const UpdateReport& r) { reports[w] = r; });
+    }
+    while (windows[0]->Updating() || windows[1]->Updating()) {
+        for (auto& w : windows) w->Search("kestrel", 50, false);
+    }
+    for (auto& w : windows) w->Wait();
+    pclose(prints);
+    unsetenv("INFOPATH");
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_TRUE(reports[w].error.empty()) << "window " << w << ": " << reports[w].error;
+        EXPECT_EQ(windows[w]->Search("kestrel", 50, false).size(), 50u) << "window " << w;
+        EXPECT_EQ(windows[w]->Counts().manuals, 2000) << "window " << w;
+    }
+    for (int i = 0; i < 3; ++i) {
+        std::string n = std::to_string(i), out, err, status;
+        Disk().ReadWhole(dir.path() + "out" + n, out);
+        Disk().ReadWhole(dir.path() + "err" + n, err);
+        Disk().ReadWhole(dir.path() + "status" + n, status);
+        EXPECT_EQ(status, "0\n") << "print " << i << ": " << err;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 50) << "print " << i << ": " << err;
+        EXPECT_EQ(err.find("locked"), std::string::npos) << "print " << i << ": " << err;
+    }
 }
 
 }  // namespace

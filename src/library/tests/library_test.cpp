@@ -5,9 +5,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "library_fixture.h"
 
@@ -303,24 +305,34 @@ TEST(LibraryUpdate, EqualScoresFollowTheInfoPathBeyondTheFirstRowsRead) {
                                              "m33/Top text 3", "m34/Top text 3"}));
 }
 
-TEST(LibraryUpdate, TwoProgramsUpdatingOneFile) {
-    // The window and quillet-print share the cache: one updates while the other has
-    // already decided what to read.
+TEST(LibraryUpdate, ASecondUpdaterWaitsForTheFirstAndFindsItsWorkDone) {
+    // Two windows, or a window and quillet-print, share the cache: the second to start an
+    // update waits while the first writes, then finds every manual up to date.
     Shelf s(1);
     for (int i = 0; i < 3; ++i)
         s.PutManual(0, "m" + std::to_string(i), {{"Top", "A shared lapwing.\n"}});
     auto window = s.Open();
-    auto print = s.Open();
+    auto other = s.Open();
+    std::atomic<bool> waited{false};
+    UpdateReport second;
     bool once = false;
     UpdateReport r = window->Update([&](const UpdateProgress&) {
         if (once) return;
         once = true;
-        EXPECT_EQ(print->Update().indexed, 3);
+        other->StartUpdate([&](const UpdateProgress& p) { waited = waited || p.waiting; },
+                           [&](const UpdateReport& done) { second = done; });
+        // The first holds on until the second says it waits (it never would unlocked).
+        for (int i = 0; i < 10000 && !waited; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
+    other->Wait();
     EXPECT_TRUE(r.error.empty()) << r.error;
-    EXPECT_EQ(r.indexed, 0);
-    EXPECT_EQ(Found(*window, "lapwing").size(), 3u);
-    EXPECT_EQ(window->Counts().nodes, 3);
+    EXPECT_EQ(r.indexed, 3);
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(second.error.empty()) << second.error;
+    EXPECT_EQ(second.indexed, 0);
+    EXPECT_EQ(Found(*other, "lapwing").size(), 3u);
+    EXPECT_EQ(other->Counts().nodes, 3);
 }
 
 TEST(LibraryUpdate, ANameInAnEarlierFolderHidesTheLaterOne) {
