@@ -14,6 +14,7 @@
 #include <cmath>
 #include <new>
 
+#include "app/display_settings.h"
 #include "app/main_window.h"
 #include "app/name_finder.h"
 #include "app/pages/details_page.h"
@@ -102,6 +103,7 @@ void MainWindow::Form_Load() {
         if (size < 1 || size > 400) size = 10;
         ApplyFont(fontName, size);
     }
+    SetDisplay(ReadDisplayOptions(settings_), false);
     engine().doc->CacheCount = -1;
     front_->Document().View().SetFocus();  // the keys of the view work from the start
 

@@ -230,7 +230,7 @@ TEST(LibraryPage, WhileAnotherQuilletUpdatesThePageSaysSoAndThenShowsTheIndex) {
     } join{release, updater};
     for (int i = 0; i < 1000 && !holding; ++i) QTest::qWait(10);
     ASSERT_TRUE(holding);
-    f.w->Action("mnuLibrary")->trigger();
+    f.w->Action(Command::Library)->trigger();
     const std::string waiting =
         "Another Quillet is updating the library (0 manuals, 0 nodes so far)";
     for (int i = 0; i < 1000 && f.Status() != waiting; ++i) QTest::qWait(10);
