@@ -223,7 +223,7 @@ bool MainWindow::GoToName(const std::string& name) {
     NameFinder finder(engine(), libraryFile_);
     if (std::optional<NamedPlace> p = finder.Find(name)) return GoToPlace(engine(), *p);
     // One message naming it; the library may still know something of it.
-    std::string text = "No manual, Directory entry or index entry \"" + name + "\" was found.";
+    std::string text = NameNotFound(name);
     std::optional<NamedPlace> best = finder.BestHit(name);
     if (!best) {
         dialogs_->MessageBox(text);
@@ -236,8 +236,7 @@ bool MainWindow::GoToName(const std::string& name) {
 void MainWindow::FollowRequestItems(const std::vector<std::string>& items) {
     std::string missing = FollowItems(engine(), items);
     if (missing.empty()) return;
-    dialogs_->MessageBox("No menu item, node or index entry \"" + missing + "\" in node \"" +
-                         engine().doc->ShownNode.node + "\".");
+    dialogs_->MessageBox(ItemNotFound(missing, engine().doc->ShownNode.node));
 }
 
 void MainWindow::Start(const StartRequest& request) {
