@@ -81,6 +81,7 @@ DocumentTab::DocumentTab(QWidget* pageParent, FileSystem& files, Dialogs& dialog
     link_ = std::make_unique<EngineLink>(*this, desktop);
     engine_ = std::make_unique<Engine>(files, dialogs, *link_, document_->View(), *link_);
     engine_->infoPath = std::move(infoPath);
+    engine_->sources.push_back(&manPages_);
 }
 
 DocumentTab::~DocumentTab() {
