@@ -204,6 +204,8 @@ int Run(int argc, char** argv) {
     HeadlessEngine& run = *new HeadlessEngine(Disk());
     run.view.keepCharacters = !args.empty() && args[0] == "--shown";
     Engine& e = run.e;
+    // Other manuals are looked for along the Info path, as the window looks for them.
+    e.infoPath = InfoPathFolders();
     RecordingDialogs& dialogs = run.dialogs;
     dialogs.sink = [](const std::string& m) {
         std::fwrite(m.data(), 1, m.size(), stderr);

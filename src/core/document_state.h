@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/document_source.h"
+#include "core/growing_table.h"
 #include "core/node_ref.h"
 #include "core/shared_text.h"
 #include "core/slot_table.h"
@@ -17,17 +18,19 @@
 
 namespace quillet {
 
-constexpr int kNodeSlots = 3001;     // 0 to 3000
-constexpr int kHistorySlots = 1001;  // 0 to 1000; slot 0 never used
-constexpr int kCacheSlots = 101;     // 0 to 100
-constexpr int kSubFileSlots = 101;   // 0 to 100
+// The node and sub-file tables grow with the document up to these many slots, more
+// than any real document needs; only a hostile one meets them.
+constexpr int kNodeSlots = 1000000;   // 0 to 999999
+constexpr int kHistorySlots = 1001;   // 0 to 1000; slot 0 never used
+constexpr int kCacheSlots = 101;      // 0 to 100
+constexpr int kSubFileSlots = 10000;  // 0 to 9999
 
 // One entry of the node table.
 struct NodeSlot {
     std::string name;  // as written in the header's node field
     int32_t pos = 0;   // 1-based position of the header line minus 3, in the text holding it
     std::string up;    // the header's up field, "" when none
-    int16_t sub = -1;  // the slot of SubFiles holding the node; -1 for the main file
+    int32_t sub = -1;  // the slot of SubFiles holding the node; -1 for the main file
 };
 
 // Where the reader was in a node: the caret and the first byte shown at the top.
@@ -48,8 +51,8 @@ struct DocumentState {
     SharedText FileText;
     std::string NodeText;
     std::vector<LinkMark> NodeLinks;  // the links of the node shown, in text order
-    SlotTable<NodeSlot, kNodeSlots> Nodes;
-    int16_t LastNode = 0;
+    GrowingTable<NodeSlot> Nodes;
+    int32_t LastNode = 0;
     SlotTable<NodeRef, kHistorySlots> History;
     int16_t HistPos = 0;
     int16_t HistLen = 0;
@@ -62,7 +65,7 @@ struct DocumentState {
     std::array<std::string, kCacheSlots> CacheNames;
     std::array<SharedText, kCacheSlots> CacheData;
     int16_t CacheCount = 0;
-    std::array<std::string, kSubFileSlots> SubFiles;
+    GrowingTable<std::string> SubFiles;
     int32_t LastSubFile = 0;
     bool Indirect = false;
     std::string MainFile;
@@ -78,7 +81,7 @@ struct DocumentState {
     const std::string& NodeUps(int i) const { return Nodes[static_cast<size_t>(i)].up; }
     // The sub-file holding node i, as the indirect table names it; "" for the main file.
     const std::string& NodeFiles(int i) const {
-        int16_t s = Nodes[static_cast<size_t>(i)].sub;
+        int32_t s = Nodes[static_cast<size_t>(i)].sub;
         return s >= 0 && s < kSubFileSlots ? SubFiles[static_cast<size_t>(s)] : NoFile;
     }
     // The name the document is known by: the main file of a split document, else the file.
@@ -104,12 +107,12 @@ struct DocumentState {
     // the name as the indirect table writes it).
     std::string MainPath;
     std::string DocDir;
-    std::array<std::string, kSubFileSlots> SubFilePaths;
+    GrowingTable<std::string> SubFilePaths;
     // The texts the node table was scanned from, kept while the document is in hand, so
     // that every later read of a node (view, word search) sees exactly those bytes, also
     // when the cache had no room for them.
     SharedText MainText;
-    std::array<SharedText, kSubFileSlots> SubFileTexts;
+    GrowingTable<SharedText> SubFileTexts;
     // Capacity limits met during the load in progress, so that each is reported once.
     bool NodesFull = false;
     bool SubFilesFull = false;

@@ -11,9 +11,9 @@
 namespace quillet {
 
 const char* const kTooManyNodes =
-    "This document has more than 3001 nodes; only the first 3001 can be shown.";
+    "This document has more than 1000000 nodes; only the first 1000000 can be shown.";
 const char* const kTooManySubFiles =
-    "This document has more than 101 sub-files; the nodes of the others cannot be shown.";
+    "This document has more than 10000 sub-files; the nodes of the others cannot be shown.";
 const char* const kErrorOpening = "Error opening file.";
 const char* const kInvalidFormat = "Invalid file format.";
 
@@ -127,7 +127,7 @@ bool AddNode(Engine& e, std::string_view name, int32_t pos, int32_t sub, bool cl
     slot.name.assign(name.data(), name.size());
     slot.pos = pos;
     if (clearUp) slot.up.clear();
-    slot.sub = static_cast<int16_t>(sub);
+    slot.sub = sub;
     return true;
 }
 

@@ -462,7 +462,7 @@ bool FullLoad(Engine& e, const std::string& fn, std::string_view text) {
     d.Coding.clear();
     d.MainPath.clear();
     d.MainText = SharedText();
-    for (SharedText& t : d.SubFileTexts) t = SharedText();
+    d.SubFileTexts.clear();
     e.surface.DocumentCleared();
 
     FullScan s(e, fn, text);

@@ -166,7 +166,7 @@ std::u16string DecodeCharacters(std::string_view bytes, const std::string& codin
             *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
             units = 2;
         } else {
-            *o++ = static_cast<char16_t>(cp);
+            *o++ = fillers && cp == kFiller ? u'\uFFFD' : static_cast<char16_t>(cp);
         }
         if (fillers) {
             for (int k = units; k < len; ++k) *o++ = kFiller;

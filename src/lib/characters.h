@@ -8,9 +8,11 @@
 
 namespace quillet {
 
-// The zero-width character that fills the positions of a character's later bytes and of
-// a carriage return, so that every byte keeps one position on screen.
-constexpr char16_t kFiller = u'\u200B';
+// What fills the positions of a character's later bytes and of a carriage return, so
+// that every byte keeps one position on screen; left out wherever characters are shown
+// or copied. A noncharacter, so that no character of the text (a zero-width space
+// included) is taken for one: a text's own U+FDD0 is decoded as U+FFFD.
+constexpr char16_t kFiller = u'\uFDD0';
 
 bool IsValidUtf8(std::string_view bytes);
 

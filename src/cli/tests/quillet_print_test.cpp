@@ -22,10 +22,12 @@ struct Result {
     std::string out, err;
 };
 
-Result RunPrint(const std::string& args) {
+// `env`: variables set for the run ("NAME=value ...").
+Result RunPrint(const std::string& args, const std::string& env = "") {
     testing::TempDir dir;
     std::string errFile = dir.path() + "err";
-    std::string cmd = std::string(QUILLET_PRINT) + " " + args + " 2>" + errFile;
+    std::string cmd =
+        (env.empty() ? "" : "env " + env + " ") + QUILLET_PRINT + " " + args + " 2>" + errFile;
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[65536];
@@ -85,6 +87,27 @@ TEST(QuilletPrint, LinksWithTheirTargets) {
     dir.Write("e", "x\n\x1f\nFile: e,  Node: Top\n\n* Tab\there: a\\b\tc.\n* Open:    .\n\nend\n");
     Result esc = RunPrint("--links " + dir.path() + "e Top");
     EXPECT_EQ(esc.out, "menu\t24\t8\ta\\\\b\\tc\nmenu\t43\t4\t-\n");
+}
+
+// Another manual is looked for in the document's folder first, then along the Info path,
+// as the window looks for it.
+TEST(QuilletPrint, OtherManualsAlongTheInfoPath) {
+    testing::TempDir here, path, home;
+    auto write = [&](testing::TempDir& d, const std::string& file, const std::string& what) {
+        return d.Write(file, "\x1f\nFile: " + file + ",  Node: Top\n\n" + what + " text\n");
+    };
+    const std::string a = write(here, "a.info", "a's");
+    write(path, "b.info", "b's");
+    write(path, "c.info", "path's c");
+    write(here, "c.info", "folder's c");
+    const std::string env = "HOME=" + home.path() + " INFOPATH=" + path.path();
+    Result b = RunPrint(a + " '(b)Top'", env);
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(b.out, "\nFile: b.info,  Node: Top\n\nb's text");
+    Result c = RunPrint(a + " '(c)Top'", env);
+    EXPECT_EQ(c.out, "\nFile: c.info,  Node: Top\n\nfolder's c text");
+    Result none = RunPrint(a + " '(d)Top'", env);
+    EXPECT_EQ(none.status, 1);
 }
 
 TEST(QuilletPrint, FindListsWordsThenNodes) {

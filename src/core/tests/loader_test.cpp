@@ -500,34 +500,39 @@ std::string ManyNodes(int count) {
     return text;
 }
 
+// The node table grows with the document (python3.11.info has 5,306 nodes); only a
+// document of more than a million nodes meets its end.
 TEST(Loader, NodeTableCapacity) {
     TempDir dir;
-    TestEngine full, over;
-    OpenFile(full.e, dir.Write("full", ManyNodes(3001)));
-    EXPECT_TRUE(full.dialogs.messages.empty());
-    EXPECT_EQ(full.doc().LastNode, 3000);
-    OpenFile(over.e, dir.Write("over", ManyNodes(3005)));
+    TestEngine large, over;
+    OpenFile(large.e, dir.Write("large", ManyNodes(5306)));
+    EXPECT_TRUE(large.dialogs.messages.empty());
+    EXPECT_EQ(large.doc().LastNode, 5305);
+    EXPECT_EQ(large.doc().NodeNames(5305), "N5305");
+    ASSERT_TRUE(GoToNode(large.e, "N5305", true));
+    OpenFile(over.e, dir.Write("over", ManyNodes(kNodeSlots + 2)));
     EXPECT_EQ(over.dialogs.messages, std::vector<std::string>{kTooManyNodes});
-    EXPECT_EQ(over.doc().LastNode, 3000);
-    EXPECT_EQ(over.doc().NodeNames(3000), "N3000");
-    EXPECT_EQ(over.doc().NodeUps(3000), "Top");
+    EXPECT_EQ(over.doc().LastNode, kNodeSlots - 1);
+    EXPECT_EQ(over.doc().NodeNames(kNodeSlots - 1), "N" + std::to_string(kNodeSlots - 1));
+    EXPECT_EQ(over.doc().NodeUps(kNodeSlots - 1), "Top");
     EXPECT_EQ(over.doc().CurFile, "over");  // the load went on to its end
 }
 
 TEST(Loader, SubFileTableCapacity) {
     TempDir dir;
     std::vector<std::string> subs;
-    for (int i = 0; i < 103; ++i) {
+    for (int i = 0; i < kSubFileSlots + 2; ++i) {
         subs.push_back("p-" + std::to_string(i));
         dir.Write(subs.back(), "x\n\x1f\nFile: p,  Node: S" + std::to_string(i) + "\n\n");
     }
     TestEngine t;
     OpenFile(t.e, dir.Write("p", MainWithSubFiles(subs)));
     EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{kTooManySubFiles});
-    EXPECT_EQ(t.doc().LastSubFile, 100);
-    EXPECT_EQ(t.doc().LastNode, 100);
+    EXPECT_EQ(t.doc().LastSubFile, kSubFileSlots - 1);
+    EXPECT_EQ(t.doc().LastNode, kSubFileSlots - 1);
+    EXPECT_EQ(t.doc().NodeFiles(kSubFileSlots - 1), "p-" + std::to_string(kSubFileSlots - 1));
     EXPECT_EQ(t.doc().CurFile, "p");
-    // 101 sub-file texts and the main file: the main file finds no free slot.
+    // The cache is full long before: the main file finds no free slot.
     EXPECT_EQ(t.doc().CacheCount, 100);
     EXPECT_TRUE(GetCache(t.e, dir.path() + "p").empty());
 }

@@ -15,13 +15,18 @@ TEST(Characters, OnePositionPerByteWithFillers) {
         std::u16string shown;  // with fillers
         std::u16string plain;  // without
     } cases[] = {
-        {"caf\xc3\xa9\r\n", "", u"caf\u00e9\u200B\u200B\n", u"caf\u00e9\n"},
-        {"\xf0\x9f\x98\x80!", "", u"\U0001F600\u200B\u200B!",
+        {"caf\xc3\xa9\r\n", "", u"caf\u00e9\uFDD0\uFDD0\n", u"caf\u00e9\n"},
+        {"\xf0\x9f\x98\x80!", "", u"\U0001F600\uFDD0\uFDD0!",
          u"\U0001F600!"},                                              // two units, two fillers
         {"caf\xe9", "", u"caf\u00e9", u"caf\u00e9"},                   // not UTF-8: Latin-1
         {"\xc3\xa9", "iso-8859-1", u"\u00c3\u00a9", u"\u00c3\u00a9"},  // the declared coding wins
         {"\xc1\xc2", "koi8-r", u"\u0430\u0431", u"\u0430\u0431"},      // a single-byte coding
-        {"\xc3\xa9", "no-such-coding", u"\u00e9\u200B", u"\u00e9"},    // unknown: as if undeclared
+        // The text's own zero-width space is a character like any other.
+        {"a\xe2\x80\x8b"
+         "b",
+         "", u"a\u200B\uFDD0\uFDD0b", u"a\u200Bb"},
+        {"\xef\xb7\x90", "", u"\uFFFD\uFDD0\uFDD0", u"\uFDD0"},      // no filler of the text's
+        {"\xc3\xa9", "no-such-coding", u"\u00e9\uFDD0", u"\u00e9"},  // unknown: as if undeclared
     };
     for (const Case& c : cases) {
         std::u16string shown = DecodeCharacters(c.bytes, c.coding, true);

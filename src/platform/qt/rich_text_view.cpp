@@ -51,7 +51,7 @@ bool DrawsUnshaped(char16_t u) {
     if (u >= 0x2030 && u <= 0x205E) return true;
     if (u >= 0x2070 && u <= 0x20CF) return true;
     if (u >= 0x2100 && u <= 0x2BFF) return true;
-    return u == 0xFEFF || u == 0xFFFC || u == 0xFFFD;
+    return u == 0xFEFF || u == 0xFFFC || u == 0xFFFD || u == kFiller;
 }
 
 }  // namespace
