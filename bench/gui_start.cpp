@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     quillet::MainWindowOptions o;
     o.settingsPath = settingsDir + "quillet.ini";
     o.libraryFile = settingsDir + "library.idx";
+    o.sessionFile = settingsDir + "session";  // none kept: the start opens the argument alone
     quillet::MainWindow w(o);
     const char* sizeFile = argc == 4 ? argv[3] : nullptr;
     quillet::bench::FirstPaint painted(&w.Document().View(), [&] {

@@ -8,12 +8,14 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/commands.h"
 #include "app/layout.h"
 #include "app/pages/page_host.h"
+#include "core/session_file.h"
 #include "man/man_source.h"
 #include "nav/index_lookup.h"
 
@@ -82,6 +84,11 @@ class DocumentTab : public QObject, public PageHost {
         size_t at = 0;
     } lookup;
     std::string searchText;  // the last text of Search
+
+    // A document of the kept session not read yet: it is read when it first comes to the
+    // front (only the front one is read at start).
+    std::optional<SessionTab> kept;
+    void SetTabText(const QString& text) { tabText_ = text; }
 
     // Lets the document go after memory ran out: the current directory stays.
     void DropDocument();

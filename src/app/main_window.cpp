@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -73,6 +74,7 @@ MainWindow::MainWindow(MainWindowOptions options) {
     settingsPath_ = options.settingsPath;
     ask_ = options.ask;
     libraryFile_ = options.libraryFile;
+    sessionPath_ = options.sessionFile;
     files_ = options.files ? options.files : &Disk();
     messages_ = std::make_unique<HeldMessages>(*dialogs_);
     infoPath_ = options.infoPath ? *options.infoPath : InfoPathFolders();
@@ -368,7 +370,10 @@ DocumentTab* MainWindow::AddDocument(size_t at) {
     connect(tab, &DocumentTab::titleChanged, this, [this, tab] {
         if (tab == front_) setWindowTitle(tab->Title());
         UpdateDocumentTabs();
+        ScheduleSessionWrite();
     });
+    connect(tab->Document().View().verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { ScheduleSessionWrite(); });
     connect(tab, &DocumentTab::commandStateChanged, this, [this, tab](Command c, bool on) {
         // The menu item and the toolbar button are one action: one assignment sets both.
         if (tab == front_) actions_[CommandIndex(c)]->setEnabled(on);
@@ -388,15 +393,18 @@ DocumentTab* MainWindow::AddDocumentBehind() {
     auto at = static_cast<size_t>(
         std::find_if(tabs_.begin(), tabs_.end(), [this](auto& t) { return t.get() == front_; }) -
         tabs_.begin());
-    DocumentState& from = *front_->engine().doc;
     DocumentTab* tab = AddDocument(at + 1);
-    tab->engine().doc->CurDir = from.CurDir;
-    tab->engine().doc->CacheCount = from.CacheCount;
+    tab->engine().doc->CurDir = front_->engine().doc->CurDir;
+    PrepareDocument(tab);
+    return tab;
+}
+
+void MainWindow::PrepareDocument(DocumentTab* tab) {
+    tab->engine().doc->CacheCount = front_->engine().doc->CacheCount;
     if (!fontName_.empty()) {
         tab->Document().View().SetBaseFont(QString::fromStdString(fontName_), fontSize_);
         tab->SetDescFont(QString::fromStdString(fontName_), fontSize_);
     }
-    return tab;
 }
 
 void MainWindow::UpdateDocumentTabs() {
@@ -426,9 +434,11 @@ void MainWindow::SwitchTo(DocumentTab* tab) {
     if (findDialog) delete findDialog.data();
     front_ = tab;
     if (library_) library_->SetView(tab->Document().View());
+    if (tab->kept) RestoreKept(tab);
     ShowFrontState();
     UpdateDocumentTabs();
     TabBar_Click();
+    ScheduleSessionWrite();
 }
 
 void MainWindow::CloseDocument(DocumentTab* tab) {
@@ -450,6 +460,7 @@ void MainWindow::CloseDocument(DocumentTab* tab) {
     tabs_.erase(std::find(tabs_.begin(), tabs_.end(), nullptr));
     closing.reset();
     UpdateDocumentTabs();
+    ScheduleSessionWrite();
 }
 
 void MainWindow::OpenLinkInNewTab(const LinkMark& link) {

@@ -27,6 +27,7 @@
 class QAction;
 class QMenu;
 class QTabBar;
+class QTimer;
 class QTabWidget;
 class QToolBar;
 
@@ -51,6 +52,7 @@ struct MainWindowOptions {
     // The Info path; the one INFOPATH and the usual folders give when not set.
     std::optional<std::vector<std::string>> infoPath;
     std::string libraryFile;     // the library's index; the user's cache when empty
+    std::string sessionFile;     // the session kept by Start; the user's state folder when empty
     Desktop* desktop = nullptr;  // opens web and mail addresses; Qt's when null
 };
 
@@ -182,6 +184,14 @@ class MainWindow : public QMainWindow, public PageHost {
     DocumentTab* AddDocument(size_t at);
     // A new document after the front one, with its directory and font.
     DocumentTab* AddDocumentBehind();
+    // A new document's font and cache as the others have them.
+    void PrepareDocument(DocumentTab* tab);
+    // The session: read at start (the front document only), written on quit and a few
+    // seconds after every move.
+    void RestoreSession();
+    void RestoreKept(DocumentTab* tab);
+    void WriteSession();
+    void ScheduleSessionWrite();
     // Brings a document to the front, with the page that the page tabs select.
     void SwitchTo(DocumentTab* tab);
     void CloseDocument(DocumentTab* tab);
@@ -255,6 +265,9 @@ class MainWindow : public QMainWindow, public PageHost {
     QTabWidget* TabBar = nullptr;
     LibraryPage* library_ = nullptr;
     std::string libraryFile_;
+    std::string sessionPath_;
+    bool sessionOn_ = false;  // started as the program, it keeps the session
+    QTimer* sessionTimer_ = nullptr;
 
     // The secondary windows, while open; QPointer forgets each when it closes.
     QPointer<FindDialog> findDialog;

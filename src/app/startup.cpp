@@ -21,6 +21,7 @@
 #include "app/pages/document_page.h"
 #include "app/pages/library_page.h"
 #include "app/recent_files.h"
+#include "app/session.h"
 #include "app/settings_file.h"
 #include "core/info_loader.h"
 #include "core/info_path.h"
@@ -256,7 +257,27 @@ void MainWindow::FollowRequestItems(const std::vector<std::string>& items) {
 void MainWindow::Start(const StartRequest& request) {
     Form_Load();
     show();
-    OpenRequest(request);
+    // The program keeps the session: the documents come back, the front one read now and
+    // the others when first brought to the front.
+    sessionOn_ = true;
+    if (sessionPath_.empty()) sessionPath_ = DefaultSessionPath();
+    RestoreSession();
+    if (request.kind != StartRequest::Kind::Nothing) {
+        if (engine().doc->HistLen == 0 && !front_->kept) {
+            OpenRequest(request);
+        } else {
+            // What the command line names comes in a new front tab; when it fails the
+            // session stays as it was.
+            DocumentTab* back = front_;
+            DocumentTab* tab = AddDocumentBehind();
+            SwitchTo(tab);
+            OpenRequest(request);
+            if (tab->engine().doc->HistLen == 0) {
+                SwitchTo(back);
+                CloseDocument(tab);
+            }
+        }
+    }
     // A first start is never empty: with nothing opened (no argument, or one that failed
     // and was told) the window shows the Directory.
     if (engine().doc->HistLen == 0 && !DirFiles(engine().infoPath).empty())
@@ -282,6 +303,7 @@ void MainWindow::StartLibraryUpdate() {
 void MainWindow::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    WriteSession();
     // Start-up stopped before reading the settings: read them now, so that writing the
     // store back keeps the stored directory and font.
     if (!settingsRead_) ReadSettings();

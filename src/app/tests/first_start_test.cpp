@@ -352,6 +352,7 @@ TEST(FirstStart, NeverEmptyWhateverTheArgument) {
         o.common = &f.common;
         o.settingsPath = f.dir.path() + "quillet.ini";
         o.libraryFile = f.dir.path() + "library.sqlite";
+        o.sessionFile = f.dir.path() + "session";
         o.infoPath = path.Folders();
         f.w = std::make_unique<MainWindow>(o);
         f.w->Start(c.request);

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's session: the documents kept on quit and a few seconds after every move,
+// and given back at the next start.
+#include <QStatusBar>
+#include <QTimer>
+
+#include "app/main_window.h"
+#include "app/session.h"
+#include "nav/history.h"
+#include "platform/file_access.h"
+
+namespace quillet {
+
+namespace {
+// How long after a move the session is written: a crash loses at most that.
+constexpr int kSessionDelayMs = 2000;
+}  // namespace
+
+void MainWindow::ScheduleSessionWrite() {
+    if (!sessionOn_) return;
+    if (!sessionTimer_) {
+        sessionTimer_ = new QTimer(this);
+        sessionTimer_->setSingleShot(true);
+        sessionTimer_->setInterval(kSessionDelayMs);
+        connect(sessionTimer_, &QTimer::timeout, this, [this] { WriteSession(); });
+    }
+    if (!sessionTimer_->isActive()) sessionTimer_->start();
+}
+
+void MainWindow::WriteSession() {
+    if (!sessionOn_) return;
+    if (sessionTimer_) sessionTimer_->stop();
+    Session s;
+    for (auto& t : tabs_) {
+        std::optional<SessionTab> kept = t->kept ? t->kept : CaptureTab(*t, *files_);
+        if (!kept) continue;
+        if (t.get() == front_) s.front = static_cast<int>(s.tabs.size());
+        s.tabs.push_back(std::move(*kept));
+    }
+    WriteSessionFile(*files_, sessionPath_, s);
+}
+
+void MainWindow::RestoreSession() {
+    Session s;
+    SessionRead read = ReadSessionFile(sessionPath_, s);
+    if (read == SessionRead::Damaged) {
+        StatusMessage("The session was damaged and is kept as " +
+                      QString::fromStdString(sessionPath_) + ".damaged.");
+        return;
+    }
+    if (read != SessionRead::Read) return;
+    QStringList dropped;
+    DocumentTab* front = nullptr;
+    for (size_t i = 0; i < s.tabs.size(); ++i) {
+        SessionTab& kept = s.tabs[i];
+        std::string why = CheckTab(kept, *files_);
+        if (!why.empty()) {
+            dropped << QString::fromStdString(kept.file + " (" + why + ")");
+            continue;
+        }
+        DocumentTab* tab = nullptr;
+        if (tabs_.size() == 1 && !tabs_[0]->kept && tabs_[0]->engine().doc->HistLen == 0) {
+            tab = tabs_[0].get();
+        } else {
+            tab = AddDocument(tabs_.size());
+            PrepareDocument(tab);
+        }
+        tab->SetTabText(Shown(kept.node).replace(QLatin1Char('&'), QLatin1String("&&")));
+        tab->kept = std::move(kept);
+        if (static_cast<int>(i) == s.front || !front) front = tab;
+    }
+    UpdateDocumentTabs();
+    if (!dropped.isEmpty()) StatusMessage("Not restored: " + dropped.join(", ") + ".");
+    if (!front) return;
+    if (front == front_) {
+        RestoreKept(front);
+        ShowFrontState();
+    } else {
+        SwitchTo(front);
+    }
+}
+
+void MainWindow::RestoreKept(DocumentTab* tab) {
+    SessionTab kept = std::move(*tab->kept);
+    tab->kept.reset();
+    // A kept node that no longer opens leaves its document at the Directory, told in the
+    // status bar rather than in a message box per document.
+    messages_->Hold();
+    bool ok = false;
+    RunCommand([&] { ok = RestoreTab(*tab, kept); });
+    if (!ok) RunCommand([&] { GoDirectory(tab->engine()); });
+    messages_->Release();
+    if (!ok)
+        StatusMessage("Not restored: " + Shown(kept.node) + " in " +
+                      QString::fromStdString(kept.file) + ".");
+    if (tab == front_) BringToFront(frontFrame_);
+}
+
+}  // namespace quillet

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The session: the documents, their places and histories kept on quit and given back at
+// the next start; what cannot come back is dropped with one line in the status bar.
+#include "app/session.h"
+
+#include <QScrollBar>
+#include <QTabBar>
+#include <filesystem>
+#include <fstream>
+
+#include "app/document_tab.h"
+#include "app_fixture.h"
+#include "core/node_jump.h"
+
+namespace quillet {
+namespace {
+
+using testing::TempDir;
+
+std::string LongManual() {
+    std::string t =
+        "This is long.info.\n\x1f\nFile: long.info,  Node: Top,  Next: Long,  Up: (dir)\n\n"
+        "Top.\n\n* Menu:\n\n* Long::  A long node.\n* Short::  A short one.\n";
+    t += "\x1f\nFile: long.info,  Node: Long,  Prev: Top,  Up: Top\n\n";
+    for (int i = 1; i <= 400; ++i) t += "Line " + std::to_string(i) + " of the long node.\n";
+    t += "\x1f\nFile: long.info,  Node: Short,  Up: Top\n\nShort.\n";
+    return t;
+}
+
+// One folder for the settings, the session and an Info path holding long.info and a dir.
+struct Home {
+    TempDir dir;
+    Home() {
+        std::filesystem::create_directories(dir.path() + "info");
+        dir.Write("info/dir",
+                  "\x1f\nFile: dir\tNode: Top\tThis is the top of the INFO tree\n\n"
+                  "* Menu:\nTesting\n* Long: (long).  The long one.\n");
+        dir.Write("info/long.info", LongManual());
+    }
+    std::string Session() const { return dir.path() + "session"; }
+};
+
+// The program as started from the command line, in that home.
+struct Program {
+    RecordingDialogs dialogs;
+    std::unique_ptr<MainWindow> w;
+    Program(const Home& home, StartRequest request = {}) {
+        testing::App();
+        MainWindowOptions o;
+        o.dialogs = &dialogs;
+        o.settingsPath = home.dir.path() + "quillet.ini";
+        o.libraryFile = home.dir.path() + "library.sqlite";
+        o.sessionFile = home.Session();
+        o.infoPath = std::vector<std::string>{home.dir.path() + "info/"};
+        w = std::make_unique<MainWindow>(o);
+        w->Start(request);
+        QApplication::processEvents();
+    }
+    ~Program() {
+        if (w && w->isVisible()) w->close();
+    }
+    RichTextView& View() { return w->Document().View(); }
+    std::string Node() { return w->engine().doc->ShownNode.node; }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(&View(), key, mods);
+        QApplication::processEvents();
+    }
+};
+
+StartRequest Manual(const std::string& name, const std::string& node = std::string()) {
+    return StartRequest{StartRequest::Kind::Manual, "", name, node, ""};
+}
+
+TEST(Session, TabsPlacesAndHistoriesComeBackAsTheyWere) {
+    Home home;
+    int32_t top = 0, caret = 0;
+    {
+        Program a(home, Manual("long", "Top"));
+        a.Key(Qt::Key_Tab);  // "Long"
+        a.Key(Qt::Key_Tab);  // "Short"
+        a.Key(Qt::Key_Return, Qt::ControlModifier);
+        a.Key(Qt::Key_Tab);
+        a.Key(Qt::Key_Return);  // back on "Long": followed
+        ASSERT_EQ(a.Node(), "Long");
+        for (int i = 0; i < 5; ++i) a.Key(Qt::Key_Space);
+        top = a.View().TopOffset();
+        caret = a.View().SelStart();
+        ASSERT_GT(top, 1000);
+        a.w->close();
+    }
+    Program b(home);
+    EXPECT_TRUE(b.dialogs.messages.empty());
+    ASSERT_EQ(b.w->DocumentCount(), 2);
+    EXPECT_EQ(b.Node(), "Long");
+    EXPECT_EQ(b.View().TopOffset(), top);
+    EXPECT_EQ(b.View().SelStart(), caret);
+    // The history too: Back goes to Top, Forward comes back.
+    EXPECT_TRUE(b.w->Action(Command::Back)->isEnabled());
+    EXPECT_EQ(b.w->engine().doc->HistLen, 2);
+    // Only the front one was read; the other is read when it comes to the front.
+    EXPECT_TRUE(b.w->DocumentAt(1).kept.has_value());
+    EXPECT_EQ(b.w->findChild<QTabBar*>("DocTabs")->tabText(1), "Short");
+    b.Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(b.Node(), "Short");
+    EXPECT_FALSE(b.w->DocumentAt(1).kept.has_value());
+    b.Key(Qt::Key_Tab, Qt::ControlModifier);
+    b.Key(Qt::Key_L);
+    EXPECT_EQ(b.Node(), "Top");
+    b.Key(Qt::Key_R);
+    EXPECT_EQ(b.Node(), "Long");
+    EXPECT_EQ(b.View().TopOffset(), top);
+}
+
+TEST(Session, IsWrittenAFewSecondsAfterAMove) {
+    Home home;
+    Program a(home, Manual("long", "Top"));
+    a.Key(Qt::Key_N);
+    ASSERT_EQ(a.Node(), "Long");
+    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(home.Session()), 5000);
+    Session s;
+    ASSERT_EQ(ReadSessionFile(home.Session(), s), SessionRead::Read);
+    ASSERT_EQ(s.tabs.size(), 1u);
+    EXPECT_EQ(s.tabs[0].node, "Long");
+    // Without a quit (as after a crash): the next start finds it.
+    a.w->hide();
+    Program b(home);
+    EXPECT_EQ(b.Node(), "Long");
+    a.w.reset();
+}
+
+TEST(Session, AnArgumentComesInFrontAndAFailingOneAddsNoTab) {
+    Home home;
+    {
+        Program a(home, Manual("long", "Short"));
+        a.w->close();
+    }
+    {
+        Program b(home, Manual("long", "Long"));
+        ASSERT_EQ(b.w->DocumentCount(), 2);
+        EXPECT_EQ(b.Node(), "Long");
+        EXPECT_EQ(b.w->Front().TabText(), "Long");
+        b.w->close();
+    }
+    Program c(home, Manual("nosuch"));
+    EXPECT_EQ(c.dialogs.messages.size(), 1u);
+    EXPECT_EQ(c.w->DocumentCount(), 2);
+    EXPECT_EQ(c.Node(), "Long");  // the session's own front
+}
+
+TEST(Session, WhatCannotComeBackIsDroppedAndADamagedFileSetAside) {
+    Home home;
+    home.dir.Write("info/other.info", LongManual());
+    {
+        Program a(home, Manual("long", "Long"));
+        a.w->OpenRequest(Manual("other", "Short"));
+        a.Key(Qt::Key_T, Qt::ControlModifier);  // the Directory
+        a.w->close();
+    }
+    std::filesystem::remove(home.dir.path() + "info/other.info");
+    {
+        Program b(home);
+        EXPECT_TRUE(b.dialogs.messages.empty());
+        EXPECT_EQ(b.w->DocumentCount(), 1);
+        EXPECT_EQ(b.w->engine().doc->CurFile, "dir");
+        EXPECT_EQ(b.w->StatusText(), "Not restored: other.info (gone).");
+        b.w->close();
+    }
+    home.dir.Write("session", "Quillet session 1\ntab\nfile x\ntop -1\nend\n");
+    Program c(home);
+    EXPECT_TRUE(c.dialogs.messages.empty());
+    EXPECT_EQ(c.w->engine().doc->CurFile, "dir");
+    EXPECT_TRUE(std::filesystem::exists(home.Session() + ".damaged"));
+    EXPECT_NE(c.w->StatusText().indexOf("damaged"), -1);
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/session_file.h"
+
+#include <charconv>
+
+namespace quillet {
+
+namespace {
+
+const char kHeader[] = "Quillet session 1";
+
+std::string Escape(const std::string& v) {
+    std::string out;
+    out.reserve(v.size());
+    for (char c : v) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Unescape(const std::string& v) {
+    std::string out;
+    out.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != '\\') {
+            out += v[i];
+            continue;
+        }
+        if (++i == v.size()) return std::nullopt;
+        if (v[i] == '\\') {
+            out += '\\';
+        } else if (v[i] == 'n') {
+            out += '\n';
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+template <class T>
+bool Number(const std::string& v, T& out) {
+    T n{};
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec != std::errc() || end != v.data() + v.size()) return false;
+    out = n;
+    return true;
+}
+
+}  // namespace
+
+std::string FormatSession(const Session& s) {
+    std::string out = std::string(kHeader) + "\nfront " + std::to_string(s.front) + "\n";
+    for (const SessionTab& t : s.tabs) {
+        out += "tab\n";
+        out += "dir " + Escape(t.dir) + "\n";
+        out += "file " + Escape(t.file) + "\n";
+        out += "stamp " + Escape(t.stamp) + "\n";
+        out += "node " + Escape(t.node) + "\n";
+        out += "top " + std::to_string(t.top) + "\n";
+        out += "caret " + std::to_string(t.caret) + "\n";
+        out += "selection " + std::to_string(t.selection) + "\n";
+        out += "history " + std::to_string(t.historyPos) + "\n";
+        for (const std::string& e : t.history) out += "entry " + Escape(e) + "\n";
+        out += "end\n";
+    }
+    return out;
+}
+
+std::optional<Session> ParseSession(const std::string& text) {
+    if (text.size() > kSessionFileLimit) return std::nullopt;
+    Session s;
+    std::optional<SessionTab> tab;
+    size_t at = 0;
+    bool first = true;
+    while (at < text.size()) {
+        size_t lf = text.find('\n', at);
+        if (lf == std::string::npos) return std::nullopt;  // cut short
+        std::string line = text.substr(at, lf - at);
+        at = lf + 1;
+        if (first) {
+            if (line != kHeader) return std::nullopt;
+            first = false;
+            continue;
+        }
+        size_t space = line.find(' ');
+        std::string key = line.substr(0, space);
+        std::optional<std::string> value =
+            Unescape(space == std::string::npos ? std::string() : line.substr(space + 1));
+        if (!value) return std::nullopt;
+        if (key == "tab") {
+            if (tab || s.tabs.size() >= kSessionTabLimit) return std::nullopt;
+            tab.emplace();
+        } else if (key == "end") {
+            if (!tab) return std::nullopt;
+            s.tabs.push_back(std::move(*tab));
+            tab.reset();
+        } else if (key == "front") {
+            if (tab || !Number(*value, s.front)) return std::nullopt;
+        } else if (tab) {
+            SessionTab& t = *tab;
+            bool ok = true;
+            if (key == "dir") {
+                t.dir = *value;
+            } else if (key == "file") {
+                t.file = *value;
+            } else if (key == "stamp") {
+                t.stamp = *value;
+            } else if (key == "node") {
+                t.node = *value;
+            } else if (key == "top") {
+                ok = Number(*value, t.top);
+            } else if (key == "caret") {
+                ok = Number(*value, t.caret);
+            } else if (key == "selection") {
+                ok = Number(*value, t.selection);
+            } else if (key == "history") {
+                ok = Number(*value, t.historyPos);
+            } else if (key == "entry") {
+                ok = t.history.size() < kSessionHistoryLimit;
+                if (ok) t.history.push_back(*value);
+            }
+            if (!ok) return std::nullopt;
+        }
+    }
+    if (first || tab) return std::nullopt;
+    for (const SessionTab& t : s.tabs) {
+        if (t.file.empty() || t.top < 0 || t.caret < 0 || t.selection < 0) return std::nullopt;
+        if (t.historyPos < 0 || static_cast<size_t>(t.historyPos) > t.history.size())
+            return std::nullopt;
+    }
+    if (s.front < 0 || (!s.tabs.empty() && static_cast<size_t>(s.front) >= s.tabs.size()))
+        return std::nullopt;
+    return s;
+}
+
+}  // namespace quillet
