@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -40,10 +42,12 @@ void Remove(const std::string& db) {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db + suffix);
 }
 
-enum class Kind { Generated, Installed, Large };
-
-// A library folder with its built index.
+// A library folder with its built index: generated manuals, the installed ones, the
+// installed ones with generated ones beside them up to 20 MB of text, or 2,000 generated
+// manuals with one of a very long line.
+enum class Kind { Generated, Installed, Mixed, Large };
 struct Shelf {
+    explicit Shelf(bool generated) : Shelf(generated ? Kind::Generated : Kind::Installed) {}
     explicit Shelf(Kind kind) : dir(TempDirectory()) {
         std::string info = dir + "info/";
         std::filesystem::create_directories(info);
@@ -62,6 +66,10 @@ struct Shelf {
                 if (f.is_regular_file())
                     std::filesystem::copy_file(f.path(), info + f.path().filename().string());
             }
+        }
+        if (kind == Kind::Mixed) {
+            size_t installed = TextBytes(info);
+            if (installed < (20u << 20)) MakeLibrary(info, 40, (20u << 20) - installed);
         }
         folders = {info};
         textBytes = TextBytes(info);
@@ -86,6 +94,49 @@ Shelf& Installed() {
 Shelf& Large() {
     static Shelf s(Kind::Large);
     return s;
+}
+Shelf& Mixed() {
+    static Shelf s(Kind::Mixed);
+    return s;
+}
+
+// The queries of bench/questions.tsv.
+std::vector<std::string> Questions() {
+    std::vector<std::string> out;
+    std::ifstream in(QUILLET_SOURCE_DIR "/bench/questions.tsv");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        out.push_back(line.substr(0, line.find('\t')));
+    }
+    return out;
+}
+
+// Every question of the set once an iteration, over 20 MB of text: the median and the
+// slowest query's time.
+void BM_LibraryQuestions_Mixed(benchmark::State& state) {
+    Shelf& shelf = Mixed();
+    Library lib(shelf.db, shelf.folders);
+    std::vector<std::string> questions = Questions();
+    if (questions.empty()) {
+        state.SkipWithError("no questions");
+        return;
+    }
+    std::vector<double> all;
+    for (auto _ : state) {
+        for (size_t i = 0; i < questions.size(); ++i) {
+            auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(lib.Search(questions[i], 50, false).size());
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            all.push_back(ms);
+        }
+    }
+    std::sort(all.begin(), all.end());
+    state.counters["median_ms"] = all[all.size() / 2];
+    state.counters["slowest_ms"] = all.back();
+    state.counters["text_MB"] = static_cast<double>(shelf.textBytes) / 1e6;
+    state.counters["questions"] = static_cast<double>(questions.size());
 }
 
 void Build(benchmark::State& state, Shelf& shelf) {
@@ -219,6 +270,7 @@ BENCHMARK(BM_LibraryHostileEightPrefixes_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostile32Prefixes_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostilePastedPrefix_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostileLongLine_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQuestions_Mixed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibraryBuild_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryUpdateUnchanged_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryUpdateOneChanged_Installed)->Unit(benchmark::kMillisecond);

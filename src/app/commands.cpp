@@ -77,6 +77,8 @@ const char* CommandName(Command c) {
             return "cmdNextTab";
         case Command::PrevPage:
             return "cmdPrevTab";
+        case Command::Reflow:
+            return "mnuReflow";
         case Command::OpenPlain:
             return "mnuOpenPlain";
         case Command::Asc:

@@ -44,6 +44,7 @@ enum class Command {
     Page5,
     NextPage,
     PrevPage,
+    Reflow,
     OpenPlain,
     Asc,
     CharNum,

@@ -201,6 +201,8 @@ void MainWindow::BuildMenus() {
         SelectTab((TabBar->currentIndex() + TabBar->count() - 1) % TabBar->count());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
 
+    BuildViewMenu();
+
     QMenu* utils = menuBar()->addMenu("&Utilities");
     utils->setObjectName("mnuUtils");
     on(AddAction(utils, Command::OpenPlain, "Open plain &Text file"),
@@ -296,6 +298,7 @@ DocumentTab* MainWindow::AddDocument() {
     auto owned =
         std::make_unique<DocumentTab>(centralWidget(), *files_, *messages_, *desktop_, infoPath_);
     DocumentTab* tab = owned.get();
+    tab->engine().display = display_;
     tabs_.push_back(std::move(owned));
     if (!front_) front_ = tab;
     tab->Document().onEditMenu = [this](QPoint global, const std::string& address) {

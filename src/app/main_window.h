@@ -20,6 +20,7 @@
 #include "app/held_messages.h"
 #include "app/layout.h"
 #include "app/pages/page_host.h"
+#include "core/display_options.h"
 #include "lib/ini_file.h"
 #include "platform/qt/qt_dialogs.h"
 
@@ -99,6 +100,10 @@ class MainWindow : public QMainWindow, public PageHost {
     // Reads the settings file (the usual place unless the options gave one).
     void ReadSettings();
     void ApplyFont(const std::string& name, int16_t size);
+    // How every document draws its nodes, from now on and (with `store`) in the
+    // settings; the nodes shown are drawn again at the place they show.
+    void SetDisplay(const DisplayOptions& options, bool store = true);
+    const DisplayOptions& Display() const { return display_; }
     // Opens what the command line named; a bad argument or a missing manual or file is
     // told in a message box and the window stays as start-up left it.
     void OpenRequest(const StartRequest& request);
@@ -156,6 +161,7 @@ class MainWindow : public QMainWindow, public PageHost {
 
   private:
     void BuildMenus();
+    void BuildViewMenu();
     void BuildToolbar();
     void BuildPages();
     void ApplyLayout();
@@ -199,6 +205,7 @@ class MainWindow : public QMainWindow, public PageHost {
     std::vector<std::unique_ptr<DocumentTab>> tabs_;
     DocumentTab* front_ = nullptr;
     IniFile settings_;
+    DisplayOptions display_;
     bool settingsRead_ = false;
     bool settingsMayWrite_ = true;  // false: the file in place is kept as it is
     bool unloaded_ = false;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <new>
 
+#include "app/display_settings.h"
 #include "app/main_window.h"
 #include "app/name_finder.h"
 #include "app/pages/details_page.h"
@@ -102,6 +103,7 @@ void MainWindow::Form_Load() {
         if (size < 1 || size > 400) size = 10;
         ApplyFont(fontName, size);
     }
+    SetDisplay(ReadDisplayOptions(settings_), false);
     engine().doc->CacheCount = -1;
     front_->Document().View().SetFocus();  // the keys of the view work from the start
 
@@ -221,7 +223,7 @@ bool MainWindow::GoToName(const std::string& name) {
     NameFinder finder(engine(), libraryFile_);
     if (std::optional<NamedPlace> p = finder.Find(name)) return GoToPlace(engine(), *p);
     // One message naming it; the library may still know something of it.
-    std::string text = "No manual, Directory entry or index entry \"" + name + "\" was found.";
+    std::string text = NameNotFound(name);
     std::optional<NamedPlace> best = finder.BestHit(name);
     if (!best) {
         dialogs_->MessageBox(text);
@@ -234,8 +236,7 @@ bool MainWindow::GoToName(const std::string& name) {
 void MainWindow::FollowRequestItems(const std::vector<std::string>& items) {
     std::string missing = FollowItems(engine(), items);
     if (missing.empty()) return;
-    dialogs_->MessageBox("No menu item, node or index entry \"" + missing + "\" in node \"" +
-                         engine().doc->ShownNode.node + "\".");
+    dialogs_->MessageBox(ItemNotFound(missing, engine().doc->ShownNode.node));
 }
 
 void MainWindow::Start(const StartRequest& request) {

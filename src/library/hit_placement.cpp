@@ -3,36 +3,32 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
+#include <map>
 #include <string>
 
 namespace quillet {
 
-std::vector<Match> ParseMatches(std::string_view s) {
-    std::vector<Match> out;
-    std::vector<uint32_t> nums;
-    size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] < '0' || s[i] > '9') {
-            ++i;
-            continue;
-        }
-        uint32_t v = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            v = v * 10 + static_cast<uint32_t>(s[i++] - '0');
-        nums.push_back(v);
-    }
-    for (size_t k = 0; k + 3 < nums.size(); k += 4) {
-        out.push_back(
-            {static_cast<int>(nums[k]), static_cast<int>(nums[k + 1]), nums[k + 2], nums[k + 3]});
-    }
-    return out;
+namespace {
+
+// A line's terms with the best weight of the forms found on it.
+using Terms = std::map<int, double>;
+
+std::pair<size_t, double> Value(const Terms& t) {
+    double w = 0;
+    for (const auto& [term, weight] : t) w += weight;
+    return {t.size(), w};
 }
 
-void BestLine(const std::vector<Match>& matches, const std::string_view texts[3], int& column,
-              uint32_t& first) {
+}  // namespace
+
+void BestLine(const std::vector<Match>& matches, const std::vector<int>& termOf,
+              const std::vector<double>& weightOf, const std::string_view texts[3], int& column,
+              uint32_t& first, int& lines) {
     column = -1;
-    size_t bestCount = 0;
+    lines = 1;
+    std::pair<size_t, double> best{0, 0.0}, bestPair{0, 0.0};
+    int pairColumn = -1;
+    uint32_t pairFirst = 0;
     std::vector<const Match*> inColumn;
     for (int col : {1, 2, 0}) {
         const std::string_view text = texts[col];
@@ -40,38 +36,72 @@ void BestLine(const std::vector<Match>& matches, const std::string_view texts[3]
         for (const Match& m : matches) {
             if (m.column == col && m.start <= text.size()) inColumn.push_back(&m);
         }
-        // The index gives them in order already; sorting keeps one pass over the text.
         std::stable_sort(inColumn.begin(), inColumn.end(),
                          [](const Match* a, const Match* b) { return a->start < b->start; });
         // One walk: the newline ending the current line is looked for once, not once
         // per match, so a line of many hits costs no more than its length.
-        size_t nextBreak = text.find('\n');
-        std::set<int> phrases;
-        uint32_t lineFirst = 0;
+        size_t lineStart = 0, nextBreak = text.find('\n');
+        Terms terms, previous;
+        size_t previousEnd = std::string_view::npos;  // the newline ending the line before
+        uint32_t lineFirst = 0, previousFirst = 0;
         auto close = [&] {
-            if (phrases.size() > bestCount) {
-                bestCount = phrases.size();
+            if (terms.empty()) return;
+            auto v = Value(terms);
+            if (v > best) {
+                best = v;
                 column = col;
                 first = lineFirst;
             }
-            phrases.clear();
+            // Index entries are one a line: only lines of text are shown two together.
+            if (col == 2 && !previous.empty() && previousEnd != std::string_view::npos &&
+                previousEnd + 1 == lineStart) {
+                Terms both = previous;
+                for (const auto& [term, weight] : terms) both[term] = std::max(both[term], weight);
+                auto v2 = Value(both);
+                if (v2 > bestPair) {
+                    bestPair = v2;
+                    pairColumn = col;
+                    pairFirst = previousFirst;
+                }
+            }
+            previous = std::move(terms);
+            previousFirst = lineFirst;
+            previousEnd = nextBreak;
+            terms.clear();
         };
         for (const Match* m : inColumn) {
             if (nextBreak != std::string_view::npos && m->start > nextBreak) {
                 close();
-                while (nextBreak != std::string_view::npos && m->start > nextBreak)
+                bool adjacent = true;
+                while (nextBreak != std::string_view::npos && m->start > nextBreak) {
+                    if (!adjacent) previous.clear();  // a line without a hit lies between
+                    adjacent = false;
+                    lineStart = nextBreak + 1;
                     nextBreak = text.find('\n', nextBreak + 1);
+                }
             }
-            if (phrases.empty()) lineFirst = m->start;
-            phrases.insert(m->phrase);
+            if (terms.empty()) lineFirst = m->start;
+            bool known = m->phrase >= 0 && static_cast<size_t>(m->phrase) < termOf.size();
+            int term = known ? termOf[static_cast<size_t>(m->phrase)] : m->phrase;
+            double weight = known && static_cast<size_t>(m->phrase) < weightOf.size()
+                                ? weightOf[static_cast<size_t>(m->phrase)]
+                                : 1.0;
+            double& w = terms[term];
+            w = std::max(w, weight);
         }
         close();
+    }
+    // Two lines only when together they hold more terms than any one line.
+    if (bestPair.first > best.first) {
+        column = pairColumn;
+        first = pairFirst;
+        lines = 2;
     }
 }
 
 SearchHit LineAround(std::string_view text,
                      const std::vector<std::pair<uint32_t, uint32_t>>& ranges, uint32_t hit,
-                     size_t& index) {
+                     int lines, size_t& index) {
     SearchHit h;
     index = 0;
     size_t first = std::min<size_t>(hit, text.size());
@@ -79,17 +109,27 @@ SearchHit LineAround(std::string_view text,
     start = start == std::string_view::npos ? 0 : start + 1;
     size_t end = text.find('\n', first);
     if (end == std::string_view::npos) end = text.size();
+    if (lines == 2 && end < text.size()) {
+        size_t second = text.find('\n', end + 1);
+        end = second == std::string_view::npos ? text.size() : second;
+    }
     index = static_cast<size_t>(
         std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
     if (end - start > kLongestSnippet) {
         size_t from = first > start + kLongestSnippet / 3 ? first - kLongestSnippet / 3 : start;
+        // Begin and end between words, not inside one.
+        while (from > start && text[from - 1] != ' ' && first - from < kLongestSnippet / 2) --from;
         while (from > start && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
         size_t to = std::min(end, from + kLongestSnippet);
-        while (to < end && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
+        size_t cut = to;
+        while (cut < end && cut > from + kLongestSnippet - 40 && text[cut] != ' ') --cut;
+        if (cut < end && text[cut] == ' ') to = cut;
+        while (to < end && to > from && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) --to;
         start = from;
         end = to;
     }
     h.snippet = std::string(text.substr(start, end - start));
+    std::replace(h.snippet.begin(), h.snippet.end(), '\n', ' ');
     // Only the ranges that start inside the cut part are kept: found by halving, so a
     // line of many hits costs the hits it shows.
     auto from = std::lower_bound(ranges.begin(), ranges.end(),

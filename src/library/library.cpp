@@ -6,6 +6,7 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,11 +18,15 @@
 
 #include "core/index_entries.h"
 #include "core/info_path.h"
+#include "library/headings.h"
+#include "library/hit_finder.h"
 #include "library/hit_placement.h"
 #include "library/index_identity.h"
 #include "library/manual_reader.h"
+#include "library/ranking.h"
 #include "library/shown_text.h"
 #include "library/sqlite_db.h"
+#include "library/tokenizer.h"
 #include "library/update_lock.h"
 
 namespace quillet {
@@ -29,7 +34,7 @@ namespace quillet {
 namespace {
 
 // Bumped whenever the tables or what goes into them change: an older file is rebuilt.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // The longest node text a record may state: a record stating more is damaged.
 constexpr uint64_t kLongestStoredText = 1ull << 30;
@@ -57,6 +62,7 @@ CREATE TABLE nodes(
     title TEXT NOT NULL,     -- the three indexed columns, as indexed
     entries TEXT NOT NULL,   -- the index entries that point here, one a line
     lines TEXT NOT NULL,     -- their lines
+    headings TEXT NOT NULL,  -- the text's section headings and option items, one a line
     body BLOB NOT NULL,      -- the shown text after the header line, compressed
     size INTEGER NOT NULL    -- the bytes of that text: its frame must state the same
 );
@@ -74,8 +80,8 @@ CREATE TABLE entries(
 CREATE INDEX entries_by_fold ON entries(fold);
 CREATE INDEX entries_by_manual ON entries(manual);
 CREATE TABLE probes(path TEXT PRIMARY KEY, signature TEXT NOT NULL, info INTEGER NOT NULL);
-CREATE VIRTUAL TABLE fts USING fts5(title, entries, body, content='',
-    tokenize='unicode61 remove_diacritics 2', prefix='2 3');
+CREATE VIRTUAL TABLE fts USING fts5(title, entries, body, headings, content='',
+    tokenize='quillet remove_diacritics 2', prefix='2 3');
 )sql";
 
 // --- Stored text: one zstd frame, which records its size.
@@ -125,65 +131,6 @@ std::string ManualOfFilePart(std::string f) {
     if (f.size() > 3 && f.compare(f.size() - 3, 3, ".gz") == 0) f.resize(f.size() - 3);
     if (f.size() > 5 && f.compare(f.size() - 5, 5, ".info") == 0) f.resize(f.size() - 5);
     return f;
-}
-
-// --- The full-text index's own tokenizer, for turning hits into byte ranges.
-
-struct TokenSpans {
-    std::vector<std::pair<int, int>> spans;  // byte start and end of each token position
-};
-
-int CollectToken(void* ctx, int flags, const char*, int, int start, int end) {
-    auto* t = static_cast<TokenSpans*>(ctx);
-    if (!(flags & FTS5_TOKEN_COLOCATED)) t->spans.emplace_back(start, end);
-    return SQLITE_OK;
-}
-
-// quillet_hits(fts, title, entries, body): every match of the row as "COLUMN PHRASE
-// START END", blank-separated, with byte ranges in that column's text (given as the
-// arguments, since the index keeps no text of its own).
-void HitsFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int nVal,
-                  sqlite3_value** vals) {
-    if (nVal != 3) {
-        sqlite3_result_error(ctx, "quillet_hits wants three texts", -1);
-        return;
-    }
-    int count = 0;
-    if (api->xInstCount(fts, &count) != SQLITE_OK) return;
-    struct Inst {
-        int phrase, first, last;
-    };
-    std::vector<Inst> inst[3];
-    for (int i = 0; i < count; ++i) {
-        int phrase = 0, col = 0, off = 0;
-        if (api->xInst(fts, i, &phrase, &col, &off) != SQLITE_OK || col < 0 || col > 2) continue;
-        int size = api->xPhraseSize(fts, phrase);
-        inst[col].push_back({phrase, off, off + std::max(size, 1) - 1});
-    }
-    std::string out;
-    for (int col = 0; col < 3; ++col) {
-        if (inst[col].empty()) continue;
-        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(vals[col]));
-        int n = sqlite3_value_bytes(vals[col]);
-        TokenSpans t;
-        if (!text || api->xTokenize(fts, text, n, &t, CollectToken) != SQLITE_OK) continue;
-        for (const Inst& i : inst[col]) {
-            if (i.first < 0 || static_cast<size_t>(i.last) >= t.spans.size()) continue;
-            out += std::to_string(col) + " " + std::to_string(i.phrase) + " " +
-                   std::to_string(t.spans[static_cast<size_t>(i.first)].first) + " " +
-                   std::to_string(t.spans[static_cast<size_t>(i.last)].second) + " ";
-        }
-    }
-    sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
-}
-
-void RegisterHits(Database& db) {
-    fts5_api* api = nullptr;
-    Statement st = db.Prepare("SELECT fts5(?1)");
-    sqlite3_bind_pointer(st.handle(), 1, &api, "fts5_api_ptr", nullptr);
-    st.Step();
-    if (!api) throw DbError(SQLITE_ERROR, "no full-text search in this SQLite");
-    api->xCreateFunction(api, "quillet_hits", nullptr, HitsFunction, nullptr);
 }
 
 void RemoveDatabaseFiles(const std::string& path) {
@@ -240,6 +187,7 @@ Database OpenChecked(const std::string& path, IndexFileRole role, bool& rebuilt,
         }
         try {
             Database db(path);
+            RegisterTokenizer(db.handle());
             db.Exec("PRAGMA journal_mode=WAL");
             db.Exec("PRAGMA synchronous=NORMAL");
             auto ours = [&db](int64_t& objects) {
@@ -326,7 +274,7 @@ namespace {
 // --- One manual made ready for the index, before any write.
 
 struct BuiltNode {
-    std::string name, fold, title, entries, lines, body;
+    std::string name, fold, title, entries, lines, body, headings;
 };
 struct BuiltEntry {
     std::string fold, text, target, node;
@@ -383,6 +331,7 @@ BuiltManual BuildManual(const InstalledManual& m, const std::function<bool()>& c
             size_t start = !shown.empty() && shown[0] == '\n' ? 1 : 0;
             size_t header = shown.find('\n', start);
             if (header != std::string::npos) bn.body = shown.substr(header + 1);
+            bn.headings = Headings(bn.body);
         }
         auto it = byNode.find(n.name);
         if (it != byNode.end()) {
@@ -409,16 +358,17 @@ class IndexWriter {
     explicit IndexWriter(Database& db)
         : db_(db),
           compressor_(ZSTD_createCCtx(), ZSTD_freeCCtx),
-          nodesOf_(db.Prepare(
-              "SELECT id, title, entries, body, size, seq, name FROM nodes WHERE manual=?1")),
-          unindex_(db.Prepare("INSERT INTO fts(fts, rowid, title, entries, body) VALUES('delete', "
-                              "?1, ?2, ?3, ?4)")),
+          nodesOf_(db.Prepare("SELECT id, title, entries, body, size, seq, name, headings FROM "
+                              "nodes WHERE manual=?1")),
+          unindex_(db.Prepare("INSERT INTO fts(fts, rowid, title, entries, body, headings) "
+                              "VALUES('delete', ?1, ?2, ?3, ?4, ?5)")),
           dropNodes_(db.Prepare("DELETE FROM nodes WHERE manual=?1")),
           dropEntries_(db.Prepare("DELETE FROM entries WHERE manual=?1")),
           addNode_(db.Prepare(
-              "INSERT INTO nodes(manual, seq, name, fold, title, entries, lines, body, size) "
-              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")),
-          index_(db.Prepare("INSERT INTO fts(rowid, title, entries, body) VALUES(?1, ?2, ?3, ?4)")),
+              "INSERT INTO nodes(manual, seq, name, fold, title, entries, lines, body, size, "
+              "headings) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
+          index_(db.Prepare(
+              "INSERT INTO fts(rowid, title, entries, body, headings) VALUES(?1, ?2, ?3, ?4, ?5)")),
           addEntry_(db.Prepare("INSERT INTO entries(manual, seq, fold, text, target, node, line) "
                                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")) {}
 
@@ -445,7 +395,8 @@ class IndexWriter {
             unindex_.Bind(1, nodesOf_.Int(0))
                 .Bind(2, nodesOf_.Text(1))
                 .Bind(3, nodesOf_.Text(2))
-                .Bind(4, text);
+                .Bind(4, text)
+                .Bind(5, nodesOf_.Text(7));
             unindex_.Run();
         }
         nodesOf_.Reset();
@@ -467,10 +418,15 @@ class IndexWriter {
             addNode_.Bind(6, n.entries)
                 .Bind(7, n.lines)
                 .BindBlob(8, stored)
-                .Bind(9, static_cast<int64_t>(n.body.size()));
+                .Bind(9, static_cast<int64_t>(n.body.size()))
+                .Bind(10, n.headings);
             addNode_.Run();
             int64_t id = sqlite3_last_insert_rowid(db_.handle());
-            index_.Bind(1, id).Bind(2, n.title).Bind(3, n.entries).Bind(4, n.body);
+            index_.Bind(1, id)
+                .Bind(2, n.title)
+                .Bind(3, n.entries)
+                .Bind(4, n.body)
+                .Bind(5, n.headings);
             index_.Run();
         }
         seq = 0;
@@ -521,30 +477,86 @@ std::map<std::string, Probe> KnownProbes(Database& db) {
 
 // --- Searching.
 
+// The manual a typed word names: its name, or the name before a version
+// ("automake" for automake-1.16).
+std::string ManualNamed(const std::vector<std::string>& names, const std::string& word) {
+    for (const std::string& n : names) {
+        if (FoldCase(n) == word) return n;
+    }
+    for (const std::string& n : names) {
+        std::string f = FoldCase(n);
+        if (f.size() > word.size() + 1 && f.compare(0, word.size(), word) == 0 &&
+            f[word.size()] == '-' && f[word.size() + 1] >= '0' && f[word.size() + 1] <= '9')
+            return n;
+    }
+    return {};
+}
+
+// The ways of choosing `k` of `n` terms, in order, at most `most` of them.
+std::vector<std::vector<size_t>> Choices(size_t n, size_t k, size_t most) {
+    std::vector<std::vector<size_t>> out;
+    std::vector<size_t> pick(k);
+    for (size_t i = 0; i < k; ++i) pick[i] = i;
+    while (out.size() < most) {
+        out.push_back(pick);
+        size_t i = k;
+        while (i > 0 && pick[i - 1] == n - k + i - 1) --i;
+        if (i == 0) break;
+        ++pick[i - 1];
+        for (size_t j = i; j < k; ++j) pick[j] = pick[j - 1] + 1;
+    }
+    return out;
+}
+
+// Fewer words are tried while the results are fewer than this.
+constexpr size_t kEnoughAllWords = 10;
+// The most term choices one level of fewer words tries.
+constexpr size_t kMostChoices = 16;
+
 class Searcher {
   public:
     Searcher(Database& db, const SearchQuery& q, size_t limit) : db_(db), q_(q), limit_(limit) {}
 
     std::vector<SearchHit> Run() {
+        std::vector<std::string> names;
+        {
+            Statement st = db_.Prepare("SELECT name FROM manuals WHERE readable = 1");
+            while (st.Step()) names.emplace_back(st.Text(0));
+        }
+        plan_ = PlanQuery(q_, [&](const std::string& w) { return ManualNamed(names, w); });
+        CountForms();
+        for (const std::string& m : q_.manuals) {
+            std::string named = ManualNamed(names, FoldCase(m));
+            only_.insert(named.empty() ? m : named);
+        }
+        std::string core = plan_.core != q_.plain ? plan_.core : std::string();
         for (const RankRule& r : kRanking) {
             if (results_.size() >= limit_) break;
             switch (r.rule) {
                 case Rule::EntryEquals:
-                    if (!q_.prefix) Entries(false);
+                    if (!q_.prefix) Entries(false, q_.plain);
                     break;
                 case Rule::EntryStarts:
-                    Entries(true);
+                    Entries(true, q_.plain);
+                    break;
+                case Rule::EntryEqualsWords:
+                    wordsRule_ = true;
+                    if (!q_.prefix && !core.empty()) Entries(false, core);
+                    wordsRule_ = false;
                     break;
                 case Rule::NameEquals:
-                    if (!q_.prefix) NameEquals();
+                    if (!q_.prefix) NameEquals(q_.plain);
                     break;
-                case Rule::NameHolds:
-                    FullText("{title} : (" + q_.Fts() + ")", "bm25(fts)");
+                case Rule::NameEqualsWords:
+                    wordsRule_ = true;
+                    if (!q_.prefix && !core.empty()) NameEquals(core);
+                    wordsRule_ = false;
                     break;
                 case Rule::TextHolds:
-                    FullText(q_.Fts(), "bm25(fts, " + std::to_string(kNameWeight) + ", " +
-                                           std::to_string(kEntryWeight) + ", " +
-                                           std::to_string(kBodyWeight) + ")");
+                    Levels(true);
+                    break;
+                case Rule::TextHoldsMost:
+                    Levels(false);
                     break;
             }
         }
@@ -552,14 +564,55 @@ class Searcher {
     }
 
   private:
+    // How many rows hold each form; forms no row holds are left out (the typed one stays,
+    // so that a term nothing holds still finds nothing).
+    void CountForms() {
+        Statement st = db_.Prepare("SELECT doc FROM temp.fts_terms WHERE term = ?1");
+        for (PlanTerm& t : plan_.terms) {
+            std::vector<TermForm> kept;
+            for (size_t k = 0; k < t.forms.size(); ++k) {
+                TermForm& f = t.forms[k];
+                if (!f.token.empty()) {
+                    st.Bind(1, f.token);
+                    f.rows = st.Step() ? st.Int(0) : 0;
+                    st.Reset();
+                    if (f.rows == 0 && k > 0) continue;
+                }
+                kept.push_back(std::move(f));
+            }
+            t.forms = std::move(kept);
+        }
+    }
+
+    bool Allowed(const SearchHit& h) const {
+        if (!only_.empty() && !only_.count(h.manual)) return false;
+        // The words of a query naming manuals are looked for as entries and names there.
+        if (wordsRule_ && !plan_.boosted.empty() && !Boosted(h.manual)) return false;
+        return q_.kinds.empty() ||
+               std::find(q_.kinds.begin(), q_.kinds.end(), h.kind) != q_.kinds.end();
+    }
+
     bool Add(SearchHit h) {
         if (results_.size() >= limit_) return false;
-        if (seen_.insert({h.manual, h.node}).second) results_.push_back(std::move(h));
+        if (Allowed(h) && seen_.insert({h.manual, h.node}).second) results_.push_back(std::move(h));
         return results_.size() < limit_;
     }
 
-    void Entries(bool starts) {
-        if (q_.plain.empty()) return;
+    bool Boosted(const std::string& manual) const {
+        return std::find(plan_.boosted.begin(), plan_.boosted.end(), manual) != plan_.boosted.end();
+    }
+
+    // Hits of one rule, the manuals the query names first.
+    void AddAll(std::vector<SearchHit>& hits) {
+        std::stable_partition(hits.begin(), hits.end(),
+                              [&](const SearchHit& h) { return Boosted(h.manual); });
+        for (SearchHit& h : hits) {
+            if (!Add(std::move(h))) break;
+        }
+    }
+
+    void Entries(bool starts, const std::string& text) {
+        if (text.empty()) return;
         // With a "*" the entry equal to the query counts as starting with it.
         Statement st = db_.Prepare(
             starts ? "SELECT e.target, e.node, e.line, e.text, coalesce(t.path, '') FROM entries e "
@@ -569,10 +622,11 @@ class Searcher {
                    : "SELECT e.target, e.node, e.line, e.text, coalesce(t.path, '') FROM entries e "
                      "JOIN manuals m ON m.id = e.manual LEFT JOIN manuals t ON t.name = e.target "
                      "WHERE e.fold = ?1 ORDER BY m.position, e.seq");
-        std::string high = q_.plain + "\xFF";  // above every text that starts with the query
-        st.Bind(1, q_.plain);
+        std::string high = text + "\xFF";  // above every text that starts with the query
+        st.Bind(1, text);
         if (starts) st.Bind(2, high).Bind(3, static_cast<int64_t>(q_.prefix));
-        while (st.Step()) {
+        std::vector<SearchHit> hits;
+        while (st.Step() && hits.size() < limit_ + seen_.size()) {
             SearchHit h;
             h.manual = std::string(st.Text(0));
             h.node = std::string(st.Text(1));
@@ -580,17 +634,19 @@ class Searcher {
             h.kind = HitKind::Index;
             h.snippet = std::string(st.Text(3));
             h.file = std::string(st.Text(4));
-            h.ranges.emplace_back(
-                0, static_cast<uint32_t>(std::min(q_.plain.size(), h.snippet.size())));
-            if (!Add(std::move(h))) break;
+            h.ranges.emplace_back(0,
+                                  static_cast<uint32_t>(std::min(text.size(), h.snippet.size())));
+            if (Allowed(h)) hits.push_back(std::move(h));
         }
+        AddAll(hits);
     }
 
-    void NameEquals() {
+    void NameEquals(const std::string& text) {
         Statement st = db_.Prepare(
             "SELECT m.name, n.name, n.title, m.path FROM nodes n JOIN manuals m ON m.id = n.manual "
             "WHERE n.fold = ?1 ORDER BY m.position, n.seq");
-        st.Bind(1, q_.plain);
+        st.Bind(1, text);
+        std::vector<SearchHit> hits;
         while (st.Step()) {
             SearchHit h;
             h.manual = std::string(st.Text(0));
@@ -599,36 +655,121 @@ class Searcher {
             h.snippet = std::string(st.Text(2));
             h.file = std::string(st.Text(3));
             h.ranges.emplace_back(0, static_cast<uint32_t>(h.snippet.size()));
-            if (!Add(std::move(h))) break;
+            if (Allowed(h)) hits.push_back(std::move(h));
         }
+        AddAll(hits);
     }
 
-    void FullText(const std::string& match, const std::string& rank) {
-        // The best rows by score from the full-text index alone (joining first would
-        // score and sort every match with its node and manual). Equal scores are then
-        // put in manual order here, so every row as good as the last one needed is read.
-        struct Row {
-            int64_t id;
-            double score;
-            int64_t position = 0, seq = 0;
-        };
+    struct Row {
+        int64_t id;
+        double score;
+        int64_t position = 0, seq = 0;
+    };
+
+    // The ids of a manual's nodes: first and last (they are written together).
+    std::pair<int64_t, int64_t> Range(const std::string& manual) {
+        Statement st = db_.Prepare(
+            "SELECT min(n.id), max(n.id) FROM nodes n JOIN manuals m ON m.id = n.manual WHERE "
+            "m.name = ?1");
+        st.Bind(1, manual);
+        if (!st.Step() || sqlite3_column_type(st.handle(), 0) == SQLITE_NULL) return {1, 0};
+        return {st.Int(0), st.Int(1)};
+    }
+
+    // The best `need` rows of one search, over the ids of `range` unless `whole`, and every
+    // row as good as the last of them (equal scores are put in manual order after).
+    void Rows(const MatchText& m, bool whole, std::pair<int64_t, int64_t> range, size_t need,
+              std::map<int64_t, Row>& into) {
+        Statement st = db_.Prepare(
+            whole ? "SELECT rowid, quillet_rank(fts, ?3) AS s FROM fts WHERE fts MATCH ?1 "
+                    "ORDER BY s LIMIT ?2"
+                  : "SELECT rowid, quillet_rank(fts, ?3) AS s FROM fts WHERE fts MATCH ?1 AND "
+                    "rowid BETWEEN ?4 AND ?5 ORDER BY s LIMIT ?2");
         std::vector<Row> rows;
-        size_t need = limit_ - results_.size() + seen_.size();  // what is seen already is left out
-        Statement st = db_.Prepare("SELECT rowid, " + rank +
-                                   " AS s FROM fts WHERE fts MATCH ?1 ORDER BY s LIMIT ?2");
         for (size_t take = need + 16;; take *= 2) {
             rows.clear();
-            st.Bind(1, match).Bind(2, static_cast<int64_t>(take));
-            while (st.Step()) rows.push_back(Row{st.Int(0), st.Real(1)});
+            st.Bind(1, m.fts).Bind(2, static_cast<int64_t>(take)).Bind(3, m.forms);
+            if (!whole) st.Bind(4, range.first).Bind(5, range.second);
+            while (st.Step()) rows.push_back(Row{st.Int(0), st.Real(1), 0, 0});
             st.Reset();
             if (rows.size() < take || rows.size() <= need ||
                 rows.back().score > rows[need - 1].score)
                 break;
         }
+        for (Row& r : rows) {
+            auto it = into.find(r.id);
+            if (it == into.end()) {
+                into.emplace(r.id, r);
+            } else if (r.score < it->second.score) {
+                it->second.score = r.score;
+            }
+        }
+    }
+
+    // Nodes holding every term (`all`), else most of them: as many as can be left out
+    // while the results are few, down to one term when nothing else was found.
+    void Levels(bool all) {
+        const size_t n = plan_.terms.size();
+        if (n == 0) return;
+        if (all) {
+            std::vector<size_t> every(n);
+            for (size_t i = 0; i < n; ++i) every[i] = i;
+            Level({every});
+            return;
+        }
+        for (size_t keep = n - 1; keep >= 1; --keep) {
+            if (results_.size() >= limit_) break;
+            if (results_.size() >= kEnoughAllWords && keep * 2 < n) break;
+            if (!results_.empty() && keep * 2 < n) break;
+            Level(Choices(n, keep, kMostChoices));
+        }
+    }
+
+    void Level(const std::vector<std::vector<size_t>>& choices) {
+        if (results_.size() >= limit_) return;
+        size_t need = limit_ - results_.size() + seen_.size();  // what is seen already is left out
+        if (!q_.kinds.empty()) need *= 4;  // results of other kinds are left out after
+        std::vector<std::string> scope(only_.begin(), only_.end());
+        std::vector<Row> boosted, rest;
+        auto collect = [&](const std::vector<std::string>& manuals, bool whole,
+                           std::vector<Row>& out) {
+            std::map<int64_t, Row> rows;
+            for (const std::vector<size_t>& c : choices) {
+                MatchText m = MatchOf(plan_, c);
+                if (whole) {
+                    Rows(m, true, {}, need, rows);
+                } else {
+                    for (const std::string& manual : manuals)
+                        Rows(m, false, Range(manual), need, rows);
+                }
+            }
+            for (auto& [id, r] : rows) out.push_back(std::move(r));
+        };
+        if (!plan_.boosted.empty()) {
+            std::vector<std::string> b;
+            for (const std::string& m : plan_.boosted)
+                if (only_.empty() || only_.count(m)) b.push_back(m);
+            collect(b, false, boosted);
+        }
+        collect(scope, scope.empty(), rest);
+        Place(boosted);
+        Place(rest);
+    }
+
+    // Rows in order of score, equal scores in manual order, each made a hit.
+    void Place(std::vector<Row>& rows) {
+        if (rows.empty() || results_.size() >= limit_) return;
+        // The rows that can be placed: as many as are wanted, and those as good as the last.
+        size_t need = limit_ - results_.size() + seen_.size();
+        if (!q_.kinds.empty()) need *= 4;
+        std::sort(rows.begin(), rows.end(),
+                  [](const Row& a, const Row& b) { return a.score < b.score; });
+        size_t keep = std::min(rows.size(), need);
+        while (keep < rows.size() && rows[keep].score == rows[keep - 1].score) ++keep;
+        rows.resize(keep);
         Statement where = db_.Prepare(
             "SELECT m.position, n.seq, m.name, n.name, m.path FROM nodes n JOIN manuals m ON m.id "
-            "= n.manual "
-            "WHERE n.id = ?1");
+            "= n.manual WHERE n.id = ?1");
         std::vector<std::pair<Row, SearchHit>> ranked;
         for (Row& r : rows) {
             where.Bind(1, r.id);
@@ -639,7 +780,8 @@ class Searcher {
                 h.manual = std::string(where.Text(2));
                 h.node = std::string(where.Text(3));
                 h.file = std::string(where.Text(4));
-                ranked.emplace_back(r, std::move(h));
+                if (!seen_.count({h.manual, h.node}) && (only_.empty() || only_.count(h.manual)))
+                    ranked.emplace_back(r, std::move(h));
             }
             where.Reset();
         }
@@ -648,22 +790,23 @@ class Searcher {
             if (a.first.position != b.first.position) return a.first.position < b.first.position;
             return a.first.seq < b.first.seq;
         });
-        std::vector<std::pair<int64_t, SearchHit>> picked;
-        for (auto& [r, h] : ranked) {
-            if (results_.size() + picked.size() >= limit_) break;
-            std::pair<std::string, std::string> key{h.manual, h.node};
-            if (!seen_.insert(std::move(key)).second) continue;
-            picked.emplace_back(r.id, std::move(h));
+        // Every term in every form: where each hit lies.
+        std::vector<FormPattern> patterns;
+        std::vector<int> termOf;
+        std::vector<double> weightOf;
+        for (size_t i = 0; i < plan_.terms.size(); ++i) {
+            for (const TermForm& f : plan_.terms[i].forms) {
+                patterns.push_back(PatternOf(f.text, f.prefix));
+                termOf.push_back(static_cast<int>(i));
+                weightOf.push_back(f.weight);
+            }
         }
-        st = Statement();
-        // Where each hit lies, for the few results kept.
         Statement node =
             db_.Prepare("SELECT title, entries, lines, body, size FROM nodes WHERE id = ?1");
-        Statement hits = db_.Prepare(
-            "SELECT quillet_hits(fts, ?2, ?3, ?4) FROM fts WHERE fts MATCH ?1 AND rowid = ?5");
         std::string body;
-        for (auto& [id, h] : picked) {
-            node.Bind(1, id);
+        for (auto& [r, h] : ranked) {
+            if (results_.size() >= limit_) break;
+            node.Bind(1, r.id);
             if (!node.Step()) {
                 node.Reset();
                 continue;
@@ -671,22 +814,26 @@ class Searcher {
             std::string title(node.Text(0)), entries(node.Text(1)), lines(node.Text(2));
             if (!Decompress(node.Text(3), node.Int(4), body)) {
                 body.clear();
-                damaged_.push_back(id);
+                damaged_.push_back(r.id);
             }
             node.Reset();
-            hits.Bind(1, match).Bind(2, title).Bind(3, entries).Bind(4, body).Bind(5, id);
             std::vector<Match> matches;
-            if (hits.Step()) matches = ParseMatches(hits.Text(0));
-            hits.Reset();
+            int column = 0;
+            for (std::string_view text :
+                 {std::string_view(title), std::string_view(entries), std::string_view(body)}) {
+                for (const FoundForm& f : FindForms(text, patterns))
+                    matches.push_back({column, f.form, f.start, f.end});
+                ++column;
+            }
             const std::string_view texts[3] = {title, entries, body};
-            int column = -1;
+            int shown = 1;
             uint32_t first = 0;
-            BestLine(matches, texts, column, first);
+            BestLine(matches, termOf, weightOf, texts, column, first, shown);
             if (column < 0) {
                 // The index says the node matches, yet no hit could be placed.
                 h.kind = HitKind::Node;
                 h.snippet = title;
-                results_.push_back(std::move(h));
+                Add(std::move(h));
                 continue;
             }
             std::vector<std::pair<uint32_t, uint32_t>> ranges;
@@ -695,7 +842,7 @@ class Searcher {
             }
             std::sort(ranges.begin(), ranges.end());
             size_t lineIndex = 0;
-            SearchHit where = LineAround(texts[column], ranges, first, lineIndex);
+            SearchHit where = LineAround(texts[column], ranges, first, shown, lineIndex);
             h.snippet = std::move(where.snippet);
             h.ranges = std::move(where.ranges);
             if (column == 2) {
@@ -708,13 +855,16 @@ class Searcher {
                 h.kind = HitKind::Node;
                 h.line = 0;
             }
-            results_.push_back(std::move(h));
+            Add(std::move(h));
         }
     }
 
     Database& db_;
     const SearchQuery& q_;
     size_t limit_;
+    QueryPlan plan_;
+    std::set<std::string> only_;  // the manuals a filter names
+    bool wordsRule_ = false;      // placing entries or names equal to the words
     std::vector<SearchHit> results_;
     std::set<std::pair<std::string, std::string>> seen_;
     std::vector<int64_t> damaged_;
@@ -784,7 +934,10 @@ struct Library::Impl {
                     r.db = Database(path, OpenMode::Immutable);
                 }
             }
-            RegisterHits(r.db);
+            RegisterTokenizer(r.db.handle());
+            RegisterRanking(r.db.handle());
+            // The index's terms with the number of rows holding each.
+            r.db.Exec("CREATE VIRTUAL TABLE temp.fts_terms USING fts5vocab(main, fts, row)");
             r.generation = generation;
             r.access = access;
         }

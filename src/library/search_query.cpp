@@ -16,6 +16,41 @@ std::string Quoted(const std::string& s) {
     return out + "\"";
 }
 
+std::vector<std::string> Split(std::string_view list) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t comma = list.find(',', at);
+        if (comma == std::string_view::npos) comma = list.size();
+        if (comma > at) out.emplace_back(list.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return out;
+}
+
+// "manual:a,b" and "kind:index,node" go into the query's filters.
+bool Filter(const std::string& word, SearchQuery& q) {
+    std::string folded = FoldCase(word);
+    if (folded.rfind("manual:", 0) == 0 && folded.size() > 7) {
+        for (std::string& m : Split(std::string_view(word).substr(7))) q.manuals.push_back(m);
+        return true;
+    }
+    if (folded.rfind("kind:", 0) == 0 && folded.size() > 5) {
+        for (const std::string& k : Split(std::string_view(folded).substr(5))) {
+            if (k == "index" || k == "entry")
+                q.kinds.push_back(HitKind::Index);
+            else if (k == "node" || k == "name")
+                q.kinds.push_back(HitKind::Node);
+            else if (k == "text")
+                q.kinds.push_back(HitKind::Text);
+            else
+                return false;  // not a kind: an ordinary word
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string FoldCase(std::string_view s) {
@@ -78,6 +113,7 @@ SearchQuery ParseQuery(std::string_view s) {
                 t.prefix = true;
             }
         }
+        if (!t.phrase && Filter(t.text, q)) continue;
         if (!t.text.empty()) q.terms.push_back(std::move(t));
         // A pasted page is not a query: the words after the first many are left out, so
         // that one search stays quick.

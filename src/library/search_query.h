@@ -15,8 +15,14 @@ struct QueryTerm {
     bool prefix = false;
 };
 
+enum class HitKind { Index, Node, Text };
+
 struct SearchQuery {
     std::vector<QueryTerm> terms;
+    // "manual:NAME" (or "manual:a,b"): only these manuals; "kind:index" (node, text, or a
+    // list): only these kinds of result. Empty: all.
+    std::vector<std::string> manuals;
+    std::vector<HitKind> kinds;
     // The terms' text joined by single blanks in ASCII lower case: what index entries and
     // node names are compared with.
     std::string plain;
@@ -33,7 +39,8 @@ struct SearchQuery {
 constexpr size_t kMostTerms = 32;
 
 // Words are separated by blanks; "..." is a phrase (a quote left open runs to the end);
-// a "*" at the end of a word or after a phrase's closing quote asks for a prefix.
+// a "*" at the end of a word or after a phrase's closing quote asks for a prefix;
+// "manual:NAME,..." and "kind:KIND,..." outside quotes are filters, not words.
 SearchQuery ParseQuery(std::string_view text);
 
 // ASCII lower case, the comparison of index entries and node names.
@@ -43,9 +50,18 @@ std::string FoldCase(std::string_view s);
 std::string EntryKey(std::string_view entry);
 
 // The ranking, best first. A node is placed by the first rule it meets and listed once;
-// within a rule, results are ordered as `within` says.
-enum class Rule { EntryEquals, EntryStarts, NameEquals, NameHolds, TextHolds };
-enum class HitKind { Index, Node, Text };
+// within a rule, results are ordered as `within` says. "The words" are the query's
+// words less question words and the manual names it opens or ends with; the manuals
+// so named come first within every rule.
+enum class Rule {
+    EntryEquals,
+    EntryStarts,
+    EntryEqualsWords,
+    NameEquals,
+    NameEqualsWords,
+    TextHolds,
+    TextHoldsMost
+};
 struct RankRule {
     Rule rule;
     HitKind kind;
@@ -57,17 +73,27 @@ inline constexpr RankRule kRanking[] = {
      "manual order on the Info path, then index order"},
     {Rule::EntryStarts, HitKind::Index, "an index entry starts with the query, case aside",
      "manual order on the Info path, then index order"},
+    {Rule::EntryEqualsWords, HitKind::Index, "an index entry equals the words, case aside",
+     "manual order on the Info path, then index order"},
     {Rule::NameEquals, HitKind::Node, "the node name equals the query, case aside",
      "manual order on the Info path, then node order"},
-    {Rule::NameHolds, HitKind::Node, "the node name holds every word of the query",
-     "BM25, then manual order on the Info path"},
-    {Rule::TextHolds, HitKind::Text, "the node holds every word: name, index entries or text",
-     "BM25 with names weighted 10, entries 5, text 1; then manual order on the Info path"},
+    {Rule::NameEqualsWords, HitKind::Node, "the node name equals the words, case aside",
+     "manual order on the Info path, then node order"},
+    {Rule::TextHolds, HitKind::Text,
+     "the node holds every word (as typed, inflected or a synonym): name, entries or text",
+     "score: BM25 over name, entries, text and its headings (weights 5, 4, 1, 3) with forms other "
+     "than the "
+     "typed one counting less, plus words close together, plus a name of just the words; "
+     "then manual order on the Info path"},
+    {Rule::TextHoldsMost, HitKind::Text,
+     "the node holds most of the words (any one when nothing holds more)",
+     "more words first, then the score"},
 };
 
-// The BM25 weights of the index's columns: node name, index entries, text.
-inline constexpr double kNameWeight = 10.0;
-inline constexpr double kEntryWeight = 5.0;
+// The BM25 weights of the index's columns: node name, index entries, text, headings.
+inline constexpr double kNameWeight = 5.0;
+inline constexpr double kEntryWeight = 4.0;
 inline constexpr double kBodyWeight = 1.0;
+inline constexpr double kHeadingWeight = 3.0;  // the text's section headings
 
 }  // namespace quillet

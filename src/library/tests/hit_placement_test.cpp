@@ -45,9 +45,9 @@ TEST(HitPlacement, TheLineWithMostPhrasesWins) {
                 m.insert(m.end(), f.begin(), f.end());
             }
         }
-        int column = -2;
+        int column = -2, lines = 0;
         uint32_t first = 0;
-        BestLine(m, texts, column, first);
+        BestLine(m, {}, {}, texts, column, first, lines);
         ASSERT_EQ(column, c.column) << c.what;
         std::string_view t = texts[column];
         EXPECT_EQ(t.substr(first, t.find('\n', first) - first), c.line) << c.what;
@@ -59,7 +59,8 @@ TEST(HitPlacement, MatchesOutsideTheirTextAreLeftOut) {
     const std::string_view texts[3] = {"", "", body};
     int column = 0;
     uint32_t first = 0;
-    BestLine({{2, 0, 4000, 4004}, {7, 0, 0, 1}}, texts, column, first);
+    int lines = 0;
+    BestLine({{2, 0, 4000, 4004}, {7, 0, 0, 1}}, {}, {}, texts, column, first, lines);
     EXPECT_EQ(column, -1);
 }
 
@@ -70,15 +71,15 @@ TEST(HitPlacement, ALongLineOfHitsGivesThePartAroundTheFirst) {
     std::vector<Match> m = Find(2, 0, body, "zz");
     ASSERT_EQ(m.size(), 100000u);
     const std::string_view texts[3] = {"", "", body};
-    int column = -1;
+    int column = -1, lines = 0;
     uint32_t first = 0;
-    BestLine(m, texts, column, first);
+    BestLine(m, {}, {}, texts, column, first, lines);
     ASSERT_EQ(column, 2);
     EXPECT_EQ(first, 6u);
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
     for (const Match& x : m) ranges.emplace_back(x.start, x.end);
     size_t line = 99;
-    SearchHit h = LineAround(body, ranges, first, line);
+    SearchHit h = LineAround(body, ranges, first, lines, line);
     EXPECT_EQ(line, 1u);
     EXPECT_LE(h.snippet.size(), kLongestSnippet);
     ASSERT_FALSE(h.ranges.empty());

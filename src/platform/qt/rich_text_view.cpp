@@ -355,6 +355,17 @@ void RichTextView::ShowPart(int index) {
     document()->setPlainText(text);
     batch_.select(QTextCursor::Document);
     batch_.setBlockFormat(lines);
+    // A flowing paragraph's later lines wrap under the text of its first, as written.
+    const double column = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
+    for (const FlowedParagraph& p : shown_.paragraphs) {
+        if (p.indent <= 0 || p.end() <= base_ || p.offset >= end_) continue;
+        QTextBlockFormat hanging = lines;
+        hanging.setLeftMargin(p.indent * column);
+        hanging.setTextIndent(-p.indent * column);
+        batch_.setPosition(ToPosition(p.offset));
+        batch_.setPosition(ToPosition(p.end()), QTextCursor::KeepAnchor);
+        batch_.setBlockFormat(hanging);
+    }
     for (const LinkMark& m : shown_.links) {
         if (m.length <= 0 || m.offset + m.length <= base_ || m.offset >= end_) continue;
         QTextCharFormat f;

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The View menu: how the document view draws nodes, for every open document.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/display_settings.h"
+#include "app/main_window.h"
+#include "app/pages/document_page.h"
+#include "core/node_reader.h"
+#include "platform/qt/rich_text_view.h"
+
+namespace quillet {
+
+void MainWindow::BuildViewMenu() {
+    QMenu* view = menuBar()->addMenu("&View");
+    view->setObjectName("mnuView");
+    QAction* reflow = AddAction(view, Command::Reflow, "&Reflow Paragraphs");
+    reflow->setCheckable(true);
+    reflow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    connect(reflow, &QAction::triggered, this, [this](bool on) {
+        DisplayOptions d = display_;
+        d.reflow = on;
+        SetDisplay(d);
+    });
+}
+
+void MainWindow::SetDisplay(const DisplayOptions& options, bool store) {
+    bool changed = options != display_;
+    display_ = options;
+    actions_[CommandIndex(Command::Reflow)]->setChecked(options.reflow);
+    if (store) StoreDisplayOptions(settings_, options);
+    if (!changed) return;
+    for (auto& t : tabs_) {
+        Engine& e = t->engine();
+        e.display = options;
+        // Only a node of the engine is drawn again (not a plain text file shown).
+        if (e.doc->NodeText.empty() || &t->Document().View().Text() != &e.doc->NodeText) continue;
+        // The same node, drawn anew, from the line that was at the top.
+        RichTextView& v = t->Document().View();
+        int32_t top = v.TopOffset();
+        int32_t caret = v.SelStart();
+        ShowNodeAgain(e);
+        v.SetSelStart(caret);
+        v.ScrollToTop(top);
+    }
+}
+
+}  // namespace quillet
