@@ -305,6 +305,8 @@ void MainWindow::ReadSettings() {
 void MainWindow::ApplyFont(const std::string& name, int16_t size) {
     // The whole text takes the font, which also becomes the base font of every node, in
     // every document.
+    fontName_ = name;
+    fontSize_ = size;
     for (auto& t : tabs_) {
         RichTextView& v = t->Document().View();
         v.SetBaseFont(QString::fromStdString(name), size);
