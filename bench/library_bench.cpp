@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The library index: a full build, updates, and queries, on a generated library of 50
-// manuals (20 MB of Info text) and on the installed manuals of /usr/share/info.
+// manuals (20 MB of Info text) and on the installed manuals of /usr/share/info; hostile
+// queries on a generated library of 2,000 manuals.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -41,9 +42,10 @@ void Remove(const std::string& db) {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db + suffix);
 }
 
-// A library folder with its built index: generated manuals, the installed ones, or the
-// installed ones with generated ones beside them up to 20 MB of text.
-enum class Kind { Generated, Installed, Mixed };
+// A library folder with its built index: generated manuals, the installed ones, the
+// installed ones with generated ones beside them up to 20 MB of text, or 2,000 generated
+// manuals with one of a very long line.
+enum class Kind { Generated, Installed, Mixed, Large };
 struct Shelf {
     explicit Shelf(bool generated) : Shelf(generated ? Kind::Generated : Kind::Installed) {}
     explicit Shelf(Kind kind) : dir(TempDirectory()) {
@@ -51,6 +53,14 @@ struct Shelf {
         std::filesystem::create_directories(info);
         if (kind == Kind::Generated) {
             MakeLibrary(info, 50, 20u << 20);
+        } else if (kind == Kind::Large) {
+            // 2,000 manuals (100 MB), and one whose only line is a word 100,000 times.
+            MakeLibrary(info, 2000, 100u << 20);
+            std::string line;
+            for (int i = 0; i < 100000; ++i) line += "zz ";
+            std::ofstream(info + "zz.info")
+                << "This is zz.info.\n\x1f\nFile: zz.info,  Node: Top,  Up: (dir)\n\n"
+                << line << "\n\x1f\n";
         } else {
             for (const auto& f : std::filesystem::directory_iterator("/usr/share/info")) {
                 if (f.is_regular_file())
@@ -74,11 +84,15 @@ struct Shelf {
 };
 
 Shelf& Generated() {
-    static Shelf s(true);
+    static Shelf s(Kind::Generated);
     return s;
 }
 Shelf& Installed() {
-    static Shelf s(false);
+    static Shelf s(Kind::Installed);
+    return s;
+}
+Shelf& Large() {
+    static Shelf s(Kind::Large);
     return s;
 }
 Shelf& Mixed() {
@@ -210,6 +224,26 @@ void BM_LibraryQueryPhrase_Generated(benchmark::State& s) {
 }
 void BM_LibraryQueryPrefix_Generated(benchmark::State& s) { Query(s, Generated(), "config*"); }
 
+// Queries meant to be slow, over the 2,000 manuals: each is to answer within 100 ms.
+std::string Repeated(const std::string& word, size_t bytes) {
+    std::string q;
+    while (q.size() < bytes) q += word + " ";
+    return q;
+}
+void BM_LibraryHostileEightPrefixes_Large(benchmark::State& s) {
+    Query(s, Large(), "a* b* c* d* e* f* g* h*");
+}
+void BM_LibraryHostile32Prefixes_Large(benchmark::State& s) {
+    std::string q;
+    for (char a = 'a'; a <= 'h'; ++a)
+        for (char b = 'a'; b <= 'd'; ++b) q += std::string{a, b, '*', ' '};
+    Query(s, Large(), q);
+}
+void BM_LibraryHostilePastedPrefix_Large(benchmark::State& s) {
+    Query(s, Large(), Repeated("s*", 100000));
+}
+void BM_LibraryHostileLongLine_Large(benchmark::State& s) { Query(s, Large(), "zz"); }
+
 void BM_LibraryBuild_Installed(benchmark::State& s) { Build(s, Installed()); }
 void BM_LibraryUpdateUnchanged_Installed(benchmark::State& s) { UpdateUnchanged(s, Installed()); }
 void BM_LibraryUpdateOneChanged_Installed(benchmark::State& s) {
@@ -232,6 +266,10 @@ BENCHMARK(BM_LibraryQueryCommonWord_Generated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryTwoWords_Generated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryPhrase_Generated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryPrefix_Generated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryHostileEightPrefixes_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryHostile32Prefixes_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryHostilePastedPrefix_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryHostileLongLine_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQuestions_Mixed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibraryBuild_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryUpdateUnchanged_Installed)->Unit(benchmark::kMillisecond);

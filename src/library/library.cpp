@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "core/index_entries.h"
@@ -876,12 +877,9 @@ class Searcher {
 }  // namespace
 
 struct Library::Impl {
-    std::mutex dbMutex;  // the search connection; making the file anew
-    Database searchDb;
-    uint64_t generation = 0;  // bumped whenever the file is made anew
-    bool madeAnew = false;    // since the last update's report
-    uint64_t searchGeneration = 0;
-    IndexAccess searchAccess = IndexAccess::Writable;  // what searchDb was opened for
+    std::mutex dbMutex;                   // the search connection; making the file anew
+    std::atomic<uint64_t> generation{0};  // bumped whenever the file is made anew
+    bool madeAnew = false;                // since the last update's report
     std::mutex damageMutex;
     std::set<int64_t> damagedNodes;  // found by searching, repaired by the next update
 
@@ -895,7 +893,7 @@ struct Library::Impl {
         if (made || madeAnew) {
             madeAnew = false;
             rebuilt = true;
-            searchDb.Close();
+            search.db.Close();
             ++generation;
         }
         return db;
@@ -904,37 +902,49 @@ struct Library::Impl {
     // Removes a damaged file when it is ours to remove.
     bool Discard(const std::string& path, IndexFileRole role) {
         std::lock_guard<std::mutex> lock(dbMutex);
-        searchDb.Close();
+        search.db.Close();
         ++generation;
         if (!MayReplace(CheckIndexFile(path, kSchemaVersion), role)) return false;
         RemoveDatabaseFiles(path);
         return true;
     }
 
-    // The connection for searching, read-only when the file is not to be written (and
-    // as a file nothing changes when even a lock cannot be taken); under dbMutex.
-    Database& Searching(const std::string& path, IndexAccess access) {
+    // A connection for reading, read-only when the file is not to be written (and as a
+    // file nothing changes when even a lock cannot be taken).
+    struct Reader {
+        Database db;
+        uint64_t generation = 0;
+        IndexAccess access = IndexAccess::Writable;
+    };
+    Reader search;  // under dbMutex
+    Reader count;   // under countMutex: the status line never waits for a search
+    std::mutex countMutex;
+
+    Database& Open(Reader& r, const std::string& path, IndexAccess access) {
         if (access == IndexAccess::Refused) throw DbError(SQLITE_PERM, "not searched");
-        if (!searchDb || searchGeneration != generation || searchAccess != access) {
-            searchDb.Close();
+        if (!r.db || r.generation != generation || r.access != access) {
+            r.db.Close();
             if (access == IndexAccess::Writable) {
-                searchDb = Database(path);
+                r.db = Database(path);
             } else {
                 try {
-                    searchDb = Database(path, OpenMode::Read);
-                    searchDb.Exec("SELECT count(*) FROM sqlite_master");
+                    r.db = Database(path, OpenMode::Read);
+                    r.db.Exec("SELECT count(*) FROM sqlite_master");
                 } catch (const DbError&) {
-                    searchDb = Database(path, OpenMode::Immutable);
+                    r.db = Database(path, OpenMode::Immutable);
                 }
             }
-            RegisterTokenizer(searchDb.handle());
-            RegisterRanking(searchDb.handle());
+            RegisterTokenizer(r.db.handle());
+            RegisterRanking(r.db.handle());
             // The index's terms with the number of rows holding each.
-            searchDb.Exec("CREATE VIRTUAL TABLE temp.fts_terms USING fts5vocab(main, fts, row)");
-            searchGeneration = generation;
-            searchAccess = access;
+            r.db.Exec("CREATE VIRTUAL TABLE temp.fts_terms USING fts5vocab(main, fts, row)");
+            r.generation = generation;
+            r.access = access;
         }
-        return searchDb;
+        return r.db;
+    }
+    Database& Searching(const std::string& path, IndexAccess access) {
+        return Open(search, path, access);
     }
 
     std::set<int64_t> TakeDamaged() {
@@ -1199,10 +1209,10 @@ UpdateReport Library::Update(const ProgressFn& progress) {
 }
 
 LibraryCounts Library::Counts() {
-    std::lock_guard<std::mutex> lock(impl_->dbMutex);
+    std::lock_guard<std::mutex> lock(impl_->countMutex);
     LibraryCounts c;
     try {
-        Database& db = impl_->Searching(dbPath_, access_);
+        Database& db = impl_->Open(impl_->count, dbPath_, access_);
         Statement st = db.Prepare(
             "SELECT (SELECT count(*) FROM manuals WHERE readable = 1), (SELECT count(*) FROM "
             "nodes), "
@@ -1213,7 +1223,7 @@ LibraryCounts Library::Counts() {
             c.skipped = static_cast<int>(st.Int(2));
         }
     } catch (const DbError& e) {
-        impl_->searchDb.Close();
+        impl_->count.db.Close();
         if (e.Damaged()) damaged_ = true;
     }
     return c;
@@ -1250,22 +1260,57 @@ bool Library::Stale() {
         }
         return false;
     } catch (const DbError& e) {
-        impl_->searchDb.Close();
+        impl_->search.db.Close();
         if (e.Damaged()) damaged_ = true;
         return true;
     }
 }
 
-std::vector<SearchHit> Library::Search(const std::string& text, size_t limit, bool refresh) {
+namespace {
+
+// Asked by SQLite every few hundred steps of a statement: non-zero stops it.
+int StopWhenCancelled(void* cancelled) {
+    return (*static_cast<const std::function<bool()>*>(cancelled))() ? 1 : 0;
+}
+
+// The progress handler for one search, removed when the search ends however it ends.
+struct CancelHandler {
+    CancelHandler(sqlite3* db, const std::function<bool()>& cancelled)
+        : db_(cancelled ? db : nullptr) {
+        if (db_)
+            sqlite3_progress_handler(db_, 200, StopWhenCancelled,
+                                     const_cast<std::function<bool()>*>(&cancelled));
+    }
+    ~CancelHandler() {
+        if (db_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+    sqlite3* db_;
+};
+
+}  // namespace
+
+std::vector<SearchHit> Library::Search(const std::string& text, size_t limit, bool refresh,
+                                       const std::function<bool()>& cancelled) {
     if (access_ == IndexAccess::Refused) return {};
     bool writable = access_ == IndexAccess::Writable;
     if (refresh && writable && !running_ && (damaged_ || Stale())) StartUpdate();
     SearchQuery q = ParseQuery(text);
+    // A term given twice asks nothing more, yet each copy would cost the index a whole
+    // look-up (a pasted "s* s* s* ..." expanded the same prefix again and again).
+    std::set<std::tuple<std::string, bool, bool>> distinct;
+    q.terms.erase(std::remove_if(q.terms.begin(), q.terms.end(),
+                                 [&](const QueryTerm& t) {
+                                     return !distinct.emplace(t.text, t.phrase, t.prefix).second;
+                                 }),
+                  q.terms.end());
     if (q.empty() || limit == 0) return {};
     std::unique_lock<std::mutex> lock(impl_->dbMutex);
     try {
-        Searcher s(impl_->Searching(dbPath_, access_), q, limit);
+        Database& db = impl_->Searching(dbPath_, access_);
+        CancelHandler stop(db.handle(), cancelled);
+        Searcher s(db, q, limit);
         std::vector<SearchHit> hits = s.Run();
+        if (cancelled && cancelled()) return {};
         lock.unlock();
         if (!s.Damaged().empty()) {
             {
@@ -1276,7 +1321,8 @@ std::vector<SearchHit> Library::Search(const std::string& text, size_t limit, bo
         }
         return hits;
     } catch (const DbError& e) {
-        impl_->searchDb.Close();
+        if (e.code == SQLITE_INTERRUPT) return {};  // cancelled: the connection is sound
+        impl_->search.db.Close();
         if (e.Damaged()) {
             // The next update makes the file anew; it is only a cache.
             damaged_ = true;

@@ -101,7 +101,10 @@ class Library {
 
     // The best `limit` results, best first. With `refresh`, a background update is started
     // first when a manual has changed; the search covers what is indexed so far.
-    std::vector<SearchHit> Search(const std::string& query, size_t limit = 50, bool refresh = true);
+    // `cancelled`, asked while SQLite works, stops the search early (it then gives
+    // nothing): a newer query has made it useless.
+    std::vector<SearchHit> Search(const std::string& query, size_t limit = 50, bool refresh = true,
+                                  const std::function<bool()>& cancelled = {});
 
     // True when some manual of the Info path differs from the index (reads no manual).
     bool Stale();

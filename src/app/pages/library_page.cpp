@@ -150,11 +150,20 @@ void LibraryPage::SetView(RichTextView& view) {
 LibraryPage::~LibraryPage() {
     // The update stops after the manual in hand; its last reports to this page are dropped.
     if (library_) library_->Cancel();
+    searcher_.reset();
     library_.reset();
 }
 
 Library& LibraryPage::Index() {
-    if (!library_) library_ = std::make_unique<Library>(dbFile_, InfoPathFolders());
+    if (!library_) {
+        library_ = std::make_unique<Library>(dbFile_, InfoPathFolders());
+        // Answers come on the searching thread; the page takes them on its own.
+        searcher_ = std::make_unique<SearchWorker>(*library_, [this](SearchAnswer a) {
+            QMetaObject::invokeMethod(
+                this, [this, a = std::move(a)]() mutable { OnAnswer(std::move(a)); },
+                Qt::QueuedConnection);
+        });
+    }
     return *library_;
 }
 
@@ -236,16 +245,23 @@ void LibraryPage::txtLibrary_Change() { debounce_.start(); }
 void LibraryPage::RunSearch() {
     debounce_.stop();
     sinceSearch_.start();
-    Library& lib = Index();
-    if (!lib.Updating() && lib.Stale()) StartIndexing();
+    Index();
     QByteArray typed = txtLibrary->text().toUtf8();
+    // Searched on the worker's thread: typing goes on meanwhile, and a newer query
+    // supersedes this one.
+    searcher_->Submit(std::string(typed.constData(), static_cast<size_t>(typed.size())), 50);
+}
+
+void LibraryPage::OnAnswer(SearchAnswer answer) {
+    if (!searcher_ || answer.ticket != searcher_->Latest()) return;
+    answered_ = answer.ticket;
+    if (answer.stale && !Indexing()) StartIndexing();
     // The row in hand stays current when it is still found.
     std::pair<std::string, std::string> current;
     int row = lstLibrary->indexOfTopLevelItem(lstLibrary->currentItem());
     if (row >= 0 && static_cast<size_t>(row) < results_.size())
         current = {results_[row].manual, results_[row].node};
-    results_ =
-        lib.Search(std::string(typed.constData(), static_cast<size_t>(typed.size())), 50, false);
+    results_ = std::move(answer.hits);
 
     lstLibrary->clear();
     QList<QTreeWidgetItem*> items;
@@ -264,6 +280,10 @@ void LibraryPage::RunSearch() {
     if (!items.isEmpty()) lstLibrary->setCurrentItem(items[keep]);
     ShowStatus();
     emit searched();
+    if (openWhenAnswered_) {
+        openWhenAnswered_ = false;
+        OpenResult(std::max(lstLibrary->indexOfTopLevelItem(lstLibrary->currentItem()), 0));
+    }
 }
 
 bool LibraryPage::OpenResultIn(int row, Engine& e, RichTextView& view, int32_t& top) {
@@ -342,6 +362,11 @@ bool LibraryPage::eventFilter(QObject* watched, QEvent* event) {
         bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (watched == txtLibrary && enter) {
             if (debounce_.isActive()) RunSearch();
+            // The results of what is typed are opened once they come.
+            if (searcher_ && answered_ != searcher_->Latest()) {
+                openWhenAnswered_ = true;
+                return true;
+            }
             OpenResult(std::max(lstLibrary->indexOfTopLevelItem(lstLibrary->currentItem()), 0));
             return true;
         }

@@ -13,6 +13,7 @@
 
 #include "app/pages/page_host.h"
 #include "library/library.h"
+#include "library/search_worker.h"
 
 class QLabel;
 class QLineEdit;
@@ -70,6 +71,7 @@ class LibraryPage : public QWidget {
     void OnProgress(const UpdateProgress& p);
     void OnFinished(const UpdateReport& r);
     void ShowStatus();
+    void OnAnswer(SearchAnswer answer);
     // Shows the lines of the node from `line` on: the line before it at the top, the caret
     // at its start and the line marked until the next click or key.
     void PlaceAtLine(int32_t line);
@@ -80,6 +82,9 @@ class LibraryPage : public QWidget {
     QObject* viewport_ = nullptr;  // the view's viewport, whose clicks end the mark
     std::string dbFile_;
     std::unique_ptr<Library> library_;
+    std::unique_ptr<SearchWorker> searcher_;  // goes before the library it searches
+    uint64_t answered_ = 0;                   // the ticket of the results shown
+    bool openWhenAnswered_ = false;           // Enter came before the results
     QLabel* label1 = nullptr;
     QLineEdit* txtLibrary = nullptr;
     QTreeWidget* lstLibrary = nullptr;

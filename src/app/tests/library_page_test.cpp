@@ -236,6 +236,22 @@ TEST(LibraryPage, ABrokenManualAndADamagedIndexNeedNoMessage) {
     EXPECT_TRUE(f.dialogs.messages.empty());
 }
 
+TEST(LibraryPage, TypingNeverWaitsForTheSearchAndEnterOpensItsAnswer) {
+    LibraryFixture f;
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    QSignalSpy searched(&f.Page(), &LibraryPage::searched);
+    QTest::keyClicks(f.Box(), "avocet");
+    // Enter searches what was typed on the searching thread and returns at once; the
+    // first result opens when the answer comes.
+    QTest::keyClick(f.Box(), Qt::Key_Return);
+    EXPECT_EQ(searched.count(), 0);
+    EXPECT_EQ(f.Tabs()->currentIndex(), 5);
+    ASSERT_TRUE(searched.wait(5000));
+    EXPECT_EQ(f.Title(), "Quillet - Waders");
+    EXPECT_EQ(f.Tabs()->currentIndex(), 0);
+}
+
 TEST(LibraryPage, WhileAnotherQuilletUpdatesThePageSaysSoAndThenShowsTheIndex) {
     LibraryFixture f;
     // Another program's update of the same index, held at its first progress report.
