@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/preview.h"
 #include "library/search_query.h"
 
 namespace quillet {
@@ -102,6 +103,11 @@ class Library {
     // The best `limit` results, best first. With `refresh`, a background update is started
     // first when a manual has changed; the search covers what is indexed so far.
     std::vector<SearchHit> Search(const std::string& query, size_t limit = 50, bool refresh = true);
+
+    // The result's node around its hit with the query's words marked (an empty text when
+    // the node is no longer indexed).
+    ResultPreview Preview(const SearchHit& hit, const std::string& query, int before = 3,
+                          int after = 14);
 
     // True when some manual of the Info path differs from the index (reads no manual).
     bool Stale();
