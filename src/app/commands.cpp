@@ -89,6 +89,16 @@ const char* CommandName(Command c) {
             return "mnuKeys";
         case Command::About:
             return "mnuAbout";
+        case Command::NewTab:
+            return "mnuNewTab";
+        case Command::CloseTab:
+            return "mnuCloseTab";
+        case Command::NextDocument:
+            return "cmdNextDocument";
+        case Command::PrevDocument:
+            return "cmdPrevDocument";
+        case Command::OpenInNewTab:
+            return "mnuOpenInNewTab";
     }
     return "";
 }

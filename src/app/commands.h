@@ -50,10 +50,15 @@ enum class Command {
     CharNum,
     Keys,
     About,
+    NewTab,
+    CloseTab,
+    NextDocument,
+    PrevDocument,
+    OpenInNewTab,
 };
 
 // One past the last command: the size of a table indexed by commands.
-constexpr size_t kCommandCount = static_cast<size_t>(Command::About) + 1;
+constexpr size_t kCommandCount = static_cast<size_t>(Command::OpenInNewTab) + 1;
 
 constexpr size_t CommandIndex(Command c) { return static_cast<size_t>(c); }
 

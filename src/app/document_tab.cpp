@@ -2,6 +2,7 @@
 #include "app/document_tab.h"
 
 #include <QWidget>
+#include <utility>
 
 #include "app/pages/contents_page.h"
 #include "app/pages/details_page.h"
@@ -41,6 +42,8 @@ class DocumentTab::EngineLink : public MainSurface, public CommandStates {
     }
     void NodeShown(const std::string& name) override {
         t_.title_ = PlainTitle("Quillet - " + t_.Shown(name));
+        // A tab's "&" would be an access key.
+        t_.tabText_ = t_.Shown(name).replace(QLatin1Char('&'), QLatin1String("&&"));
         emit t_.titleChanged();
         // The reader goes on reading where the node is shown.
         if (t_.shown_ == 0) t_.document_->View().SetFocus();
@@ -159,6 +162,11 @@ void DocumentTab::ShowPages(int frame) {
         QWidget* p = pages_[static_cast<size_t>(i)];
         if (p && i != frame) p->hide();
     }
+    if (frame == 0 && pendingTop_ >= 0) {
+        RichTextView& v = document_->View();
+        v.Flush();
+        v.ScrollToTop(std::exchange(pendingTop_, -1));
+    }
 }
 
 void DocumentTab::PageSelected(int n) {
@@ -217,7 +225,7 @@ void DocumentTab::DropDocument() {
          {Command::Back, Command::Forward, Command::Previous, Command::Next, Command::Up}) {
         on_[CommandIndex(c)] = false;
     }
-    title_ = "Quillet";
+    title_ = tabText_ = "Quillet";
     document_->ShowBox();
 }
 

@@ -58,12 +58,17 @@ class DocumentTab : public QObject, public PageHost {
     // the Library page, is in front).
     void ShowPages(int frame);
     int ShownPage() const { return shown_; }
+    // The display line holding byte `offset` of the node comes to the top of the view
+    // when the Document page is next shown (a document opened or restored behind).
+    void PlaceWhenShown(int32_t offset) { pendingTop_ = offset; }
     // The window's page tab `n` (1 to 6) is now selected and this document is in front.
     void PageSelected(int n);
 
     void SetDescFont(const QString& family, int points);
     // The caption for this document's node ("Quillet" with none).
     const QString& Title() const { return title_; }
+    // The node's name for the document's tab ("Quillet" with none).
+    const QString& TabText() const { return tabText_; }
     // Whether Back, Forward, Directory, Previous, Next and Up can run now.
     bool CanRun(Command c) const;
 
@@ -106,6 +111,7 @@ class DocumentTab : public QObject, public PageHost {
     FindPage* find_ = nullptr;
     std::array<QWidget*, kDocumentPages> pages_{};
     int shown_ = 0;
+    int32_t pendingTop_ = -1;
     // What the Details page shows, kept for it until it is built.
     struct DetailsShown {
         QString path, modified, preamble, fontFamily;
@@ -113,6 +119,7 @@ class DocumentTab : public QObject, public PageHost {
         bool told = false;  // a file's details were given (else the page's own defaults)
     } detailsShown_;
     QString title_ = "Quillet";
+    QString tabText_ = "Quillet";
     std::array<bool, kCommandCount> on_{};
 };
 

@@ -13,9 +13,12 @@
 namespace quillet {
 
 void MainWindow::mnuCopy_Click() {
+    // With nothing selected the clipboard keeps what the reader copied before.
+    QString text = front_->Document().View().SelectedCharacters();
+    if (text.isEmpty()) return;
     QClipboard* clip = QApplication::clipboard();
     clip->clear();
-    clip->setText(front_->Document().View().SelectedCharacters());
+    clip->setText(text);
 }
 
 void MainWindow::mnuCopyLink_Click() {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcutEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -34,6 +35,7 @@
 #include "core/node_jump.h"
 #include "core/open_commands.h"
 #include "nav/history.h"
+#include "nav/link_following.h"
 #include "nav/reading_order.h"
 #include "platform/file_access.h"
 #include "platform/main_surface.h"
@@ -115,6 +117,9 @@ void MainWindow::BuildMenus() {
     on(AddAction(file, Command::Open, "&Open ..."), [this] { mnuOpen_Click(); });
     on(AddAction(file, Command::ChangeDir, "Change &Directory ..."), [this] { mnuCD_Click(); });
     file->addSeparator();
+    on(AddAction(file, Command::NewTab, "New &Tab"), [this] { mnuNewTab_Click(); });
+    on(AddAction(file, Command::CloseTab, "&Close Tab"), [this] { mnuCloseTab_Click(); });
+    file->addSeparator();
     on(AddAction(file, Command::Prefs, "&Preferences ..."), [this] { mnuPrefs_Click(); });
     file->addSeparator();
     on(AddAction(file, Command::Quit, "E&xit"), [this] { close(); });
@@ -137,6 +142,13 @@ void MainWindow::BuildMenus() {
        [this] { mnuCopyLink_Click(); });
     mnuLink->addSeparator();
     mnuLink->addActions(mnuEdit->actions());
+    // Shown by a right click on a menu entry or a cross-reference.
+    mnuNodeLink = new QMenu(this);
+    mnuNodeLink->setObjectName("mnuNodeLink");
+    on(AddAction(mnuNodeLink, Command::OpenInNewTab, "Open in New Tab"),
+       [this] { mnuOpenInNewTab_Click(); });
+    mnuNodeLink->addSeparator();
+    mnuNodeLink->addActions(mnuEdit->actions());
 
     QMenu* go = menuBar()->addMenu("&Go");
     go->setObjectName("mnuGo");
@@ -166,6 +178,8 @@ void MainWindow::BuildMenus() {
     act(Command::FindInNode)->setShortcut(QKeySequence::Find);
     act(Command::Copy)->setShortcut(QKeySequence::Copy);
     act(Command::SelectAll)->setShortcut(QKeySequence::SelectAll);
+    act(Command::NewTab)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    act(Command::CloseTab)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
 
     // Commands the document view's single keys run; they belong to the window, so that
     // they have their states and run the same procedures as the menus.
@@ -197,6 +211,18 @@ void MainWindow::BuildMenus() {
     command(Command::NextPage, "", [this] {
         SelectTab((TabBar->currentIndex() + 1) % TabBar->count());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    // The documents: Ctrl+Tab and Ctrl+Shift+Tab, before the page tabs' own use of them.
+    command(Command::NextDocument, "", [this] {
+        auto at = static_cast<size_t>(DocTabs->currentIndex() + 1) % tabs_.size();
+        SwitchTo(tabs_[at].get());
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    command(Command::PrevDocument, "",
+            [this] {
+                size_t n = tabs_.size();
+                SwitchTo(tabs_[(static_cast<size_t>(DocTabs->currentIndex()) + n - 1) % n].get());
+            })
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
     command(Command::PrevPage, "", [this] {
         SelectTab((TabBar->currentIndex() + TabBar->count() - 1) % TabBar->count());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
@@ -287,22 +313,40 @@ void MainWindow::BuildPages() {
         int i = TabBar->addTab(tab, t.caption);
         TabBar->setTabToolTip(i, t.tip);
     }
-    AddDocument();
+    DocTabs = new QTabBar(central);
+    DocTabs->setObjectName("DocTabs");
+    DocTabs->setFocusPolicy(Qt::NoFocus);
+    DocTabs->setDocumentMode(true);
+    DocTabs->setExpanding(false);
+    DocTabs->setElideMode(Qt::ElideRight);
+    DocTabs->hide();
+    AddDocument(0);
+    connect(DocTabs, &QTabBar::currentChanged, this, [this](int i) {
+        if (i >= 0 && static_cast<size_t>(i) < tabs_.size())
+            SwitchTo(tabs_[static_cast<size_t>(i)].get());
+    });
 
     connect(TabBar, &QTabWidget::currentChanged, this, [this] { TabBar_Click(); });
     ApplyLayout();
     BringToFront(0);
 }
 
-DocumentTab* MainWindow::AddDocument() {
+DocumentTab* MainWindow::AddDocument(size_t at) {
     auto owned =
         std::make_unique<DocumentTab>(centralWidget(), *files_, *messages_, *desktop_, infoPath_);
     DocumentTab* tab = owned.get();
     tab->engine().display = display_;
-    tabs_.push_back(std::move(owned));
+    tabs_.insert(tabs_.begin() + static_cast<std::ptrdiff_t>(at), std::move(owned));
     if (!front_) front_ = tab;
     tab->Document().onEditMenu = [this](QPoint global, const std::string& address) {
         ContextMenu(address)->popup(global);
+    };
+    tab->Document().onLinkMenu = [this](QPoint global, const LinkMark& link) {
+        menuLink_ = link;
+        mnuNodeLink->popup(global);
+    };
+    tab->Document().onOpenInNewTab = [this](const LinkMark& link) {
+        RunCommand([&] { OpenLinkInNewTab(link); });
     };
     // The document's keys, kept by its view.
     new ReaderKeys(*this, tab->Document());
@@ -310,6 +354,7 @@ DocumentTab* MainWindow::AddDocument() {
     connect(tab, &DocumentTab::busyChanged, this, [this](bool busy) { SetBusy(busy); });
     connect(tab, &DocumentTab::titleChanged, this, [this, tab] {
         if (tab == front_) setWindowTitle(tab->Title());
+        UpdateDocumentTabs();
     });
     connect(tab, &DocumentTab::commandStateChanged, this, [this, tab](Command c, bool on) {
         // The menu item and the toolbar button are one action: one assignment sets both.
@@ -320,9 +365,106 @@ DocumentTab* MainWindow::AddDocument() {
         SetBusy(false);
         dialogs_->MessageBox(kErrorOpening);
     });
-    tab->Place(layout_);
+    ApplyLayout();
     tab->ShowPages(tab == front_ ? frontFrame_ : -1);
+    UpdateDocumentTabs();
     return tab;
+}
+
+DocumentTab* MainWindow::AddDocumentBehind() {
+    auto at = static_cast<size_t>(
+        std::find_if(tabs_.begin(), tabs_.end(), [this](auto& t) { return t.get() == front_; }) -
+        tabs_.begin());
+    DocumentState& from = *front_->engine().doc;
+    DocumentTab* tab = AddDocument(at + 1);
+    tab->engine().doc->CurDir = from.CurDir;
+    tab->engine().doc->CacheCount = from.CacheCount;
+    if (!fontName_.empty()) {
+        tab->Document().View().SetBaseFont(QString::fromStdString(fontName_), fontSize_);
+        tab->SetDescFont(QString::fromStdString(fontName_), fontSize_);
+    }
+    return tab;
+}
+
+void MainWindow::UpdateDocumentTabs() {
+    if (!DocTabs) return;
+    QSignalBlocker quiet(DocTabs);
+    while (DocTabs->count() > static_cast<int>(tabs_.size())) DocTabs->removeTab(0);
+    while (DocTabs->count() < static_cast<int>(tabs_.size())) DocTabs->addTab(QString());
+    for (size_t i = 0; i < tabs_.size(); ++i) {
+        DocTabs->setTabText(static_cast<int>(i), tabs_[i]->TabText());
+        if (tabs_[i].get() == front_) DocTabs->setCurrentIndex(static_cast<int>(i));
+    }
+    // One document looks as if there were no tabs; the row comes with the second.
+    bool row = tabs_.size() > 1;
+    if (row != !DocTabs->isHidden()) {
+        DocTabs->setVisible(row);
+        Form_Resize();
+    }
+}
+
+int MainWindow::TabRowHeight() const {
+    return DocTabs && !DocTabs->isHidden() ? ToTwipsY(DocTabs->sizeHint().height()) : 0;
+}
+
+void MainWindow::SwitchTo(DocumentTab* tab) {
+    if (tab == front_) return;
+    // The secondary windows that work on one document's view close with it.
+    if (findDialog) delete findDialog.data();
+    front_ = tab;
+    if (library_) library_->SetView(tab->Document().View());
+    ShowFrontState();
+    UpdateDocumentTabs();
+    TabBar_Click();
+}
+
+void MainWindow::CloseDocument(DocumentTab* tab) {
+    if (tabs_.size() == 1) {
+        // The last document closes to the Directory, not the window.
+        DocumentTab* fresh = AddDocumentBehind();
+        SwitchTo(fresh);
+        RunCommand([&] { GoDirectory(fresh->engine()); });
+    }
+    auto it = std::find_if(tabs_.begin(), tabs_.end(), [&](auto& t) { return t.get() == tab; });
+    if (it == tabs_.end()) return;
+    if (tab == front_) {
+        // The next document comes to the front, the previous one after the last.
+        auto next = it + 1 != tabs_.end() ? it + 1 : it - 1;
+        SwitchTo(next->get());
+    }
+    if (prefsDialog && prefsFor_ == tab) delete prefsDialog.data();
+    std::unique_ptr<DocumentTab> closing = std::move(*it);
+    tabs_.erase(std::find(tabs_.begin(), tabs_.end(), nullptr));
+    closing.reset();
+    UpdateDocumentTabs();
+}
+
+void MainWindow::OpenLinkInNewTab(const LinkMark& link) {
+    DocumentTab* from = front_;
+    DocumentTab* tab = AddDocumentBehind();
+    if (!FollowLinkInto(from->engine(), link, tab->engine())) CloseDocument(tab);
+}
+
+void MainWindow::OpenResultInNewTab(int row) {
+    DocumentTab* tab = AddDocumentBehind();
+    int32_t top = -1;
+    if (!library_->OpenResultIn(row, tab->engine(), tab->Document().View(), top)) {
+        CloseDocument(tab);
+        return;
+    }
+    tab->PlaceWhenShown(top);
+}
+
+void MainWindow::mnuNewTab_Click() {
+    DocumentTab* tab = AddDocumentBehind();
+    SwitchTo(tab);
+    GoDirectory(tab->engine());
+}
+
+void MainWindow::mnuCloseTab_Click() { CloseDocument(front_); }
+
+void MainWindow::mnuOpenInNewTab_Click() {
+    if (menuLink_) OpenLinkInNewTab(*menuLink_);
 }
 
 void MainWindow::ShowFrontState() {
@@ -334,8 +476,13 @@ void MainWindow::ShowFrontState() {
 }
 
 void MainWindow::ApplyLayout() {
-    const MainLayout& l = layout_;
+    // The row of document tabs, when shown, pushes the page tabs and the pages down.
+    MainLayout l = layout_;
+    int row = TabRowHeight();
+    l.tabBar.top += row;
+    l.frame.top += row;
     Toolbar->setGeometry(0, 0, centralWidget()->width(), ToPixelsY(kToolbarHeight));
+    if (row) PlaceInTwips(DocTabs, kTabLeft, kTabTop, layout_.tabBar.width, row);
     Place(TabBar, l.tabBar);
     for (auto& t : tabs_) t->Place(l);
     if (library_) Place(library_, l.frame);
@@ -353,7 +500,10 @@ QWidget* MainWindow::EnsurePage(int frame) {
         library_ = new LibraryPage(centralWidget(), *this, front_->Document().View(), libraryFile_);
         library_->setObjectName(QString("Frame%1").arg(frame));
         library_->setAutoFillBackground(true);
-        Place(library_, layout_.frame);
+        library_->onOpenInNewTab = [this](int row) {
+            RunCommand([&] { OpenResultInNewTab(row); });
+        };
+        ApplyLayout();
         library_->setVisible(frontFrame_ == frame);
     }
     // A page built behind the front one stays hidden, and its buttons' access keys follow
@@ -541,7 +691,8 @@ void MainWindow::Form_Resize() {
             outerH < kMinOuterHeight ? ToPixelsY(kMinOuterHeight) - frameExtra.height() : height());
         inResize_ = false;
     }
-    SizeTabBar(layout_, ToTwipsX(centralWidget()->width()), ToTwipsY(centralWidget()->height()));
+    SizeTabBar(layout_, ToTwipsX(centralWidget()->width()),
+               ToTwipsY(centralWidget()->height()) - TabRowHeight());
     if (isMinimized()) return;
     ResizeAll(layout_);
     ApplyLayout();
@@ -774,6 +925,7 @@ void MainWindow::mnuKeys_Click() {
 // The secondary windows open once each.
 void MainWindow::mnuPrefs_Click() {
     if (prefsDialog) return;  // opened once
+    prefsFor_ = front_;       // it changes this document's directory
     prefsDialog = new PrefsDialog(this, settings_, *engine().doc, *common_,
                                   [this](const std::string& name, int16_t size) {
                                       RunCommand([&] { ApplyFont(name, size); });

@@ -26,6 +26,7 @@
 
 class QAction;
 class QMenu;
+class QTabBar;
 class QTabWidget;
 class QToolBar;
 
@@ -79,6 +80,9 @@ class MainWindow : public QMainWindow, public PageHost {
 
     // The front document, and its pages.
     DocumentTab& Front() { return *front_; }
+    // The open documents, in the order of their tabs.
+    int DocumentCount() const { return static_cast<int>(tabs_.size()); }
+    DocumentTab& DocumentAt(int i) { return *tabs_[static_cast<size_t>(i)]; }
     DocumentPage& Document();
     // The pages behind the Document page are built when first needed (most starts show
     // only the Document page); each of these builds its page.
@@ -155,6 +159,9 @@ class MainWindow : public QMainWindow, public PageHost {
     void mnuKeys_Click();
     void mnuLibrary_Click();
     void mnuCopyLink_Click();
+    void mnuNewTab_Click();
+    void mnuCloseTab_Click();
+    void mnuOpenInNewTab_Click();
     // The page of the selected tab, built when first shown.
     void TabBar_Click();
     void Form_Resize();
@@ -167,8 +174,20 @@ class MainWindow : public QMainWindow, public PageHost {
     void ApplyLayout();
     QAction* AddAction(QMenu* menu, Command c, const QString& caption);
     QAction* AddCommand(Command c, const QString& caption);
-    // A new document, its pages built and placed, its signals connected.
-    DocumentTab* AddDocument();
+    // A new document at `at` in the tabs' order, its pages placed, its signals connected.
+    DocumentTab* AddDocument(size_t at);
+    // A new document after the front one, with its directory and font.
+    DocumentTab* AddDocumentBehind();
+    // Brings a document to the front, with the page that the page tabs select.
+    void SwitchTo(DocumentTab* tab);
+    void CloseDocument(DocumentTab* tab);
+    // The target of a link of the front document opened in a new document behind it.
+    void OpenLinkInNewTab(const LinkMark& link);
+    // The library's result opened in a new document behind the front one.
+    void OpenResultInNewTab(int row);
+    // The row of document tabs: one per document, shown with two or more.
+    void UpdateDocumentTabs();
+    int TabRowHeight() const;
     // The action states and the caption of the front document.
     void ShowFrontState();
     // Page 0 to 5 of the front document (5 the Library page); null until built.
@@ -219,6 +238,11 @@ class MainWindow : public QMainWindow, public PageHost {
     QMap<QString, QIcon> imlToolbar;
     QMenu* mnuEdit = nullptr;
     QMenu* mnuLink = nullptr;
+    QMenu* mnuNodeLink = nullptr;       // over a menu entry or cross-reference
+    std::optional<LinkMark> menuLink_;  // the link that menu was opened on
+    QTabBar* DocTabs = nullptr;
+    std::string fontName_;  // the display font, for documents opened later
+    int16_t fontSize_ = 0;
     std::string linkAddress_;  // of the link the link's menu was opened on
     QToolBar* Toolbar = nullptr;
     QTabWidget* TabBar = nullptr;
@@ -228,6 +252,7 @@ class MainWindow : public QMainWindow, public PageHost {
     // The secondary windows, while open; QPointer forgets each when it closes.
     QPointer<FindDialog> findDialog;
     QPointer<PrefsDialog> prefsDialog;
+    DocumentTab* prefsFor_ = nullptr;  // the document whose directory the dialog sets
     QPointer<AboutDialog> aboutDialog;
     QPointer<KeysDialog> keysDialog;
 

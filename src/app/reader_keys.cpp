@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "app/pages/document_page.h"
+#include "nav/link_following.h"
 #include "platform/qt/rich_text_view.h"
 
 namespace quillet {
@@ -181,6 +182,15 @@ bool ReaderKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(event);
     Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods == Qt::ControlModifier && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+        // Ctrl+Enter: the link with the focus opens in a new document behind this one.
+        const LinkMark* link =
+            LinkUnder(view_.Links(), view_.Text(), view_.SelStart(), view_.SelLength());
+        if (link && link->target &&
+            (link->kind == LinkKind::Menu || link->kind == LinkKind::Note) && page_.onOpenInNewTab)
+            page_.onOpenInNewTab(*link);
+        return true;
+    }
     if (mods == Qt::ControlModifier && !(k->modifiers() & Qt::ShiftModifier)) {
         // GNU info's control keys for moving: a page on, a line down or up.
         switch (k->key()) {

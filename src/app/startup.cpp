@@ -223,7 +223,7 @@ bool MainWindow::GoToName(const std::string& name) {
     NameFinder finder(engine(), libraryFile_);
     if (std::optional<NamedPlace> p = finder.Find(name)) return GoToPlace(engine(), *p);
     // One message naming it; the library may still know something of it.
-    std::string text = "No manual, Directory entry or index entry \"" + name + "\" was found.";
+    std::string text = NameNotFound(name);
     std::optional<NamedPlace> best = finder.BestHit(name);
     if (!best) {
         dialogs_->MessageBox(text);
@@ -236,8 +236,7 @@ bool MainWindow::GoToName(const std::string& name) {
 void MainWindow::FollowRequestItems(const std::vector<std::string>& items) {
     std::string missing = FollowItems(engine(), items);
     if (missing.empty()) return;
-    dialogs_->MessageBox("No menu item, node or index entry \"" + missing + "\" in node \"" +
-                         engine().doc->ShownNode.node + "\".");
+    dialogs_->MessageBox(ItemNotFound(missing, engine().doc->ShownNode.node));
 }
 
 void MainWindow::Start(const StartRequest& request) {
@@ -306,6 +305,8 @@ void MainWindow::ReadSettings() {
 void MainWindow::ApplyFont(const std::string& name, int16_t size) {
     // The whole text takes the font, which also becomes the base font of every node, in
     // every document.
+    fontName_ = name;
+    fontSize_ = size;
     for (auto& t : tabs_) {
         RichTextView& v = t->Document().View();
         v.SetBaseFont(QString::fromStdString(name), size);

@@ -18,8 +18,10 @@
 #include "core/presentation.h"
 #include "core/reflow.h"
 #include "lib/string_helpers.h"
+#include "library/indexed_entry.h"
 #include "library/library.h"
 #include "man_print.h"
+#include "nav/name_lookup.h"
 #include "platform/file_access.h"
 #include "platform/headless.h"
 #include "platform/version.h"
@@ -40,6 +42,10 @@ const char* const kUsage =
     "                                        search every manual of the Info path: manual, node,\n"
     "                                        line, kind (index, node, text) and snippet, best "
     "first\n"
+    "       quillet-print [--shown] NAME [ITEM...]\n"
+    "                                        a manual, Directory entry or indexed entry found\n"
+    "                                        along the Info path, then each ITEM in the node\n"
+    "                                        reached: a menu entry, a node, an index entry\n"
     "       quillet-print [--shown] [--width N] PAGE\n"
     "                                        a man page formatted (PAGE: ls(1), man:ls, or a\n"
     "                                        page file's path), at N columns (80)\n"
@@ -144,6 +150,44 @@ int SearchLibrary(const std::string& query, const std::string& db, IndexFileRole
     return told ? 1 : 0;
 }
 
+// Not a file, a path or an option: a name that GNU info too would look up.
+bool IsLookUpName(const std::string& a) {
+    return !a.empty() && a[0] != '-' && a.find('/') == std::string::npos && !IsRegularFile(a) &&
+           !IsRegularFile(a + ".gz");
+}
+
+// Shows what a name and its items lead to; false (and said so) when the name leads nowhere.
+bool PrintNamed(Engine& e, const std::vector<std::string>& args) {
+    e.infoPath = InfoPathFolders();
+    std::vector<std::string> dirs = DirFiles(e.infoPath);
+    e.doc->CurDir = dirs.empty() ? (e.infoPath.empty() ? std::string("./") : e.infoPath.front())
+                                 : GetPath(dirs.front());
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i].empty() || args[i][0] == '-') {
+            Usage();
+            return false;
+        }
+    }
+    NameLookup lookup;
+    const std::string db = DefaultLibraryFile();
+    lookup.Add({"library", [&db](Engine& en, const std::string& name) -> std::optional<NamedPlace> {
+                    if (!IsRegularFile(db)) return std::nullopt;
+                    Library library(db, en.infoPath);
+                    std::optional<SearchHit> h = IndexedEntry(library, name);
+                    if (!h) return std::nullopt;
+                    return NamedPlace{"(" + h->manual + ")" + h->node, h->line};
+                }});
+    std::optional<NamedPlace> place = lookup.Find(e, args[0]);
+    if (!place) {
+        e.dialogs.MessageBox(NameNotFound(args[0]));
+        return false;
+    }
+    if (!GoToPlace(e, *place)) return false;
+    std::string missing = FollowItems(e, std::vector<std::string>(args.begin() + 1, args.end()));
+    if (!missing.empty()) e.dialogs.MessageBox(ItemNotFound(missing, e.doc->ShownNode.node));
+    return true;
+}
+
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -170,6 +214,19 @@ int Run(int argc, char** argv) {
     if ((args.size() == 2 || (args.size() == 4 && args[2] == "--db")) && args[0] == "--search") {
         if (args.size() == 4) return SearchLibrary(args[1], args[3], IndexFileRole::Named);
         return SearchLibrary(args[1], DefaultLibraryFile(), IndexFileRole::Cache);
+    }
+
+    // A first argument that names no file is a manual's name or one to look up, with
+    // items to follow, as GNU info reads its arguments.
+    {
+        size_t first = !args.empty() && args[0] == "--shown" ? 1 : 0;
+        if (first < args.size() && IsLookUpName(args[first])) {
+            std::vector<std::string> rest(args.begin() + static_cast<long>(first), args.end());
+            if (!PrintNamed(e, rest)) return 1;
+            Write(first ? ShownAsUtf8(run.view.Shown()) : e.doc->NodeText);
+            std::fflush(stdout);
+            return dialogs.messages.empty() ? 0 : 1;
+        }
     }
 
     if (args.size() == 2 && args[0] == "--nodes") {

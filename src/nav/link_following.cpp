@@ -118,4 +118,21 @@ void FollowLinkAtCaret(Engine& e) {
     }
 }
 
+bool FollowLinkInto(const Engine& from, const LinkMark& link, Engine& to) {
+    if ((link.kind != LinkKind::Menu && link.kind != LinkKind::Note) || !link.target) return false;
+    const DocumentState& d = *from.doc;
+    std::optional<NodeRef> ref = ParseNodeRef(*link.target);
+    if (!ref) return false;
+    if (!ref->hasFile) *ref = NodeRef::InFile(d.DocumentFile(), ref->node);
+    std::optional<int32_t> line;
+    if (link.kind == LinkKind::Menu) line = IndexLine(d.NodeText, link);
+    to.doc->CurDir = d.CurDir;
+    if (!GoToNode(to, *ref, true)) return false;
+    if (line) {
+        if (std::optional<ByteRange> r = NodeLine(to.doc->NodeText, *line))
+            to.view.ShowLine(r->offset, r->end());
+    }
+    return true;
+}
+
 }  // namespace quillet

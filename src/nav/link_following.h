@@ -30,4 +30,10 @@ std::optional<ByteRange> NodeLine(const std::string& T, int32_t n);
 // followed, recorded in the history.
 void FollowLinkAtCaret(Engine& e);
 
+// A menu entry or cross-reference of `from`'s node followed in another document `to` (a
+// new tab): a name without a file is `from`'s file, found from `from`'s directory; an
+// index entry's line is shown. False for a link that leads to no node (an address, a
+// footnote) or a target that does not open.
+bool FollowLinkInto(const Engine& from, const LinkMark& link, Engine& to);
+
 }  // namespace quillet

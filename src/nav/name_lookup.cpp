@@ -107,7 +107,8 @@ std::optional<NamedPlace> DirectoryEntry(Engine& e, const std::string& name) {
     dir.e.infoPath = e.infoPath;
     dir.e.doc->CurDir = e.doc->CurDir;
     if (!GoToNode(dir.e, "(dir)", false)) return std::nullopt;
-    const MenuItem* m = PickEntry(MenuOf(*dir.e.doc), name);
+    const std::vector<MenuItem> menu = MenuOf(*dir.e.doc);
+    const MenuItem* m = PickEntry(menu, name);
     if (!m) return std::nullopt;
     return NamedPlace{m->target, 0};
 }
@@ -116,20 +117,37 @@ std::optional<NamedPlace> ItemInNode(Engine& e, const std::string& item) {
     DocumentState& d = *e.doc;
     if (d.CurFile.empty() || item.empty()) return std::nullopt;
     const std::string file = d.DocumentFile();
-    if (const MenuItem* m = PickEntry(MenuOf(d), item))
-        return NamedPlace{InFile(m->target, file), 0};
+    const std::vector<MenuItem> menu = MenuOf(d);
+    const std::vector<IndexItem> entries = ReadIndexEntries(e);
+    // As GNU info takes an item: an entry of the menu or of an index of that very name
+    // beats one that only begins with it ("sort" is the index's "sort", not the menu's
+    // "Sorting the output"); a node's own name comes last ("top" is "topological sort").
+    auto index = [&](bool whole) -> std::optional<NamedPlace> {
+        for (const IndexItem& en : entries) {
+            if (whole ? SameNoCase(en.text, item) : BeginsNoCase(en.text, item))
+                return NamedPlace{InFile(en.target, file), en.line};
+        }
+        return std::nullopt;
+    };
+    const MenuItem* m = PickEntry(menu, item);
+    bool whole = m && SameNoCase(m->label, item);
+    if (whole) return NamedPlace{InFile(m->target, file), 0};
+    if (std::optional<NamedPlace> p = index(true)) return p;
+    if (m) return NamedPlace{InFile(m->target, file), 0};
+    if (std::optional<NamedPlace> p = index(false)) return p;
     for (int i = 0; i <= d.LastNode; ++i) {
         if (SameNoCase(d.NodeNames(i), item))
             return NamedPlace{"(" + file + ")" + d.NodeNames(i), 0};
     }
-    std::vector<IndexItem> entries = ReadIndexEntries(e);
-    for (const IndexItem& en : entries) {
-        if (SameNoCase(en.text, item)) return NamedPlace{InFile(en.target, file), en.line};
-    }
-    for (const IndexItem& en : entries) {
-        if (BeginsNoCase(en.text, item)) return NamedPlace{InFile(en.target, file), en.line};
-    }
     return std::nullopt;
+}
+
+std::string NameNotFound(const std::string& name) {
+    return "No manual, Directory entry or index entry \"" + name + "\" was found.";
+}
+
+std::string ItemNotFound(const std::string& item, const std::string& node) {
+    return "No menu item, node or index entry \"" + item + "\" in node \"" + node + "\".";
 }
 
 bool GoToPlace(Engine& e, const NamedPlace& place) {

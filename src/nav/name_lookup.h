@@ -48,10 +48,15 @@ class NameLookup {
 // that begins with it.
 std::optional<NamedPlace> DirectoryEntry(Engine& e, const std::string& name);
 
-// An item on the command line after a manual, in the node shown: an entry of its menu
-// (the same name, else the first beginning with it; case counts first, then not), else a
-// node of the document by that name (without regard to case), else an index entry of it.
+// An item on the command line after a manual, in the node shown, without regard to case:
+// an entry of its menu by that name, else an index entry by that name, else the first menu
+// entry beginning with it, else the first index entry beginning with it, else a node of
+// the document by that name.
 std::optional<NamedPlace> ItemInNode(Engine& e, const std::string& item);
+
+// The messages for a name nothing knows and for an item that leads nowhere.
+std::string NameNotFound(const std::string& name);
+std::string ItemNotFound(const std::string& item, const std::string& node);
 
 // Shows a place found, recorded in the history, at its line when it has one.
 bool GoToPlace(Engine& e, const NamedPlace& place);

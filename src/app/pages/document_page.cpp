@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/pages/document_page.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include "app/place.h"
@@ -39,6 +40,24 @@ void DocumentPage::ShowBox() { txtBlind->hide(); }
 bool DocumentPage::Covered() const { return txtBlind->isVisible(); }
 
 void DocumentPage::RichText_MouseUp(Qt::MouseButton button, QPoint at) {
+    bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    if ((button == Qt::MiddleButton || (button == Qt::LeftButton && ctrl)) && onOpenInNewTab) {
+        const LinkMark* link = RichText->LinkAtPoint(at);
+        if (link && link->target &&
+            (link->kind == LinkKind::Menu || link->kind == LinkKind::Note)) {
+            onOpenInNewTab(*link);
+            return;
+        }
+        if (button == Qt::MiddleButton) return;
+    }
+    if (button == Qt::RightButton && onLinkMenu) {
+        const LinkMark* link = RichText->LinkAtPoint(at);
+        if (link && link->target &&
+            (link->kind == LinkKind::Menu || link->kind == LinkKind::Note)) {
+            onLinkMenu(RichText->viewport()->mapToGlobal(at), *link);
+            return;
+        }
+    }
     if (button == Qt::LeftButton) {
         host_.RunCommand([this] { FollowLinkAtCaret(host_.engine()); });
     } else if (button == Qt::RightButton && onEditMenu) {

@@ -8,6 +8,7 @@
 
 #include "app/layout.h"
 #include "app/pages/page_host.h"
+#include "platform/document_view.h"
 
 class QLineEdit;
 
@@ -32,6 +33,10 @@ class DocumentPage : public QWidget {
     // address of the web or mail link under the pointer ("" when there is none).
     void RichText_MouseUp(Qt::MouseButton button, QPoint at);
     std::function<void(QPoint global, const std::string& address)> onEditMenu;
+    // A middle click, or a Ctrl+click, on a menu entry or cross-reference: its target is
+    // opened in a new document behind this one. A right click on one asks for its menu.
+    std::function<void(const LinkMark& link)> onOpenInNewTab;
+    std::function<void(QPoint global, const LinkMark& link)> onLinkMenu;
 
   private:
     PageHost& host_;

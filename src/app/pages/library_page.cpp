@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -96,7 +97,7 @@ std::string LoaderName(const std::string& path) {
 LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, std::string dbFile)
     : QWidget(parent),
       host_(host),
-      view_(view),
+      view_(&view),
       dbFile_(dbFile.empty() ? DefaultLibraryFile() : std::move(dbFile)) {
     label1 = new QLabel("Search all manuals:", this);
     txtLibrary = new QLineEdit(this);
@@ -154,8 +155,29 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     debounce_.setSingleShot(true);
     debounce_.setInterval(kTypingPauseMs);
     connect(&debounce_, &QTimer::timeout, this, [this] { RunSearch(); });
-    viewport_ = view_.viewport();
-    view_.installEventFilter(this);
+    SetView(view);
+
+    lstLibrary->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstLibrary, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        int row = lstLibrary->indexOfTopLevelItem(lstLibrary->itemAt(at));
+        if (row < 0 || !onOpenInNewTab) return;
+        auto* menu = new QMenu(this);
+        menu->setObjectName("mnuLibraryResult");
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction("Open in New Tab", this, [this, row] { onOpenInNewTab(row); });
+        menu->popup(lstLibrary->viewport()->mapToGlobal(at));
+    });
+}
+
+void LibraryPage::SetView(RichTextView& view) {
+    if (view_ && view_ != &view) {
+        ClearMark();
+        view_->removeEventFilter(this);
+        if (viewport_) viewport_->removeEventFilter(this);
+    }
+    view_ = &view;
+    viewport_ = view.viewport();
+    view.installEventFilter(this);
     viewport_->installEventFilter(this);
 }
 
@@ -279,6 +301,24 @@ void LibraryPage::RunSearch() {
     emit searched();
 }
 
+bool LibraryPage::OpenResultIn(int row, Engine& e, RichTextView& view, int32_t& top) {
+    if (row < 0 || static_cast<size_t>(row) >= results_.size()) return false;
+    const SearchHit hit = results_[static_cast<size_t>(row)];
+    DocumentState& d = *e.doc;
+    NodeRef ref = NodeRef::InFile(hit.manual, hit.node);
+    if (!hit.file.empty()) {
+        d.CurDir = GetPath(hit.file);
+        ref.file = LoaderName(hit.file);
+    }
+    if (!GoToNode(e, ref, true)) return false;
+    top = -1;
+    if (hit.line > 0) {
+        view.SetSelStart(LineOffset(d.NodeText, hit.line));
+        top = LineOffset(d.NodeText, std::max(hit.line - 1, 1));
+    }
+    return true;
+}
+
 void LibraryPage::OpenResult(int row) {
     if (row < 0 || static_cast<size_t>(row) >= results_.size()) return;
     const SearchHit hit = results_[static_cast<size_t>(row)];
@@ -295,7 +335,7 @@ void LibraryPage::OpenResult(int row) {
     // Shown when the history's newest entry now names the node.
     bool shown = d.HistPos > 0 && d.History[static_cast<size_t>(d.HistPos)] ==
                                       NodeRef::InFile(d.DocumentFile(), hit.node);
-    view_.SetFocus();
+    view_->SetFocus();
     if (shown && hit.line > 0) PlaceAtLine(hit.line);
     if (shown) MarkQueryWords();
     emit resultOpened(QString::fromStdString(query_));
@@ -312,18 +352,18 @@ void LibraryPage::ShowPreview(int row) {
 void LibraryPage::MarkQueryWords() {
     // The node's text has one position of the view per byte.
     const std::string& text = host_.engine().doc->NodeText;
-    QList<QTextEdit::ExtraSelection> marks = view_.extraSelections();
-    int last = view_.document()->characterCount() - 1;
+    QList<QTextEdit::ExtraSelection> marks = view_->extraSelections();
+    int last = view_->document()->characterCount() - 1;
     for (const auto& [s, e] : QueryWordsIn(text, query_)) {
         if (static_cast<int>(e) > last) break;
         QTextEdit::ExtraSelection word;
-        word.cursor = QTextCursor(view_.document());
+        word.cursor = QTextCursor(view_->document());
         word.cursor.setPosition(static_cast<int>(s));
         word.cursor.setPosition(static_cast<int>(e), QTextCursor::KeepAnchor);
         word.format.setBackground(QColor(255, 214, 102));
         marks.push_back(word);
     }
-    view_.setExtraSelections(marks);
+    view_->setExtraSelections(marks);
     marked_ = !marks.isEmpty();
 }
 
@@ -331,32 +371,32 @@ void LibraryPage::PlaceAtLine(int32_t line) {
     const std::string& text = host_.engine().doc->NodeText;
     int32_t at = LineOffset(text, line);
     int32_t above = LineOffset(text, std::max(line - 1, 1));
-    view_.Flush();
+    view_->Flush();
     // The line above first at the top of the view, then the caret on the line itself.
-    QScrollBar* bar = view_.verticalScrollBar();
-    QTextCursor c(view_.document());
-    c.setPosition(std::min(above, static_cast<int32_t>(view_.document()->characterCount() - 1)));
-    bar->setValue(bar->value() + view_.cursorRect(c).top());
-    view_.SetSelStart(at);
+    QScrollBar* bar = view_->verticalScrollBar();
+    QTextCursor c(view_->document());
+    c.setPosition(std::min(above, static_cast<int32_t>(view_->document()->characterCount() - 1)));
+    bar->setValue(bar->value() + view_->cursorRect(c).top());
+    view_->SetSelStart(at);
     QTextEdit::ExtraSelection mark;
-    mark.cursor = QTextCursor(view_.document());
-    mark.cursor.setPosition(view_.textCursor().position());
+    mark.cursor = QTextCursor(view_->document());
+    mark.cursor.setPosition(view_->textCursor().position());
     mark.format.setBackground(QColor(255, 240, 150));
     mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-    view_.setExtraSelections({mark});
+    view_->setExtraSelections({mark});
     marked_ = true;
 }
 
 void LibraryPage::ClearMark() {
     if (!marked_) return;
     marked_ = false;
-    view_.setExtraSelections({});
+    view_->setExtraSelections({});
 }
 
 bool LibraryPage::eventFilter(QObject* watched, QEvent* event) {
     QEvent::Type type = event->type();
     // Pointers compared only: the view may be going away while its events still come.
-    if (watched == &view_ || watched == viewport_) {
+    if (watched == view_ || watched == viewport_) {
         if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) ClearMark();
         return QWidget::eventFilter(watched, event);
     }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,13 @@ class LibraryPage : public QWidget {
     void RunSearch();
     // Opens a result (a row of the list) at its line, through the node jump.
     void OpenResult(int row);
+    // Opens it in another document's engine and view, left where it is (a tab behind):
+    // `top` the byte to show at the top once shown (the line above the hit's), or -1.
+    bool OpenResultIn(int row, Engine& e, RichTextView& view, int32_t& top);
+    // The document view that results open in (the front document's).
+    void SetView(RichTextView& view);
+    // "Open in New Tab" on a result.
+    std::function<void(int row)> onOpenInNewTab;
     const std::vector<SearchHit>& Results() const { return results_; }
     const QTimer& Debounce() const { return debounce_; }
 
@@ -78,7 +86,7 @@ class LibraryPage : public QWidget {
     void ClearMark();
 
     PageHost& host_;
-    RichTextView& view_;
+    RichTextView* view_;
     QObject* viewport_ = nullptr;  // the view's viewport, whose clicks end the mark
     std::string dbFile_;
     std::unique_ptr<Library> library_;

@@ -5,10 +5,12 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
 #include <future>
@@ -194,6 +196,36 @@ TEST(LibraryPage, ALongSnippetWrapsInItsColumn) {
     QApplication::processEvents();
     EXPECT_GT(height(wide), before);
     EXPECT_EQ(height(narrow), one);
+}
+
+// "Open in New Tab" on a result opens it behind the front document, at the hit's line.
+TEST(LibraryPage, AResultOpensInANewTabBehind) {
+    LibraryFixture f;
+    f.doc().CurDir = f.dir.path() + "info/";
+    GoToNode(f.w->engine(), "(fish)", true);
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    f.Type("avocet");
+    QRect row = f.List()->visualItemRect(f.List()->topLevelItem(0));
+    QMenu* menu = nullptr;
+    QTimer::singleShot(0, [&] {
+        menu = f.w->findChild<QMenu*>("mnuLibraryResult");
+        if (!menu) return;
+        menu->hide();
+        menu->actions().front()->trigger();
+    });
+    emit f.List()->customContextMenuRequested(row.center());
+    QApplication::processEvents();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(f.w->DocumentCount(), 2);
+    EXPECT_EQ(f.Title(), "Quillet - Top");  // the front document stays
+    EXPECT_EQ(f.doc().CurFile, "fish.info");
+    f.w->Action(Command::NextDocument)->trigger();
+    EXPECT_EQ(f.Title(), "Quillet - Waders");
+    f.w->Action(Command::Page1)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(f.CaretLine(), 43);
+    EXPECT_EQ(f.TopLine(), 42);
 }
 
 TEST(LibraryPage, CtrlKAndCtrl6FromTheDocumentView) {

@@ -315,9 +315,14 @@ TEST(EditCommands, CopySelectAllAndTheProbes) {
     v->SetSelLength(7);  // the 2nd byte of "ï", "ve cr", the 1st byte of "è"
     f.w->Action(Command::Copy)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("ve cr"));
+    // Nothing selected (or only hidden markup): the clipboard keeps what it held, by the
+    // menu item and by Ctrl+C in the view alike.
     v->SetSelStart(3);
     f.w->Action(Command::Copy)->trigger();
-    EXPECT_EQ(QApplication::clipboard()->text(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("ve cr"));
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("ve cr"));
 
     int blank = static_cast<int>(f.doc().NodeText.find(' '));
     v->SetSelStart(blank);

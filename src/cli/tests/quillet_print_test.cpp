@@ -328,3 +328,92 @@ TEST(PrintSearchTogether, ThreePrintsAndTwoWindowsOnAFreshLibraryAllSucceed) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// The "File: ... Node: ..." line a program printed first: what node it showed.
+std::string HeaderLine(const std::string& out) {
+    size_t at = out.find("File: ");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+}
+
+// A shell command's output, messages and exit status.
+Result RunShell(const std::string& command) {
+    testing::TempDir dir;
+    Result r;
+    FILE* p = popen((command + " 2>" + dir.path() + "err").c_str(), "r");
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    Disk().ReadWhole(dir.path() + "err", r.err);
+    return r;
+}
+
+std::string Quoted(const std::vector<std::string>& args) {
+    std::string out;
+    for (const std::string& a : args) out += " '" + a + "'";
+    return out;
+}
+
+// A name and items read as GNU info reads them: each row lands where `info --output -`
+// lands, over a small Info path of our own and, where installed, over coreutils.
+TEST(QuilletPrint, NamesAndItemsLandWhereGnuInfoLands) {
+    testing::TempDir path, home;
+    path.Write("dir",
+               "\x1f\nFile: dir\tNode: Top\tThis is the top of the INFO tree\n\n* Menu:\n\n"
+               "Testing\n"
+               "* Reading: (reading).        Reading with keys.\n"
+               "* second thing: (reading)Alpha Two.   A section.\n");
+    std::filesystem::copy_file(DataDir() + "reading.info", path.path() + "reading.info");
+    std::filesystem::copy_file(DataDir() + "sample.info", path.path() + "sample.info");
+    struct Row {
+        bool coreutils;  // over /usr/share/info
+        std::vector<std::string> args;
+        const char* node;  // the node shown ("" for none)
+        bool fails;        // a message, and exit status 1
+    } rows[] = {
+        {false, {"reading"}, "Top", false},
+        {false, {"second thing"}, "Alpha Two", false},  // the Directory's entry
+        {false, {"sec"}, "Alpha Two", false},           // an entry by its beginning
+        {false, {"reading", "alpha"}, "Alpha", false},
+        {false, {"reading", "alpha", "alpha t"}, "Alpha Two", false},
+        {false, {"reading", "deep line"}, "Long", false},  // an index entry
+        {false, {"sample", "getting"}, "Getting Started", false},
+        {false, {"reading", "nosuch"}, "Top", true},  // the node reached, and a message
+        {false, {"nosuch"}, "", true},
+        {true, {"ls"}, "ls invocation", false},
+        {true, {"coreutils", "ls invocation"}, "ls invocation", false},
+        {true, {"coreutils", "dir"}, "dir invocation", false},
+        {true, {"coreutils", "Sort"}, "sort invocation", false},
+        {true, {"coreutils", "file space"}, "File space usage", false},
+        {true, {"coreutils", "Directory listing", "ls"}, "ls invocation", false},
+    };
+    bool haveInfo = std::system("command -v info >/dev/null 2>&1") == 0;
+    bool haveCoreutils = std::filesystem::exists("/usr/share/info/coreutils.info.gz");
+    for (const Row& row : rows) {
+        if (row.coreutils && !haveCoreutils) continue;
+        std::string env = "HOME=" + home.path() + " XDG_CACHE_HOME=" + home.path() +
+                          " INFOPATH=" + (row.coreutils ? "/usr/share/info" : path.path()) + " ";
+        Result ours = RunShell(env + QUILLET_PRINT + Quoted(row.args));
+        std::string shown = HeaderLine(ours.out);
+        EXPECT_EQ(ours.status, row.fails ? 1 : 0) << Quoted(row.args) << ours.err;
+        EXPECT_EQ(ours.err.empty(), !row.fails) << Quoted(row.args) << ours.err;
+        if (*row.node) {
+            EXPECT_NE(shown.find(std::string("Node: ") + row.node + ","), std::string::npos)
+                << Quoted(row.args) << ": " << shown;
+        } else {
+            EXPECT_EQ(shown, "") << Quoted(row.args);
+        }
+        if (!haveInfo) continue;  // the comparison rows need GNU info
+        std::string theirs = RunShell(env + "info --output -" + Quoted(row.args)).out;
+        std::string node = *row.node ? shown.substr(shown.find("Node: ")) : std::string();
+        std::string gnu = HeaderLine(theirs);
+        EXPECT_EQ(gnu.empty() ? gnu : gnu.substr(gnu.find("Node: ")), node) << Quoted(row.args);
+    }
+}
+
+}  // namespace
+}  // namespace quillet
