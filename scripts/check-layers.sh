@@ -11,7 +11,7 @@ cd "$root/src" || exit 2
 
 rank() {
     case "$1" in
-        platform) echo 0 ;; lib) echo 10 ;; man) echo 15 ;; core) echo 20 ;; nav) echo 30 ;;
+        platform) echo 0 ;; lib) echo 10 ;; core) echo 20 ;; man) echo 25 ;; nav) echo 30 ;;
         views) echo 40 ;; library) echo 50 ;; *) echo -1 ;;
     esac
 }

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "man/man_ref.h"
 #include "platform/version.h"
 
 namespace quillet {
@@ -10,13 +11,14 @@ namespace quillet {
 const char* const kUsage =
     "usage: quillet [FILE | NAME | (MANUAL)NODE | info:MANUAL#NODE | info://MANUAL/NODE]"
     " [ITEM...]\n"
+    "       quillet PAGE(SECTION) | man:PAGE | man:PAGE.SECTION | PAGE-FILE\n"
     "\n"
     "Opens an Info file, or a manual found along the Info path (INFOPATH, else\n"
     "~/.local/share/info, /usr/local/share/info, /usr/share/info), at its Top node or\n"
     "the node named. A NAME that is no manual is looked up in the Directory's entries,\n"
     "then among the index entries the library has read. Each ITEM is then taken in the\n"
     "node reached so far: a menu entry (a beginning is enough), else a node name, else\n"
-    "an index entry.\n"
+    "an index entry. A man page is formatted by the system's man.\n"
     "\n"
     "  --help     this text\n"
     "  --version  the program's version\n";
@@ -108,6 +110,17 @@ StartRequest First(const std::string& a, bool (*isFile)(const std::string&)) {
     if (a.empty() || (a[0] == '-' && a != "-")) {
         r.kind = StartRequest::Kind::Bad;
         r.bad = a;
+        return r;
+    }
+    // A man page: "ls(1)", a man: address, or a page file such as /x/ls.1.gz.
+    if (ParseManAddress(a) || ParseManReference(a)) {
+        r.kind = StartRequest::Kind::Page;
+        r.path = a;
+        return r;
+    }
+    if (LooksLikeManFile(a) && isFile(a)) {
+        r.kind = StartRequest::Kind::Page;
+        r.path = "man:" + a;
         return r;
     }
     if (StartsWith(a, "info://")) {

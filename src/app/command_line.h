@@ -10,9 +10,9 @@
 namespace quillet {
 
 struct StartRequest {
-    enum class Kind { Nothing, Help, Version, File, Manual, Bad };
+    enum class Kind { Nothing, Help, Version, File, Manual, Page, Bad };
     Kind kind = Kind::Nothing;
-    std::string path;    // File: the path as given
+    std::string path;    // File: the path as given; Page: the man page's reference
     std::string manual;  // Manual: the manual's name
     std::string node;    // File and Manual: the node ("" for Top)
     std::string bad;     // Bad: the argument not understood

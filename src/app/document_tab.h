@@ -14,6 +14,7 @@
 #include "app/commands.h"
 #include "app/layout.h"
 #include "app/pages/page_host.h"
+#include "man/man_source.h"
 #include "nav/index_lookup.h"
 
 class QWidget;
@@ -104,6 +105,7 @@ class DocumentTab : public QObject, public PageHost {
     MainLayout layout_;
     std::unique_ptr<EngineLink> link_;
     std::unique_ptr<Engine> engine_;
+    ManSource manPages_;  // man pages, besides the Info files
     DocumentPage* document_ = nullptr;
     DetailsPage* details_ = nullptr;
     ContentsPage* contents_ = nullptr;

@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "app/escape_keys.h"
 #include "app/icons/painted_icons.h"
 #include "app/name_finder.h"
 #include "app/pages/contents_page.h"
@@ -81,6 +82,7 @@ MainWindow::MainWindow(MainWindowOptions options) {
 
     TabBar->tabBar()->installEventFilter(this);
     statusBar()->setObjectName("StatusBar");
+    new EscapeKeys(*this, *menuBar());
 
     // Design size, and the smallest the window may become.
     resize(ToPixelsX(kDesignWidth), ToPixelsY(kDesignHeight));

@@ -211,6 +211,15 @@ void MainWindow::OpenRequested(const StartRequest& r) {
                 FollowRequestItems(r.items);
             return;
         }
+        case StartRequest::Kind::Page: {
+            // A page file given by a relative path is named by its full one.
+            std::string page = r.path;
+            if (page.rfind("man:", 0) == 0 && page.size() > 4 && page[4] != '/' &&
+                IsRegularFile(page.substr(4)))
+                page = "man:" + AbsoluteStartPath(page.substr(4));
+            GoToNode(engine(), NodeRef::InFile(page), true);
+            return;
+        }
         case StartRequest::Kind::Bad:
             messages_->MessageBox("Cannot open \"" + r.bad + "\".\n\n" + kUsage);
             return;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/document_source.h"
 #include "core/node_ref.h"
 #include "core/shared_text.h"
 #include "core/slot_table.h"
@@ -112,6 +113,13 @@ struct DocumentState {
     // Capacity limits met during the load in progress, so that each is reported once.
     bool NodesFull = false;
     bool SubFilesFull = false;
+
+    // A document of another kind than Info (a man page) is in hand: its one text is the
+    // node shown, its headings are its parts, `SourcedPath` the file it was made from.
+    bool Sourced = false;
+    std::vector<DocumentPart> Parts;
+    std::string SourcedPath;
+    std::vector<StyleRun> SourcedStyles;
 
     static const std::string NoFile;
 };

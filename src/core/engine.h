@@ -16,6 +16,7 @@ class FileSystem;
 class Dialogs;
 class MainSurface;
 class DocumentView;
+class DocumentSource;
 
 // The enabling operations of the navigation commands (true: enabled).
 class CommandStates {
@@ -65,6 +66,8 @@ struct Engine {
     // looked for, and whose dir files make the Directory; none for a front end that reads
     // only the files it is given.
     std::vector<std::string> infoPath;
+    // The other kinds of document the node jump can show (man pages), asked in turn.
+    std::vector<DocumentSource*> sources;
     // How nodes are drawn; a change shows the node again (ShowNodeAgain).
     DisplayOptions display;
 };

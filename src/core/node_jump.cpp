@@ -9,11 +9,32 @@
 #include "core/info_path.h"
 #include "core/merged_dir.h"
 #include "core/node_reader.h"
+#include "core/sourced_jump.h"
 #include "platform/dialogs.h"
 #include "platform/document_view.h"
 #include "platform/main_surface.h"
 
 namespace quillet {
+
+void RecordVisit(DocumentState& d, const NodeRef& ref) {
+    // With every slot in use the oldest entry is dropped to make room.
+    if (d.HistPos >= kHistorySlots - 1) {
+        std::move(d.History.begin() + 2, d.History.end(), d.History.begin() + 1);
+        std::move(d.Places.begin() + 2, d.Places.end(), d.Places.begin() + 1);
+        d.HistPos = kHistorySlots - 2;
+    }
+    ++d.HistPos;
+    d.HistLen = d.HistPos;
+    d.History[static_cast<size_t>(d.HistPos)] = ref;
+    d.Places[static_cast<size_t>(d.HistPos)] = ViewPlace();
+}
+
+// The place the reader leaves, kept with the history entry of the node on screen.
+void KeepPlace(Engine& e) {
+    DocumentState& d = *e.doc;
+    if (d.ShownEntry < 1 || d.ShownEntry > d.HistLen || d.NodeText.empty()) return;
+    d.Places[static_cast<size_t>(d.ShownEntry)] = ViewPlace{e.view.SelStart(), e.view.TopOffset()};
+}
 
 bool NamesCurrentDocument(const std::string& filePart, const std::string& current) {
     if (current.empty()) return false;
@@ -37,26 +58,6 @@ void NotFound(Engine& e, const std::string& node) {
     e.dialogs.MessageBox("Node \"" + node + "\" not found.");
 }
 
-void Record(DocumentState& d, const NodeRef& ref) {
-    // With every slot in use the oldest entry is dropped to make room.
-    if (d.HistPos >= kHistorySlots - 1) {
-        std::move(d.History.begin() + 2, d.History.end(), d.History.begin() + 1);
-        std::move(d.Places.begin() + 2, d.Places.end(), d.Places.begin() + 1);
-        d.HistPos = kHistorySlots - 2;
-    }
-    ++d.HistPos;
-    d.HistLen = d.HistPos;
-    d.History[static_cast<size_t>(d.HistPos)] = ref;
-    d.Places[static_cast<size_t>(d.HistPos)] = ViewPlace();
-}
-
-// The place the reader leaves, kept with the history entry of the node on screen.
-void KeepPlace(Engine& e) {
-    DocumentState& d = *e.doc;
-    if (d.ShownEntry < 1 || d.ShownEntry > d.HistLen || d.NodeText.empty()) return;
-    d.Places[static_cast<size_t>(d.ShownEntry)] = ViewPlace{e.view.SelStart(), e.view.TopOffset()};
-}
-
 int FindNode(const DocumentState& d, const std::string& name) {
     for (int i = 0; i <= d.LastNode; ++i) {
         if (d.NodeNames(i) == name) return i;
@@ -67,6 +68,8 @@ int FindNode(const DocumentState& d, const std::string& name) {
 }  // namespace
 
 bool GoToNode(Engine& e, const std::string& n, bool update) {
+    // "man:ls(1)" and "ls(1)" are references of their own kinds, written whole.
+    if (SourceFor(e, n)) return GoToNode(e, NodeRef::InFile(n), update);
     std::optional<NodeRef> ref = ParseNodeRef(n);
     if (!ref) {
         Loading loading(e);
@@ -78,7 +81,12 @@ bool GoToNode(Engine& e, const std::string& n, bool update) {
 
 bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
     DocumentState& d = *e.doc;
+    if (DocumentSource* source = ref.hasFile ? SourceFor(e, ref.file) : nullptr)
+        return GoToSourced(e, *source, ref, update);
+    if (d.Sourced && !ref.hasFile) return GoToSourced(e, ref, update);
     KeepPlace(e);
+    // Leaving a document of another kind: the Info file named is read anew.
+    if (d.Sourced) LeaveSourced(d);
     Loading loading(e);
 
     std::string file;
@@ -140,7 +148,7 @@ bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
         e.view.ScrollToCaret();
     }
     if (update) {
-        Record(d, NodeRef::InFile(d.DocumentFile(), node));
+        RecordVisit(d, NodeRef::InFile(d.DocumentFile(), node));
     } else if (d.HistPos >= 1) {
         // Back and Forward come back to where the reader left the node.
         const ViewPlace& p = d.Places[static_cast<size_t>(d.HistPos)];

@@ -16,6 +16,11 @@ bool GoToNode(Engine& e, const NodeRef& ref, bool update);
 // answer typed by the user). A "(" without ")" is refused as a node not found.
 bool GoToNode(Engine& e, const std::string& n, bool update);
 
+// Keeps a visit in the history, the oldest entry dropped when every slot is in use.
+void RecordVisit(DocumentState& d, const NodeRef& ref);
+// The place the reader leaves, kept with the history entry of the node on screen.
+void KeepPlace(Engine& e);
+
 // True when a file part names the current document by any name the loader would try.
 bool NamesCurrentDocument(const std::string& filePart, const std::string& current);
 

@@ -58,6 +58,14 @@ void ReadSection(Engine& e, int32_t start) {
 
 void ShowNodeAgain(Engine& e) {
     DocumentState& d = *e.doc;
+    if (d.Sourced) {
+        // A document of another kind keeps the links and emphasis its source gave it.
+        ShownText shown = e.view.ShowsCharacters() ? PresentPlainText(d.NodeText) : ShownText();
+        shown.links = d.NodeLinks;
+        shown.styles = d.SourcedStyles;
+        e.view.ShowNodeText(d.NodeText, std::move(shown));
+        return;
+    }
     // The display step adds the links it finds (footnotes, addresses) to the menu entries
     // and cross-references; the link follower works on them all.
     ShownText shown =

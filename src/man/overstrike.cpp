@@ -59,6 +59,11 @@ StyledText DecodeOverstrike(std::string_view in) {
             i = j < in.size() ? j + 1 : j;
             continue;
         }
+        // A backspace that strikes over nothing (at a line's start, or last) moves nowhere.
+        if (in[i] == '\b') {
+            ++i;
+            continue;
+        }
         size_t len = CharLength(in, i);
         std::string_view ch = in.substr(i, len);
         bool bold = false, italic = false;
@@ -71,10 +76,6 @@ StyledText DecodeOverstrike(std::string_view in) {
                 bold = true;
             } else if (ch == "_") {
                 italic = true;
-            } else if (over == "_") {
-                italic = true;
-                next += 1 + l2;
-                continue;  // "X BS _": the X stays, underlined
             }
             ch = over;
             next += 1 + l2;

@@ -9,19 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/document_view.h"
+
 namespace quillet {
-
-enum class TextStyle : uint8_t { Bold = 1, Italic = 2 };
-
-// Bytes [offset, offset + length) of the decoded text drawn in `style`.
-struct StyleRun {
-    int32_t offset = 0;
-    int32_t length = 0;
-    TextStyle style = TextStyle::Bold;
-    bool operator==(const StyleRun& o) const {
-        return offset == o.offset && length == o.length && style == o.style;
-    }
-};
 
 struct StyledText {
     std::string text;              // what is left when the overstrikes are resolved

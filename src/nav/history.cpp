@@ -2,6 +2,7 @@
 #include "nav/history.h"
 
 #include "core/node_jump.h"
+#include "core/sourced_jump.h"
 
 namespace quillet {
 
@@ -25,8 +26,21 @@ void GoForward(Engine& e) {
 
 // The pointers are used as written in the header, so "(dir)" or (file)node reaches
 // another file.
-void GoPrevious(Engine& e) { GoToNode(e, e.doc->PrevNode, true); }
-void GoNext(Engine& e) { GoToNode(e, e.doc->NextNode, true); }
+// A document of another kind (a man page) goes by its parts instead.
+void GoPrevious(Engine& e) {
+    if (e.doc->Sourced) {
+        GoToPart(e, -1);
+        return;
+    }
+    GoToNode(e, e.doc->PrevNode, true);
+}
+void GoNext(Engine& e) {
+    if (e.doc->Sourced) {
+        GoToPart(e, 1);
+        return;
+    }
+    GoToNode(e, e.doc->NextNode, true);
+}
 void GoUp(Engine& e) { GoToNode(e, e.doc->UpNode, true); }
 void GoDirectory(Engine& e) { GoToNode(e, NodeRef::InFile("dir"), true); }
 

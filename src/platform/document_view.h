@@ -52,6 +52,18 @@ struct ShownImage {
     std::u16string characters;  // the fallback characters, `fallback` units
 };
 
+// Emphasis the document itself gives (a man page's bold and underlined words): the bytes
+// [offset, offset + length) drawn in `style`.
+enum class TextStyle : uint8_t { Bold = 1, Italic = 2 };
+struct StyleRun {
+    int32_t offset = 0;
+    int32_t length = 0;
+    TextStyle style = TextStyle::Bold;
+    bool operator==(const StyleRun& o) const {
+        return offset == o.offset && length == o.length && style == o.style;
+    }
+};
+
 // A paragraph of a node shown flowing: the bytes [offset, offset + length), from the
 // start of its first line to the end of its last, and the columns its later lines are
 // indented by (the lines after the first wrap there).
@@ -75,6 +87,7 @@ struct ShownText {
     // An image's bytes are among them, except the ones its fallback characters fill.
     std::vector<ByteRange> hidden;
     std::vector<ShownImage> images;  // in text order
+    std::vector<StyleRun> styles;    // in text order, not overlapping
     // The paragraphs shown flowing, in text order (none unless paragraphs are reflowed):
     // their inner line breaks are drawn as blanks, the indentation of their later lines
     // as fillers.
@@ -115,6 +128,9 @@ class DocumentView {
         return false;
     }
     virtual const std::string& Text() const = 0;
+    // How many characters of the document's font fit across the view: the width a
+    // document formatted for the view (a man page) is made for.
+    virtual int Columns() const { return 80; }
 
     virtual int32_t SelStart() const = 0;
     // Puts the caret at an offset with nothing selected.

@@ -63,14 +63,15 @@ TEST(Overstrike, ResolvesAsColDoes) {
     const Case cases[] = {
         {"N\bNA\bAM\bME\bE\n", "NAME\n", {{0, 4, TextStyle::Bold}}},
         {"_\bF_\bI x", "FI x", {{0, 2, TextStyle::Italic}}},
-        {"a\b_", "a", {{0, 1, TextStyle::Italic}}},
+        {"a\b_", "_", {}},
         {"+\bo list", "o list", {}},
         {dash + "\b" + dash + "x", dash + "x", {{0, 3, TextStyle::Bold}}},
         {"_\b_", "_", {{0, 1, TextStyle::Bold}}},
         {"\x1b[1mbold\x1b[0m \x1b[4mu\x1b[24m.",
          "bold u.",
          {{0, 4, TextStyle::Bold}, {5, 1, TextStyle::Italic}}},
-        {"trailing\b", "trailing\b", {}},
+        {"trailing\b", "trailing", {}},
+        {"\bGG\bC", "GC", {}},
     };
     for (const Case& c : cases) {
         StyledText s = DecodeOverstrike(c.in);
@@ -152,6 +153,61 @@ TEST(ManFormatter, FailuresAreToldAndBounded) {
     flood.timeoutMs = 300;
     EXPECT_EQ(FormatManPage(flood).message,
               "The man page \"" + flood.ref.path + "\" took too long to format.");
+}
+
+}  // namespace
+}  // namespace quillet
+
+#include "core/node_jump.h"
+#include "man/man_source.h"
+#include "nav/history.h"
+#include "support/test_engine.h"
+
+namespace quillet {
+namespace {
+
+// A man page reached from an Info node and left again, as the window's engine does it.
+TEST(ManSource, PagesAreDocumentsOfTheNodeJump) {
+    if (!HaveMan()) GTEST_SKIP() << "man is not installed";
+    testing::TestEngine t;
+    ManSource man;
+    t.e.sources.push_back(&man);
+    Engine& e = t.e;
+    e.doc->CurDir = testing::DataDir();
+    ASSERT_TRUE(GoToNode(e, "(sample.info)Top", true));
+    const std::string info = t.doc().NodeText;
+
+    const std::string page = "man:" + kData + "quillet-test.1";
+    ASSERT_TRUE(GoToNode(e, page, true))
+        << (t.dialogs.messages.empty() ? "" : t.dialogs.messages[0]);
+    EXPECT_TRUE(t.doc().Sourced);
+    EXPECT_EQ(t.surface.shownNode, "quillet-test(1)");
+    EXPECT_EQ(t.view.Text().substr(0, 15), "QUILLET-TEST(1)");
+    ASSERT_EQ(t.view.Shown().links.size(), 3u);
+    EXPECT_EQ(*t.view.Shown().links[0].target, "man:grep(1)");
+    EXPECT_FALSE(t.view.Shown().styles.empty());
+    EXPECT_EQ(t.History(2), "(" + page + ")");
+
+    // n and p go from part to part; past the last, n stays.
+    GoNext(e);
+    EXPECT_EQ(t.view.SelStart(), t.doc().Parts[0].offset);
+    GoNext(e);
+    EXPECT_EQ(t.view.SelStart(), t.doc().Parts[1].offset);
+    GoPrevious(e);
+    EXPECT_EQ(t.view.SelStart(), t.doc().Parts[0].offset);
+
+    // A page that does not exist is told, and the page in hand stays.
+    EXPECT_FALSE(GoToNode(e, "no-such-page-quillet(1)", true));
+    EXPECT_EQ(t.dialogs.messages.back(), "No man page \"no-such-page-quillet(1)\" was found.");
+    EXPECT_TRUE(t.doc().Sourced);
+
+    // Back reads the Info document again, at its node.
+    GoBack(e);
+    EXPECT_FALSE(t.doc().Sourced);
+    EXPECT_EQ(t.doc().NodeText, info);
+    GoForward(e);
+    EXPECT_TRUE(t.doc().Sourced);
+    EXPECT_EQ(t.view.Text().substr(0, 15), "QUILLET-TEST(1)");
 }
 
 }  // namespace

@@ -355,6 +355,20 @@ void RichTextView::ShowPart(int index) {
     document()->setPlainText(text);
     batch_.select(QTextCursor::Document);
     batch_.setBlockFormat(lines);
+    // The document's own emphasis (a man page's bold and underlined words).
+    for (const StyleRun& r : shown_.styles) {
+        if (r.length <= 0 || r.offset + r.length <= base_ || r.offset >= end_) continue;
+        QTextCharFormat f;
+        if (r.style == TextStyle::Bold) {
+            f.setFontWeight(QFont::Bold);
+        } else {
+            f.setFontItalic(true);
+        }
+        batch_.setPosition(ToPosition(std::max(r.offset, base_)));
+        batch_.setPosition(ToPosition(std::min(r.offset + r.length, end_)),
+                           QTextCursor::KeepAnchor);
+        batch_.mergeCharFormat(f);
+    }
     // A flowing paragraph's later lines wrap under the text of its first, as written.
     const double column = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
     for (const FlowedParagraph& p : shown_.paragraphs) {
@@ -428,6 +442,12 @@ void RichTextView::Reveal(int32_t offset) {
     if (PartCount() <= 1) return;
     int part = PartOf(offset);
     if (part != PartOf(base_)) ShowPart(part);
+}
+
+int RichTextView::Columns() const {
+    const int advance = QFontMetrics(font()).horizontalAdvance(QLatin1Char('M'));
+    const int width = viewport()->width() - 2 * int(document()->documentMargin());
+    return advance > 0 ? std::max(20, width / advance) : 80;
 }
 
 void RichTextView::SetFocus() {

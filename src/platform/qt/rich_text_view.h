@@ -39,6 +39,7 @@ class RichTextView : public QTextEdit, public DocumentView {
     void SetFocus() override;
     void ScrollToCaret() override;
     int32_t TopOffset() const override;
+    int Columns() const override;
     void ScrollToTop(int32_t offset) override;
     void ShowLine(int32_t start, int32_t end) override;
     // The bytes ShowLine highlighted, while they are (length 0 otherwise).

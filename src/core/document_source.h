@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A kind of document besides Info files (a man page): it claims the names of its
+// documents and reads each as one text to show, with its links, its emphasis and its
+// parts. The node jump hands it every reference whose file part it claims.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/document_view.h"
+
+namespace quillet {
+
+// A heading of a document read whole: its title and where its line starts.
+struct DocumentPart {
+    std::string title;
+    int32_t offset = 0;
+    int level = 1;  // 1 for a part, 2 for a part within one
+    bool operator==(const DocumentPart& o) const {
+        return title == o.title && offset == o.offset && level == o.level;
+    }
+};
+
+struct SourcedDocument {
+    std::string title;            // the caption's name for it: "ls(1)"
+    std::string path;             // the file it was made from ("" when not known)
+    std::string text;             // UTF-8
+    std::vector<LinkMark> links;  // targets are references the node jump takes
+    std::vector<StyleRun> styles;
+    std::vector<DocumentPart> parts;
+};
+
+class DocumentSource {
+  public:
+    virtual ~DocumentSource() = default;
+    // Whether `name` (the file part of a reference, or a reference written whole) names one
+    // of this source's documents.
+    virtual bool Claims(const std::string& name) const = 0;
+    // Reads the document made for a view `columns` characters wide; false with a message
+    // for the reader when it cannot be had.
+    virtual bool Read(const std::string& name, int columns, SourcedDocument& out,
+                      std::string& message) = 0;
+};
+
+}  // namespace quillet

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/sourced_jump.h"
+
+#include <algorithm>
+
+#include "core/document_source.h"
+#include "core/node_jump.h"
+#include "core/presentation.h"
+#include "platform/dialogs.h"
+#include "platform/document_view.h"
+#include "platform/main_surface.h"
+
+namespace quillet {
+
+DocumentSource* SourceFor(const Engine& e, const std::string& name) {
+    for (DocumentSource* s : e.sources)
+        if (s && s->Claims(name)) return s;
+    return nullptr;
+}
+
+void LeaveSourced(DocumentState& d) {
+    d.Sourced = false;
+    d.Parts.clear();
+    d.SourcedPath.clear();
+    d.SourcedStyles.clear();
+    d.CurFile.clear();
+    d.NodeText.clear();
+    d.NodeLinks.clear();
+    d.FileText = SharedText();
+    d.LastNode = 0;
+    d.Nodes[0] = NodeSlot();
+}
+
+bool GoToSourced(Engine& e, DocumentSource& source, const NodeRef& ref, bool update) {
+    DocumentState& d = *e.doc;
+    KeepPlace(e);
+    e.surface.LoadingStarted();
+    SourcedDocument doc;
+    std::string message;
+    if (!source.Read(ref.file, e.view.Columns(), doc, message)) {
+        e.surface.LoadingEnded();
+        if (!message.empty()) e.dialogs.MessageBox(message);
+        return false;
+    }
+    // The Info document in hand, if any, is let go: this one is a text of its own. The
+    // current directory stays, for the "(manual)" references it makes.
+    d.Indirect = false;
+    d.MainFile.clear();
+    d.CurFile = ref.file;
+    d.Coding.clear();
+    d.Anchors.clear();
+    d.AnchorIndex.clear();
+    d.TreeBuilt = false;
+    d.IndexBuilt = false;
+    d.NextNode.clear();
+    d.PrevNode.clear();
+    d.UpNode.clear();
+    d.LastNode = 0;
+    d.Nodes[0] = NodeSlot{doc.title, 0, std::string(), -1};
+    d.CurNode = FormatNodeRef(NodeRef::InFile(ref.file, doc.title));
+    d.Sourced = true;
+    d.Parts = std::move(doc.parts);
+    d.SourcedPath = std::move(doc.path);
+    d.FileText = SharedText(doc.text);
+    d.NodeText = std::move(doc.text);
+    d.NodeLinks = doc.links;
+
+    ShownText shown = e.view.ShowsCharacters() ? PresentPlainText(d.NodeText) : ShownText();
+    shown.links = std::move(doc.links);
+    d.SourcedStyles = doc.styles;
+    shown.styles = std::move(doc.styles);
+    e.view.ShowNodeText(d.NodeText, std::move(shown));
+    e.commands.SetPrevious(false);
+    e.commands.SetNext(d.Parts.size() > 1);
+    e.commands.SetUp(false);
+
+    const NodeRef visit = NodeRef::InFile(ref.file);
+    if (update) {
+        RecordVisit(d, visit);
+    } else if (d.HistPos >= 1) {
+        const ViewPlace& p = d.Places[static_cast<size_t>(d.HistPos)];
+        if (p.caret >= 0) {
+            e.view.SetSelStart(std::min<int32_t>(p.caret, static_cast<int32_t>(d.NodeText.size())));
+            e.view.ScrollToTop(p.top);
+        }
+    }
+    d.ShownNode = visit;
+    d.ShownEntry = d.HistPos;
+    e.surface.LoadingEnded();
+    e.surface.NodeShown(d.NodeNames(0));
+    e.commands.SetBack(true);
+    return true;
+}
+
+bool GoToSourced(Engine& e, const NodeRef& ref, bool update) {
+    DocumentState& d = *e.doc;
+    DocumentSource* source = SourceFor(e, d.CurFile);
+    if (source && (ref.node.empty() || ref.node == "Top"))
+        return GoToSourced(e, *source, NodeRef::InFile(d.CurFile), update);
+    e.dialogs.MessageBox("Node \"" + ref.node + "\" not found.");
+    return false;
+}
+
+bool GoToPart(Engine& e, int step) {
+    const DocumentState& d = *e.doc;
+    if (!d.Sourced || d.Parts.empty()) return false;
+    const int32_t caret = e.view.SelStart();
+    const DocumentPart* to = nullptr;
+    if (step > 0) {
+        for (const DocumentPart& p : d.Parts)
+            if (p.offset > caret) {
+                to = &p;
+                break;
+            }
+    } else {
+        for (auto it = d.Parts.rbegin(); it != d.Parts.rend(); ++it)
+            if (it->offset < caret) {
+                to = &*it;
+                break;
+            }
+    }
+    if (!to) return false;
+    e.view.SetSelStart(to->offset);
+    e.view.ScrollToTop(to->offset);
+    const bool later = std::any_of(d.Parts.begin(), d.Parts.end(),
+                                   [&](const DocumentPart& p) { return p.offset > to->offset; });
+    e.commands.SetNext(later);
+    e.commands.SetPrevious(to != &d.Parts.front());
+    return true;
+}
+
+}  // namespace quillet
