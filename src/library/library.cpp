@@ -1332,4 +1332,25 @@ std::vector<SearchHit> Library::Search(const std::string& text, size_t limit, bo
     }
 }
 
+ResultPreview Library::Preview(const SearchHit& hit, const std::string& query, int before,
+                               int after) {
+    if (access_ == IndexAccess::Refused) return {};
+    std::string body;
+    {
+        std::lock_guard<std::mutex> lock(impl_->dbMutex);
+        try {
+            Database& db = impl_->Searching(dbPath_, access_);
+            Statement st = db.Prepare(
+                "SELECT n.body, n.size FROM nodes n JOIN manuals m ON m.id = n.manual WHERE "
+                "m.name = ?1 AND n.name = ?2");
+            st.Bind(1, hit.manual).BindBlob(2, hit.node);
+            if (!st.Step() || !Decompress(st.Text(0), st.Int(1), body)) return {};
+        } catch (const DbError&) {
+            impl_->searchDb.Close();
+            return {};
+        }
+    }
+    return PreviewOf(body, hit.line, query, before, after);
+}
+
 }  // namespace quillet

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/preview.h"
 #include "library/search_query.h"
 
 namespace quillet {
@@ -105,6 +106,11 @@ class Library {
     // nothing): a newer query has made it useless.
     std::vector<SearchHit> Search(const std::string& query, size_t limit = 50, bool refresh = true,
                                   const std::function<bool()>& cancelled = {});
+
+    // The result's node around its hit with the query's words marked (an empty text when
+    // the node is no longer indexed).
+    ResultPreview Preview(const SearchHit& hit, const std::string& query, int before = 3,
+                          int after = 14);
 
     // True when some manual of the Info path differs from the index (reads no manual).
     bool Stale();

@@ -11,11 +11,13 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/pages/library_preview.h"
 #include "core/index_entries.h"
 #include "core/info_path.h"
 #include "core/node_jump.h"
@@ -34,23 +36,32 @@ QString Utf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// Draws a column's text as the HTML it holds (the snippets, with their hits in bold).
+// Draws a column's text as the HTML it holds (the snippets, with their hits in bold),
+// wrapped at the column's width: a snippet is read whole, never cut at its edge.
 class MarkupDelegate : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit MarkupDelegate(QTreeWidget* list) : QStyledItemDelegate(list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QTextDocument doc;
+        Lay(doc, opt, list_->columnWidth(index.column()) - 8);
+        QSize base = QStyledItemDelegate::sizeHint(option, index);
+        return QSize(base.width(),
+                     std::max(base.height(), static_cast<int>(doc.size().height()) + 4));
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        QString html = opt.text;
-        opt.text.clear();
         QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-        QTextDocument doc;
-        doc.setDocumentMargin(0);
-        doc.setDefaultFont(opt.font);
-        doc.setHtml(html);
         QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        QTextDocument doc;
+        Lay(doc, opt, r.width());
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         painter->save();
         painter->translate(r.left(), r.top() + (r.height() - doc.size().height()) / 2);
         painter->setClipRect(QRect(0, 0, r.width(), r.height()));
@@ -62,6 +73,15 @@ class MarkupDelegate : public QStyledItemDelegate {
         doc.documentLayout()->draw(painter, ctx);
         painter->restore();
     }
+
+  private:
+    static void Lay(QTextDocument& doc, const QStyleOptionViewItem& opt, int width) {
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(opt.font);
+        doc.setHtml(opt.text);
+        doc.setTextWidth(std::max(width, 40));
+    }
+    QTreeWidget* list_;
 };
 
 // The manual's main file as the loader names it: without the ".gz" it finds by itself.
@@ -90,7 +110,9 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     lstLibrary = new QTreeWidget(this);
     lstLibrary->setObjectName("lstLibrary");
     lstLibrary->setRootIsDecorated(false);
-    lstLibrary->setUniformRowHeights(true);
+    // Rows as tall as their wrapped snippets.
+    lstLibrary->setUniformRowHeights(false);
+    lstLibrary->setWordWrap(true);
     lstLibrary->setAllColumnsShowFocus(true);
     lstLibrary->setHeaderLabels({"Found in", "Kind", "Line"});
     lstLibrary->header()->setStretchLastSection(true);
@@ -98,6 +120,11 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     lstLibrary->setColumnWidth(kKindColumn, 80);
     lstLibrary->setItemDelegateForColumn(kSnippetColumn, new MarkupDelegate(lstLibrary));
     lstLibrary->installEventFilter(this);
+    // A narrower or wider snippet column wraps its snippets again.
+    connect(lstLibrary->header(), &QHeaderView::sectionResized, lstLibrary,
+            [this] { lstLibrary->doItemsLayout(); });
+    connect(lstLibrary, &QTreeWidget::currentItemChanged, this,
+            [this] { ShowPreview(lstLibrary->indexOfTopLevelItem(lstLibrary->currentItem())); });
     connect(lstLibrary, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { OpenResult(lstLibrary->indexOfTopLevelItem(item)); });
 
@@ -112,7 +139,14 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label1);
     layout->addWidget(txtLibrary);
-    layout->addWidget(lstLibrary, 1);
+    preview_ = new LibraryPreview(this);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName("splLibrary");
+    split->addWidget(lstLibrary);
+    split->addWidget(preview_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split, 1);
     auto* status = new QHBoxLayout();
     status->addWidget(lblLibraryStatus, 1);
     status->addWidget(prgLibrary);
@@ -249,7 +283,8 @@ void LibraryPage::RunSearch() {
     QByteArray typed = txtLibrary->text().toUtf8();
     // Searched on the worker's thread: typing goes on meanwhile, and a newer query
     // supersedes this one.
-    searcher_->Submit(std::string(typed.constData(), static_cast<size_t>(typed.size())), 50);
+    pendingQuery_ = std::string(typed.constData(), static_cast<size_t>(typed.size()));
+    searcher_->Submit(pendingQuery_, 50);
 }
 
 void LibraryPage::OnAnswer(SearchAnswer answer) {
@@ -261,6 +296,7 @@ void LibraryPage::OnAnswer(SearchAnswer answer) {
     int row = lstLibrary->indexOfTopLevelItem(lstLibrary->currentItem());
     if (row >= 0 && static_cast<size_t>(row) < results_.size())
         current = {results_[row].manual, results_[row].node};
+    query_ = pendingQuery_;
     results_ = std::move(answer.hits);
 
     lstLibrary->clear();
@@ -278,6 +314,7 @@ void LibraryPage::OnAnswer(SearchAnswer answer) {
     }
     lstLibrary->addTopLevelItems(items);
     if (!items.isEmpty()) lstLibrary->setCurrentItem(items[keep]);
+    ShowPreview(items.isEmpty() ? -1 : keep);
     ShowStatus();
     emit searched();
     if (openWhenAnswered_) {
@@ -322,6 +359,34 @@ void LibraryPage::OpenResult(int row) {
                                       NodeRef::InFile(d.DocumentFile(), hit.node);
     view_->SetFocus();
     if (shown && hit.line > 0) PlaceAtLine(hit.line);
+    if (shown) MarkQueryWords();
+    emit resultOpened(QString::fromStdString(query_));
+}
+
+void LibraryPage::ShowPreview(int row) {
+    if (row < 0 || static_cast<size_t>(row) >= results_.size() || !library_) {
+        preview_->Show(ResultPreview());
+        return;
+    }
+    preview_->Show(library_->Preview(results_[static_cast<size_t>(row)], query_));
+}
+
+void LibraryPage::MarkQueryWords() {
+    // The node's text has one position of the view per byte.
+    const std::string& text = host_.engine().doc->NodeText;
+    QList<QTextEdit::ExtraSelection> marks = view_->extraSelections();
+    int last = view_->document()->characterCount() - 1;
+    for (const auto& [s, e] : QueryWordsIn(text, query_)) {
+        if (static_cast<int>(e) > last) break;
+        QTextEdit::ExtraSelection word;
+        word.cursor = QTextCursor(view_->document());
+        word.cursor.setPosition(static_cast<int>(s));
+        word.cursor.setPosition(static_cast<int>(e), QTextCursor::KeepAnchor);
+        word.format.setBackground(QColor(255, 214, 102));
+        marks.push_back(word);
+    }
+    view_->setExtraSelections(marks);
+    marked_ = !marks.isEmpty();
 }
 
 void LibraryPage::PlaceAtLine(int32_t line) {

@@ -22,6 +22,7 @@ class QTreeWidget;
 
 namespace quillet {
 
+class LibraryPreview;
 class RichTextView;
 
 class LibraryPage : public QWidget {
@@ -59,9 +60,14 @@ class LibraryPage : public QWidget {
     // How long typing may pause before the search runs.
     static constexpr int kTypingPauseMs = 150;
 
+    const LibraryPreview& Preview() const { return *preview_; }
+
   signals:
     void indexingFinished();
     void searched();
+    // A result was opened with the query's words marked in its node: the query, for the
+    // document's next and previous match of the last search.
+    void resultOpened(const QString& query);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +81,10 @@ class LibraryPage : public QWidget {
     // Shows the lines of the node from `line` on: the line before it at the top, the caret
     // at its start and the line marked until the next click or key.
     void PlaceAtLine(int32_t line);
+    // Marks the query's words in the node shown, until the next click or key.
+    void MarkQueryWords();
+    // The preview of a row of the list (none for -1).
+    void ShowPreview(int row);
     void ClearMark();
 
     PageHost& host_;
@@ -90,6 +100,9 @@ class LibraryPage : public QWidget {
     QTreeWidget* lstLibrary = nullptr;
     QProgressBar* prgLibrary = nullptr;
     QLabel* lblLibraryStatus = nullptr;
+    LibraryPreview* preview_ = nullptr;
+    std::string query_;  // the query of the results shown
+    std::string pendingQuery_;  // the newest query submitted, whose answer comes next
     QTimer debounce_;
     QElapsedTimer sinceSearch_;
     std::vector<SearchHit> results_;

@@ -4,7 +4,9 @@
 #include "app/pages/library_page.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -14,6 +16,7 @@
 #include <future>
 #include <thread>
 
+#include "app/pages/library_preview.h"
 #include "app_fixture.h"
 #include "core/info_path.h"
 #include "core/node_jump.h"
@@ -120,15 +123,79 @@ TEST(LibraryPage, EnterOpensTheNodeAtTheHitsLineAndBackReturns) {
     EXPECT_EQ(f.CaretLine(), 43);
     EXPECT_EQ(f.View()->textCursor().block().text(), "The avocet sweeps the mud.");
     EXPECT_EQ(f.TopLine(), 42);
-    ASSERT_EQ(f.View()->extraSelections().size(), 1);
+    // The hit's line is marked, and the query's words in the node.
+    ASSERT_EQ(f.View()->extraSelections().size(), 2);
     EXPECT_EQ(f.View()->extraSelections()[0].cursor.block().text(), "The avocet sweeps the mud.");
-    // The mark goes with the next key.
+    EXPECT_EQ(f.View()->extraSelections()[1].cursor.selectedText(), "avocet");
+    // The marks go with the next key.
     QTest::keyClick(f.View(), Qt::Key_Down);
     EXPECT_TRUE(f.View()->extraSelections().isEmpty());
 
     f.w->Action(Command::Back)->trigger();
     EXPECT_EQ(f.Title(), "Quillet - Top");
     EXPECT_EQ(f.doc().CurFile, "fish.info");
+}
+
+TEST(LibraryPage, ThePreviewFollowsTheSelectionWithTheWordsMarked) {
+    LibraryFixture f;
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    QSignalSpy opened(&f.Page(), &LibraryPage::resultOpened);
+    f.Type("avocet");
+    auto* preview = f.Widget<QPlainTextEdit>("txtLibraryPreview");
+    // The entry's line in the node, with three lines above it.
+    QStringList lines = preview->toPlainText().split('\n');
+    ASSERT_GT(lines.size(), 4);
+    EXPECT_EQ(lines[0], "Filler line 37 of the node.");
+    EXPECT_EQ(lines[3], "The avocet sweeps the mud.");
+    auto marked = [&] {
+        QStringList words;
+        for (const auto& [start, length] : f.Page().Preview().Marks())
+            words << preview->toPlainText().mid(start, length);
+        return words;
+    };
+    EXPECT_EQ(marked(), QStringList{"avocet"});
+    // Down in the list shows the next result.
+    QTest::keyClick(f.Box(), Qt::Key_Down);
+    QTest::keyClick(f.List(), Qt::Key_Down);
+    EXPECT_EQ(f.List()->currentItem(), f.List()->topLevelItem(1));
+    EXPECT_EQ(preview->toPlainText(), "A pike is no avocet.\n");
+    EXPECT_EQ(marked(), QStringList{"avocet"});
+    // Opening hands the query on.
+    QTest::keyClick(f.List(), Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0][0].toString(), "avocet");
+    // Nothing found: nothing previewed.
+    f.Tabs()->setCurrentIndex(5);
+    f.Type("xylophone");
+    EXPECT_TRUE(preview->toPlainText().isEmpty());
+}
+
+TEST(LibraryPage, ALongSnippetWrapsInItsColumn) {
+    LibraryFixture f;
+    std::string line;
+    for (int i = 0; i < 30; ++i) line += "egret" + std::to_string(i) + " ";
+    f.dir.Write("info/long.info", Manual("long", {{"Top", "Long.\n"},
+                                                  {"Wide", line + "heron here.\n"},
+                                                  {"Narrow", "A heron.\n"}}));
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    f.Type("heron");
+    ASSERT_EQ(f.List()->topLevelItemCount(), 2);
+    int wide =
+        f.List()->indexOfTopLevelItem(f.List()->findItems("long \u203a Wide", Qt::MatchExactly)[0]);
+    int narrow = 1 - wide;
+    auto height = [&](int row) {
+        return f.List()->visualItemRect(f.List()->topLevelItem(row)).height();
+    };
+    int one = height(narrow);
+    EXPECT_GT(height(wide), one);
+    // A narrower column wraps the snippet again, into more lines.
+    int before = height(wide);
+    f.w->resize(f.List()->columnWidth(0) + f.List()->columnWidth(1) + 200, f.w->height());
+    QApplication::processEvents();
+    EXPECT_GT(height(wide), before);
+    EXPECT_EQ(height(narrow), one);
 }
 
 // "Open in New Tab" on a result opens it behind the front document, at the hit's line.
@@ -297,11 +364,18 @@ TEST(Screenshots, LibraryPage) {
     f.w->resize(1000, 640);
     f.w->Action(Command::Library)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!f.w->LibraryTab().Indexing(), 30000);
-    QSignalSpy searched(&f.w->LibraryTab(), &LibraryPage::searched);
-    QTest::keyClicks(f.Widget<QLineEdit>("txtLibrary"), "apparent size");
-    EXPECT_TRUE(searched.wait(5000));
-    QApplication::processEvents();
-    f.w->grab().save(QString(dir) + "/library.png");
+    // Three questions as users type them, each with the first result's preview.
+    const char* questions[] = {"how do I sort by the second column", "bash array length",
+                               "wget --mirror"};
+    int n = 0;
+    for (const char* q : questions) {
+        QSignalSpy searched(&f.w->LibraryTab(), &LibraryPage::searched);
+        f.Widget<QLineEdit>("txtLibrary")->clear();
+        QTest::keyClicks(f.Widget<QLineEdit>("txtLibrary"), q);
+        EXPECT_TRUE(searched.wait(5000));
+        QApplication::processEvents();
+        f.w->grab().save(QString(dir) + "/library-" + QString::number(++n) + ".png");
+    }
     unsetenv("INFOPATH");
 }
 
