@@ -172,6 +172,7 @@ void DocumentTab::ShowPages(int frame) {
 
 void DocumentTab::PageSelected(int n) {
     if (n == 3 && !engine_->doc->TreeBuilt) contents_->GenTree();
+    if (n == 3) contents_->FollowShownNode();
     if (n == 4 && !engine_->doc->IndexBuilt) index_->GenIndex();
     if (find_) find_->SetShowing(n == 5);
     if (details_) details_->SetShowing(n == 2);

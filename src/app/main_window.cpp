@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +20,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "app/desktop_input.h"
+#include "app/escape_keys.h"
 #include "app/icons/painted_icons.h"
 #include "app/name_finder.h"
 #include "app/pages/contents_page.h"
@@ -29,6 +32,7 @@
 #include "app/pages/library_page.h"
 #include "app/place.h"
 #include "app/reader_keys.h"
+#include "app/recent_files.h"
 #include "core/info_path.h"
 #include "core/link_targets.h"
 #include "core/manual_nodes.h"
@@ -80,7 +84,13 @@ MainWindow::MainWindow(MainWindowOptions options) {
     BuildPages();
 
     TabBar->tabBar()->installEventFilter(this);
+    DesktopInput::Hands hands;
+    hands.open = [this](const std::string& path) { RunCommand([&] { OpenPath(path); }); };
+    hands.back = [this] { Run(Command::Back); };
+    hands.forward = [this] { Run(Command::Forward); };
+    new DesktopInput(this, std::move(hands));
     statusBar()->setObjectName("StatusBar");
+    new EscapeKeys(*this, *menuBar());
 
     // Design size, and the smallest the window may become.
     resize(ToPixelsX(kDesignWidth), ToPixelsY(kDesignHeight));
@@ -115,6 +125,9 @@ void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
     on(AddAction(file, Command::Open, "&Open ..."), [this] { mnuOpen_Click(); });
+    mnuRecent = file->addMenu("Open &Recent");
+    mnuRecent->setObjectName("mnuRecent");
+    FillRecentMenu();
     on(AddAction(file, Command::ChangeDir, "Change &Directory ..."), [this] { mnuCD_Click(); });
     file->addSeparator();
     on(AddAction(file, Command::NewTab, "New &Tab"), [this] { mnuNewTab_Click(); });
@@ -751,7 +764,37 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::mnuOpen_Click() {
     std::string fileName;
     if (!common_->ShowOpen(engine().doc->CurDir, kInfoFilter, fileName)) return;  // cancelled
-    OpenDocument(engine(), fileName);
+    OpenPath(fileName);
+}
+
+void MainWindow::OpenPath(const std::string& path) {
+    OpenDocument(engine(), path);
+    // The loader has told why a file did not open; one that cannot leaves the list.
+    const DocumentState& d = *engine().doc;
+    if (d.CurDir + d.DocumentFile() == path) {
+        AddRecentFile(settings_, path);
+    } else {
+        RemoveRecentFile(settings_, path);
+    }
+    FillRecentMenu();
+}
+
+void MainWindow::FillRecentMenu() {
+    // The entry being chosen may be among the old ones: they go once its signal is over.
+    for (QAction* old : mnuRecent->actions()) {
+        mnuRecent->removeAction(old);
+        old->deleteLater();
+    }
+    const std::vector<std::string> files = RecentFiles(settings_);
+    for (size_t i = 0; i < files.size(); ++i) {
+        // "&1" to "&9", then "1&0", as desktops number such lists.
+        QString number = i < 9 ? QString("&%1").arg(i + 1) : QString("1&0");
+        QAction* a = mnuRecent->addAction(number + " " + QFile::decodeName(files[i].c_str()));
+        a->setObjectName(QString("mnuRecent%1").arg(i + 1));
+        connect(a, &QAction::triggered, this,
+                [this, path = files[i]] { RunCommand([&] { OpenPath(path); }); });
+    }
+    mnuRecent->setEnabled(!files.empty());
 }
 
 void MainWindow::mnuCD_Click() {

@@ -126,6 +126,10 @@ class MainWindow : public QMainWindow, public PageHost {
     void ShowDoc() override;
     void SetBusy(bool busy) override;
     int FrontFrame() const { return frontFrame_; }
+    // Opens a file as File, Open does, and puts it first in File, Open Recent when it
+    // opened; one that did not (the loader told why) leaves the list.
+    void OpenPath(const std::string& path);
+    QMenu* RecentMenu() const { return mnuRecent; }
     // The menu a right click over the document view pops up: the Edit menu, or over a
     // web or mail link the link's menu ("Copy Link Address", then the Edit commands).
     QMenu* ContextMenu(const std::string& address);
@@ -209,6 +213,8 @@ class MainWindow : public QMainWindow, public PageHost {
     void OpenRequested(const StartRequest& request);
     void FitToFrame();
     QSize FirstInnerSize() const;
+    // File, Open Recent made again from the settings' list.
+    void FillRecentMenu();
 
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<QtCommonDialog> ownCommon_;
@@ -224,6 +230,7 @@ class MainWindow : public QMainWindow, public PageHost {
     std::vector<std::unique_ptr<DocumentTab>> tabs_;
     DocumentTab* front_ = nullptr;
     IniFile settings_;
+    QMenu* mnuRecent = nullptr;
     DisplayOptions display_;
     bool settingsRead_ = false;
     bool settingsMayWrite_ = true;  // false: the file in place is kept as it is

@@ -20,6 +20,7 @@
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
 #include "app/pages/library_page.h"
+#include "app/recent_files.h"
 #include "app/settings_file.h"
 #include "core/info_loader.h"
 #include "core/info_path.h"
@@ -188,8 +189,12 @@ void MainWindow::OpenRequested(const StartRequest& r) {
                 return;
             }
             SetCurDir(d, GetPath(path));
-            if (GoToNode(engine(), NodeRef::InFile(StripPath(path), r.node), true))
-                FollowRequestItems(r.items);
+            const bool shown = GoToNode(engine(), NodeRef::InFile(StripPath(path), r.node), true);
+            if (d.CurDir + d.DocumentFile() == path) {
+                AddRecentFile(settings_, path);
+                FillRecentMenu();
+            }
+            if (shown) FollowRequestItems(r.items);
             return;
         }
         case StartRequest::Kind::Manual: {
@@ -309,6 +314,7 @@ void MainWindow::ReadSettings() {
     settingsRead_ = true;
     settingsMayWrite_ = r.mayWrite;
     if (!r.message.empty()) dialogs_->MessageBox(r.message);
+    FillRecentMenu();
 }
 
 void MainWindow::ApplyFont(const std::string& name, int16_t size) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/desktop_address.h"
 #include "core/node_jump.h"
 #include "platform/document_view.h"
 #include "platform/main_surface.h"
@@ -113,7 +114,7 @@ void FollowLinkAtCaret(Engine& e) {
             }
             break;
         case LinkKind::Address:
-            if (m->target) e.surface.OpenAddress(*m->target);
+            if (m->target) e.surface.OpenAddress(DesktopAddress(*m->target));
             break;
     }
 }

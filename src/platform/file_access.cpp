@@ -146,6 +146,30 @@ void RemoveLeftovers(const std::string& path) {
     ::closedir(dir);
 }
 
+// The file a write of `path` replaces: a symbolic link (or a chain of them) is followed
+// to the file it names, so that the link stays a link and the file behind it takes the new
+// text, even when that file does not exist yet. False for a loop of links.
+bool WriteTarget(const std::string& path, std::string& target) {
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string link(256, '\0');
+        for (;;) {
+            ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+            if (n < 0) return true;  // gone meanwhile: written as named
+            if (static_cast<size_t>(n) < link.size()) {
+                link.resize(static_cast<size_t>(n));
+                break;
+            }
+            link.resize(link.size() * 2);
+        }
+        if (link.empty()) return true;
+        target = link[0] == '/' ? link : DirectoryOf(target) + "/" + link;
+    }
+    return false;
+}
+
 WriteOutcome WriteFailed(const std::string& path, int err) {
     WriteOutcome w;
     w.reason = "Cannot write " + path + ": " + std::strerror(err);
@@ -363,8 +387,10 @@ std::optional<std::string> DiskFileSystem::ModifiedText(const std::string& path)
     return std::string(buf, n);
 }
 
-WriteOutcome DiskFileSystem::WriteReplacing(const std::string& path, const std::string& data) {
+WriteOutcome DiskFileSystem::WriteReplacing(const std::string& named, const std::string& data) {
     try {
+        std::string path;
+        if (!WriteTarget(named, path)) return WriteFailed(named, ELOOP);
         RemoveLeftovers(path);
         std::string tmp;
         int raw = -1;
@@ -400,7 +426,7 @@ WriteOutcome DiskFileSystem::WriteReplacing(const std::string& path, const std::
         return w;
     } catch (const std::bad_alloc&) {
         WriteOutcome w;
-        w.reason = "Cannot write " + path + ": out of memory";
+        w.reason = "Cannot write " + named + ": out of memory";
         return w;
     }
 }

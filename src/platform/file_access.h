@@ -60,7 +60,8 @@ class FileSystem {
     }
     // Last-modification date and time, in the platform's general date-and-time form.
     virtual std::optional<std::string> ModifiedText(const std::string& path) = 0;
-    // Replaces a file's content atomically (temporary file renamed over it).
+    // Replaces a file's content atomically (temporary file renamed over it). A symbolic
+    // link is kept: the file it names is the one replaced, its temporary file beside it.
     virtual WriteOutcome WriteReplacing(const std::string& path, const std::string& data) = 0;
 };
 

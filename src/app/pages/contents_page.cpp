@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "app/icons/painted_icons.h"
 #include "app/pages/list_items.h"
@@ -84,10 +85,43 @@ void ContentsPage::TreeView_DblClick() {
     });
 }
 
+void ContentsPage::OpenCurrent() {
+    QTreeWidgetItem* item = TreeView->currentItem();
+    if (!item) return;
+    NodeRef ref =
+        NodeRef::InFile(FromBytes(item->data(0, kFileRole)), FromBytes(item->data(0, kBytesRole)));
+    host_.RunCommand([&] {
+        GoToNode(host_.engine(), ref, true);
+        host_.ShowDoc();
+    });
+}
+
+void ContentsPage::FollowShownNode() {
+    const DocumentState& d = *host_.engine().doc;
+    if (d.ShownNode.node.empty() || TreeView->topLevelItemCount() == 0) return;
+    const QVariant node = Bytes(d.ShownNode.node);
+    QTreeWidgetItem* found = nullptr;
+    // The node's own entry (a chapter's folder rather than its "Main"), the first of them.
+    for (QTreeWidgetItemIterator it(TreeView); *it && !found; ++it) {
+        QTreeWidgetItem* item = *it;
+        if (item->data(0, kBytesRole) != node) continue;
+        QTreeWidgetItem* parent = item->parent();
+        bool mainOfFolder = parent && parent->data(0, kBytesRole) == node;
+        if (!mainOfFolder) found = item;
+    }
+    if (!found) return;
+    for (QTreeWidgetItem* p = found->parent(); p; p = p->parent()) p->setExpanded(true);
+    TreeView->setCurrentItem(found);
+    TreeView->scrollToItem(found);
+}
+
 bool ContentsPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TreeView && event->type() == QEvent::KeyRelease) {
+    if (watched == TreeView && event->type() == QEvent::KeyPress) {
         int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) TreeView_DblClick();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            OpenCurrent();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

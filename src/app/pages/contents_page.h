@@ -24,6 +24,11 @@ class ContentsPage : public QWidget {
     void Clear();
     // Opens the selected entry's node (Enter does the same).
     void TreeView_DblClick();
+    // Enter or Space: the current entry's node, whatever the entry (a chapter's folder
+    // opens the chapter, the root the Top node).
+    void OpenCurrent();
+    // Selects, reveals and scrolls to the entry of the node shown.
+    void FollowShownNode();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -570,3 +570,76 @@ TEST(Completion, AfterAManualItsNodeNames) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// Escape gives the keys back to the document: out of a menu and the menu bar at once,
+// and from the Contents, Index, Find and Library pages.
+TEST(EscapeKey, LeavesTheMenusAndThePagesForTheDocument) {
+    Reader r;
+    GoToNode(r.w->engine(), "Alpha", true);
+    r.View()->SetFocus();
+    QTest::keyClick(r.w.get(), Qt::Key_G, Qt::AltModifier);
+    QApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(r.Focus(), r.View());
+    r.Keys("n");
+    EXPECT_EQ(r.Node(), "Beta");
+    for (Qt::Key page : {Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_K}) {
+        GoToNode(r.w->engine(), "Alpha", true);
+        r.Key(page, Qt::ControlModifier);
+        ASSERT_NE(r.Tabs()->currentIndex(), 0) << page;
+        QTest::keyClicks(r.Focus(), "sort");
+        r.Key(Qt::Key_Escape);
+        EXPECT_EQ(r.Tabs()->currentIndex(), 0) << page;
+        EXPECT_EQ(r.Focus(), r.View()) << page;
+        r.Keys("n");
+        EXPECT_EQ(r.Node(), "Beta") << page;
+    }
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// The Contents page by keys: Enter or Space opens any entry's node, a chapter's folder
+// the chapter; shown again, the tree selects the node the document shows.
+TEST(ContentsKeys, EnterOrSpaceOpensAnyEntryAndTheTreeFollowsTheNode) {
+    Reader r;
+    struct Step {
+        const char* shown;    // the node shown before Ctrl+3
+        const char* current;  // the entry the tree selects then (the root: the file)
+        std::vector<Qt::Key> keys;
+        const char* to;
+    } steps[] = {
+        {"Top", "reading.info", {Qt::Key_Down, Qt::Key_Return}, "Alpha"},  // a chapter: its node
+        {"Alpha", "Alpha", {Qt::Key_Space}, "Alpha"},
+        {"Alpha Two", "Alpha Two", {Qt::Key_Down, Qt::Key_Return}, "Beta"},
+        {"Long", "Long", {Qt::Key_Up, Qt::Key_Space}, "Beta"},
+    };
+    for (const Step& s : steps) {
+        GoToNode(r.w->engine(), s.shown, true);
+        r.View()->SetFocus();
+        r.Key(Qt::Key_3, Qt::ControlModifier);
+        auto* tree = r.Widget<QTreeWidget>("TreeView");
+        ASSERT_EQ(r.Focus(), tree);
+        ASSERT_NE(tree->currentItem(), nullptr) << s.shown;
+        EXPECT_TRUE(tree->currentItem()->text(0).endsWith(s.current))
+            << s.shown << ": " << tree->currentItem()->text(0).toStdString();
+        for (Qt::Key k : s.keys) r.Key(k);
+        EXPECT_EQ(r.Node(), s.to) << s.shown;
+        EXPECT_EQ(r.Tabs()->currentIndex(), 0) << s.shown;
+        EXPECT_EQ(r.Focus(), r.View()) << s.shown;
+    }
+}
+
+}  // namespace
+}  // namespace quillet

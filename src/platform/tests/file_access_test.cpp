@@ -553,6 +553,41 @@ TEST(SettingsWriting, FailedWritesSayWhyAndKeepTheOldFile) {
     }
 }
 
+// A settings file that is a link (a dotfiles folder, say) stays one: the file it names
+// takes the text, its temporary file made beside it, where the rename is atomic.
+TEST(SettingsWriting, ALinkIsKeptAndTheFileItNamesReplaced) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "dots/deep");
+    dir.Write("dots/deep/quillet.ini", "old\r\n");
+    struct Case {
+        const char* what;
+        std::string link, linkTo, target;
+    } cases[] = {
+        {"absolute", "abs.ini", dir.path() + "dots/deep/quillet.ini",
+         dir.path() + "dots/deep/quillet.ini"},
+        {"relative to the link's folder", "rel.ini", "dots/deep/quillet.ini",
+         dir.path() + "dots/deep/quillet.ini"},
+        {"a link to a link", "chain.ini", "rel.ini", dir.path() + "dots/deep/quillet.ini"},
+        {"to a file not made yet", "new.ini", "dots/new.ini", dir.path() + "dots/new.ini"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_symlink(c.linkTo, dir.path() + c.link);
+        WriteOutcome w = Disk().WriteReplacing(dir.path() + c.link, std::string("new ") + c.what);
+        ASSERT_TRUE(w) << c.what << ": " << w.reason;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + c.link)) << c.what;
+        EXPECT_EQ(std::filesystem::read_symlink(dir.path() + c.link), c.linkTo) << c.what;
+        EXPECT_EQ(Contents(c.target), std::string("new ") + c.what) << c.what;
+    }
+    EXPECT_EQ(Names(dir.path() + "dots/deep"), std::set<std::string>{"quillet.ini"});
+    // A loop of links is refused, and left as it was.
+    std::filesystem::create_symlink("loop-b.ini", dir.path() + "loop-a.ini");
+    std::filesystem::create_symlink("loop-a.ini", dir.path() + "loop-b.ini");
+    WriteOutcome w = Disk().WriteReplacing(dir.path() + "loop-a.ini", "x");
+    EXPECT_FALSE(w);
+    EXPECT_NE(w.reason.find("Too many levels of symbolic links"), std::string::npos) << w.reason;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "loop-a.ini"));
+}
+
 TEST(SettingsWriting, WritersKilledAtAnyMomentLeaveNoTornFileAndNoLeftovers) {
     TempDir dir;
     const std::string path = dir.path() + "quillet.ini";
