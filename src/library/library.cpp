@@ -1346,7 +1346,7 @@ ResultPreview Library::Preview(const SearchHit& hit, const std::string& query, i
             st.Bind(1, hit.manual).BindBlob(2, hit.node);
             if (!st.Step() || !Decompress(st.Text(0), st.Int(1), body)) return {};
         } catch (const DbError&) {
-            impl_->searchDb.Close();
+            impl_->search.db.Close();
             return {};
         }
     }

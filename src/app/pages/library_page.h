@@ -101,7 +101,7 @@ class LibraryPage : public QWidget {
     QProgressBar* prgLibrary = nullptr;
     QLabel* lblLibraryStatus = nullptr;
     LibraryPreview* preview_ = nullptr;
-    std::string query_;  // the query of the results shown
+    std::string query_;         // the query of the results shown
     std::string pendingQuery_;  // the newest query submitted, whose answer comes next
     QTimer debounce_;
     QElapsedTimer sinceSearch_;
