@@ -79,6 +79,8 @@ const char* CommandName(Command c) {
             return "cmdPrevTab";
         case Command::Reflow:
             return "mnuReflow";
+        case Command::HideReferences:
+            return "mnuHideReferences";
         case Command::OpenPlain:
             return "mnuOpenPlain";
         case Command::Asc:

@@ -45,6 +45,7 @@ enum class Command {
     NextPage,
     PrevPage,
     Reflow,
+    HideReferences,
     OpenPlain,
     Asc,
     CharNum,

@@ -17,11 +17,13 @@ bool ReadSwitch(const IniFile& settings, const char* key, bool fallback) {
 DisplayOptions ReadDisplayOptions(const IniFile& settings) {
     DisplayOptions d;
     d.reflow = ReadSwitch(settings, "reflow", d.reflow);
+    d.hideReferences = ReadSwitch(settings, "hide_references", d.hideReferences);
     return d;
 }
 
 void StoreDisplayOptions(IniFile& settings, const DisplayOptions& options) {
     SetValue(settings, "display", "reflow", options.reflow ? "1" : "0");
+    SetValue(settings, "display", "hide_references", options.hideReferences ? "1" : "0");
 }
 
 }  // namespace quillet

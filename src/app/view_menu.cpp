@@ -23,12 +23,20 @@ void MainWindow::BuildViewMenu() {
         d.reflow = on;
         SetDisplay(d);
     });
+    QAction* references = AddAction(view, Command::HideReferences, "&Hide Reference Markup");
+    references->setCheckable(true);
+    connect(references, &QAction::triggered, this, [this](bool on) {
+        DisplayOptions d = display_;
+        d.hideReferences = on;
+        SetDisplay(d);
+    });
 }
 
 void MainWindow::SetDisplay(const DisplayOptions& options, bool store) {
     bool changed = options != display_;
     display_ = options;
     actions_[CommandIndex(Command::Reflow)]->setChecked(options.reflow);
+    actions_[CommandIndex(Command::HideReferences)]->setChecked(options.hideReferences);
     if (store) StoreDisplayOptions(settings_, options);
     if (!changed) return;
     for (auto& t : tabs_) {

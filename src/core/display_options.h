@@ -8,7 +8,11 @@ namespace quillet {
 struct DisplayOptions {
     // Paragraphs flow to the view's width; every other line keeps its breaks.
     bool reflow = false;
-    bool operator==(const DisplayOptions& o) const { return reflow == o.reflow; }
+    // Cross-references read "see Block size" for "*note Block size::".
+    bool hideReferences = false;
+    bool operator==(const DisplayOptions& o) const {
+        return reflow == o.reflow && hideReferences == o.hideReferences;
+    }
     bool operator!=(const DisplayOptions& o) const { return !(*this == o); }
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/markup_cookies.h"
+#include "core/reference_markup.h"
 #include "core/reflow.h"
 #include "core/shown_links.h"
 #include "lib/characters.h"
@@ -131,13 +132,14 @@ ShownText PresentNode(const std::string& bytes, const std::string& coding,
         shown.paragraphs = FindParagraphs(bytes, DecodesAsUtf8(bytes, coding));
         FlowParagraphs(shown.characters, 0, shown.paragraphs);
     }
-    BreakLongLines(shown.characters);
     shown.links = std::move(links);
     std::vector<LinkMark> more = FootnoteLinks(bytes);
     std::vector<LinkMark> addresses = AddressLinks(bytes);
     more.insert(more.end(), std::make_move_iterator(addresses.begin()),
                 std::make_move_iterator(addresses.end()));
     MergeLinks(shown.links, std::move(more), shown.hidden);
+    if (options.hideReferences) HideReferenceMarkup(bytes, shown);
+    BreakLongLines(shown.characters);
     return shown;
 }
 

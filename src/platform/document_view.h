@@ -43,7 +43,8 @@ struct ByteRange {
 // A picture in a node's text, standing for the bytes [offset, offset + length): the
 // image file to draw at the first of them when it can be read, else the characters
 // already placed in [offset, offset + fallback) (its text picture or its description);
-// the bytes after those are hidden.
+// the bytes after those are hidden. One with no file is a word the display puts in the
+// place of markup (the "see" of a reference shown without its "*note").
 struct ShownImage {
     int32_t offset = 0;
     int32_t length = 0;

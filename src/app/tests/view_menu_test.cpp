@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The View menu's choices in the real window: paragraphs that flow to the view's width,
 // kept across starts, with the node's bytes and links unchanged.
+#include <QClipboard>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -117,7 +118,37 @@ TEST(ViewMenu, ReflowIsKeptAcrossStartsAndKeepsThePlaceShown) {
     EXPECT_EQ(GetValue(g.w->Settings(), "display", "reflow"), "0");
 }
 
-// A reflowed node at 600 and 1400 pixels wide, when QUILLET_SCREENSHOTS names a folder.
+TEST(ViewMenu, HiddenReferenceMarkupReadsSeeAndIsKept) {
+    ViewWindow f;
+    f.Go("(flow.info)Prose");
+    QAction* hide = f.w->Action(Command::HideReferences);
+    ASSERT_NE(hide, nullptr);
+    EXPECT_FALSE(hide->isChecked());
+    int star = f.OffsetOf("*Note Prose::");
+    hide->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(GetValue(f.w->Settings(), "display", "hide_references"), "1");
+    RichTextView* v = f.View();
+    // Copied as read, the caret passing over what is hidden.
+    v->SetSelStart(star);
+    v->SetSelLength(f.OffsetOf(", for") + 5 - star);
+    f.w->Action(Command::Copy)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "See Prose, for");
+    v->setFocus();
+    v->SetSelStart(star + 3);  // after "See"
+    QTest::keyClick(v, Qt::Key_Right);
+    EXPECT_EQ(v->SelStart(), star + 5);  // past the hidden "te", before the blank
+    // The label is still the link it was.
+    const LinkMark* link = v->LinkAt(f.OffsetOf("Prose::") + 1);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->kind, LinkKind::Note);
+    ViewWindow g("[display]\nhide_references=1\n");
+    EXPECT_TRUE(g.w->Action(Command::HideReferences)->isChecked());
+    EXPECT_FALSE(g.w->Action(Command::Reflow)->isChecked());
+}
+
+// A reflowed node at 600 and 1400 pixels wide, then with its references' markup hidden, when
+// QUILLET_SCREENSHOTS names a folder.
 TEST(Screenshots, ReflowedNode) {
     const char* dir = getenv("QUILLET_SCREENSHOTS");
     if (!dir) GTEST_SKIP() << "set QUILLET_SCREENSHOTS to a folder to get pictures";
@@ -133,6 +164,11 @@ TEST(Screenshots, ReflowedNode) {
         f.View()->Flush();
         QApplication::processEvents();
         f.w->grab().save(QString("%1/reflow-du-%2.png").arg(dir).arg(width));
+        DisplayOptions both = f.w->Display();
+        both.hideReferences = true;
+        f.w->SetDisplay(both);
+        QApplication::processEvents();
+        f.w->grab().save(QString("%1/reflow-see-du-%2.png").arg(dir).arg(width));
     }
 }
 
