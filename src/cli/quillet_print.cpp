@@ -20,6 +20,7 @@
 #include "lib/string_helpers.h"
 #include "library/indexed_entry.h"
 #include "library/library.h"
+#include "man/man_source.h"
 #include "man_print.h"
 #include "nav/name_lookup.h"
 #include "platform/file_access.h"
@@ -204,6 +205,9 @@ int Run(int argc, char** argv) {
     HeadlessEngine& run = *new HeadlessEngine(Disk());
     run.view.keepCharacters = !args.empty() && args[0] == "--shown";
     Engine& e = run.e;
+    // A name that only a man page knows leads to the page.
+    static ManSource manPages;
+    e.sources.push_back(&manPages);
     RecordingDialogs& dialogs = run.dialogs;
     dialogs.sink = [](const std::string& m) {
         std::fwrite(m.data(), 1, m.size(), stderr);

@@ -41,6 +41,17 @@ class DocumentSource {
     // for the reader when it cannot be had.
     virtual bool Read(const std::string& name, int columns, SourcedDocument& out,
                       std::string& message) = 0;
+    // The references to this source's documents that a node of another kind makes
+    // ("grep(1)" in an Info node), as links, in text order.
+    virtual std::vector<LinkMark> ReferencesIn(const std::string& text) const {
+        (void)text;
+        return {};
+    }
 };
+
+// `links` with the references every source finds in `text` added where they meet no link
+// already there, all in text order.
+void AddSourceReferences(const std::vector<DocumentSource*>& sources, const std::string& text,
+                         std::vector<LinkMark>& links);
 
 }  // namespace quillet

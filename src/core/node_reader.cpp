@@ -7,6 +7,7 @@
 #include "core/info_scan.h"
 #include "core/link_targets.h"
 #include "core/presentation.h"
+#include "core/sourced_jump.h"
 #include "platform/dialogs.h"
 
 namespace quillet {
@@ -71,6 +72,8 @@ void ShowNodeAgain(Engine& e) {
     ShownText shown =
         PresentNode(d.NodeText, d.Coding, MarkLinks(d.NodeText), d.CurDir,
                     e.view.ShowsCharacters() && !e.view.DecodesParts(d.NodeText.size()), e.display);
+    // References to documents of other kinds ("grep(1)") are links too.
+    if (!e.sources.empty()) AddSourceReferences(e.sources, d.NodeText, shown.links);
     d.NodeLinks = shown.links;
     e.view.ShowNodeText(d.NodeText, std::move(shown));
 }

@@ -18,6 +18,26 @@ DocumentSource* SourceFor(const Engine& e, const std::string& name) {
     return nullptr;
 }
 
+void AddSourceReferences(const std::vector<DocumentSource*>& sources, const std::string& text,
+                         std::vector<LinkMark>& links) {
+    bool added = false;
+    for (const DocumentSource* s : sources) {
+        if (!s) continue;
+        for (LinkMark& m : s->ReferencesIn(text)) {
+            const bool meets = std::any_of(links.begin(), links.end(), [&](const LinkMark& l) {
+                return m.offset < l.offset + l.length && l.offset < m.offset + m.length;
+            });
+            if (meets) continue;
+            links.push_back(std::move(m));
+            added = true;
+        }
+    }
+    if (added) {
+        std::stable_sort(links.begin(), links.end(),
+                         [](const LinkMark& a, const LinkMark& b) { return a.offset < b.offset; });
+    }
+}
+
 void LeaveSourced(DocumentState& d) {
     d.Sourced = false;
     d.Parts.clear();

@@ -84,7 +84,8 @@ std::string LocateManPage(const ManRef& ref, std::string& message) {
         message = NotFound(ref);
         return "";
     }
-    std::vector<std::string> argv = {"man", "-w"};
+    // The name as written: man would also take "Gamma" for gamma(3).
+    std::vector<std::string> argv = {"man", "-w", "-I"};
     for (std::string& a : PageArguments(ref)) argv.push_back(std::move(a));
     ProcessLimits limits;
     limits.timeoutMs = 5000;

@@ -29,8 +29,8 @@ struct ManFormatResult {
 ManFormatResult FormatManPage(const ManFormatRequest& request,
                               const std::atomic<bool>* cancel = nullptr);
 
-// The file the man tools would format for `ref`, or "" (with `message` set) when there is
-// none.
+// The file the man tools would format for `ref`, its name matched as written (case
+// counts), or "" (with `message` set) when there is none.
 std::string LocateManPage(const ManRef& ref, std::string& message);
 
 }  // namespace quillet

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <optional>
 
+#include "man/installed_pages.h"
 #include "man/man_formatter.h"
 #include "man/man_page.h"
 
@@ -29,6 +30,26 @@ std::string HeaderSection(const std::string& text) {
 }
 
 }  // namespace
+
+std::vector<LinkMark> ManSource::ReferencesIn(const std::string& text) const {
+    std::vector<LinkMark> out;
+    // Most nodes name no page: the page list is read only for one that may.
+    if (text.find(")") == std::string::npos) return out;
+    std::vector<ManLink> refs = FindPageReferences(text);
+    if (refs.empty()) return out;
+    const InstalledPages& pages = pages_ ? *pages_ : InstalledPages::OfManPath();
+    for (const ManLink& l : refs) {
+        std::optional<ManRef> ref = ParseManAddress(l.target);
+        if (!ref || !pages.Has(ref->name, ref->section)) continue;
+        LinkMark mark;
+        mark.offset = l.offset;
+        mark.length = l.length;
+        mark.kind = LinkKind::Note;
+        mark.target = l.target;
+        out.push_back(std::move(mark));
+    }
+    return out;
+}
 
 bool ManSource::Claims(const std::string& name) const { return RefOf(name).has_value(); }
 

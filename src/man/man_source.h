@@ -7,11 +7,20 @@
 
 namespace quillet {
 
+class InstalledPages;
+
 class ManSource : public DocumentSource {
   public:
+    // `pages`: the pages references may lead to; those of the user's man path when null.
+    explicit ManSource(const InstalledPages* pages = nullptr) : pages_(pages) {}
     bool Claims(const std::string& name) const override;
     bool Read(const std::string& name, int columns, SourcedDocument& out,
               std::string& message) override;
+    // "NAME(SECTION)" where such a page is installed.
+    std::vector<LinkMark> ReferencesIn(const std::string& text) const override;
+
+  private:
+    const InstalledPages* pages_;
 };
 
 }  // namespace quillet

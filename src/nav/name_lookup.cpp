@@ -8,6 +8,8 @@
 #include "core/link_targets.h"
 #include "core/merged_dir.h"
 #include "core/node_jump.h"
+#include "man/man_formatter.h"
+#include "man/man_ref.h"
 #include "nav/link_following.h"
 #include "platform/document_view.h"
 
@@ -79,9 +81,17 @@ std::optional<NamedPlace> ManualStep(Engine& e, const std::string& name) {
 
 }  // namespace
 
+std::optional<NamedPlace> ManPageStep(Engine&, const std::string& name) {
+    if (!IsManName(name) || name.find_first_of(" \t") != std::string::npos) return std::nullopt;
+    std::string message;
+    if (LocateManPage(ManRef{name, "", ""}, message).empty()) return std::nullopt;
+    return NamedPlace{ManAddress(ManRef{name, "", ""}), 0};
+}
+
 NameLookup::NameLookup() {
     steps_.push_back({"manual", ManualStep});
     steps_.push_back({"directory", DirectoryEntry});
+    steps_.push_back({"man page", ManPageStep});
 }
 
 void NameLookup::Insert(const std::string& after, NamedStep step) {

@@ -29,7 +29,7 @@ class NameLookup {
         Step find;
     };
 
-    // The manual and the Directory steps, in that order.
+    // The manual, the Directory and the man page steps, in that order.
     NameLookup();
     // A step after the one named (at the end when there is none such): a man page would
     // follow the Directory.
@@ -47,6 +47,10 @@ class NameLookup {
 // The Directory's entry of that name: equal without regard to case, else the first entry
 // that begins with it.
 std::optional<NamedPlace> DirectoryEntry(Engine& e, const std::string& name);
+
+// A man page of that name, the first section that has one as man orders them: its man:
+// address.
+std::optional<NamedPlace> ManPageStep(Engine& e, const std::string& name);
 
 // An item on the command line after a manual, in the node shown, without regard to case:
 // an entry of its menu by that name, else an index entry by that name, else the first menu

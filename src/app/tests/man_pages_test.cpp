@@ -22,7 +22,7 @@ bool IsFile(const std::string& p) { return std::filesystem::is_regular_file(p); 
 TEST(ManPages, OpenedShownAndFollowed) {
     if (!HaveMan()) GTEST_SKIP() << "man is not installed";
     AppFixture f;
-    const std::string page = testing::DataDir() + "man/quillet-test.1";
+    const std::string page = testing::DataDir() + "man/man1/quillet-test.1";
     for (const std::string& arg : {page, "man:" + page}) {
         StartRequest r = ParseArguments({arg}, IsFile);
         ASSERT_EQ(r.kind, StartRequest::Kind::Page) << arg;

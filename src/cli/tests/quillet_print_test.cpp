@@ -240,7 +240,7 @@ namespace {
 
 TEST(QuilletPrint, ManPagesFormattedAtAWidth) {
     if (!std::filesystem::exists("/usr/bin/man")) GTEST_SKIP() << "man is not installed";
-    const std::string page = DataDir() + "man/quillet-test.1";
+    const std::string page = DataDir() + "man/man1/quillet-test.1";
     Result r = RunPrint("--shown --width 60 " + page);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, 15), "QUILLET-TEST(1)");

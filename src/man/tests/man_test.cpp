@@ -101,7 +101,7 @@ TEST(ManLinks, PagesAndInfoReferences) {
 TEST(ManFormatter, FormatsAPageWithItsSectionsAndLinks) {
     if (!HaveMan()) GTEST_SKIP() << "man is not installed";
     ManFormatRequest request;
-    request.ref.path = kData + "quillet-test.1";
+    request.ref.path = kData + "man1/quillet-test.1";
     request.width = 80;
     ManFormatResult r = FormatManPage(request);
     ASSERT_TRUE(r.ok) << r.message;
@@ -159,6 +159,7 @@ TEST(ManFormatter, FailuresAreToldAndBounded) {
 }  // namespace quillet
 
 #include "core/node_jump.h"
+#include "man/installed_pages.h"
 #include "man/man_source.h"
 #include "nav/history.h"
 #include "support/test_engine.h"
@@ -177,7 +178,7 @@ TEST(ManSource, PagesAreDocumentsOfTheNodeJump) {
     ASSERT_TRUE(GoToNode(e, "(sample.info)Top", true));
     const std::string info = t.doc().NodeText;
 
-    const std::string page = "man:" + kData + "quillet-test.1";
+    const std::string page = "man:" + kData + "man1/quillet-test.1";
     ASSERT_TRUE(GoToNode(e, page, true))
         << (t.dialogs.messages.empty() ? "" : t.dialogs.messages[0]);
     EXPECT_TRUE(t.doc().Sourced);
@@ -208,6 +209,30 @@ TEST(ManSource, PagesAreDocumentsOfTheNodeJump) {
     GoForward(e);
     EXPECT_TRUE(t.doc().Sourced);
     EXPECT_EQ(t.view.Text().substr(0, 15), "QUILLET-TEST(1)");
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// An Info node that names an installed page links to it; one that names no installed page,
+// or a function call, does not.
+TEST(ManSource, InfoNodesLinkToInstalledPages) {
+    const InstalledPages pages({kData});
+    EXPECT_TRUE(pages.Has("quillet-test", "1"));
+    EXPECT_FALSE(pages.Has("quillet-test", "3"));
+    ManSource man(&pages);
+    const std::string text =
+        "See quillet-test(1) and *note Other::, not zeros(2) nor quillet-test(3).\n";
+    std::vector<LinkMark> links = {LinkMark{24, 14, LinkKind::Note, "Other", -1}};
+    AddSourceReferences({&man}, text, links);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].offset, 4);
+    EXPECT_EQ(links[0].length, 15);
+    EXPECT_EQ(*links[0].target, "man:quillet-test(1)");
+    EXPECT_EQ(*links[1].target, "Other");
 }
 
 }  // namespace

@@ -70,7 +70,27 @@ TEST(NameLookup, AManualThenTheDirectoryThenTheStepsAdded) {
     EXPECT_EQ(lookup.Find(t.e, "deep")->target, "(reading)Beta");
     std::vector<std::string> order;
     for (const auto& s : lookup.Steps()) order.push_back(s.name);
-    EXPECT_EQ(order, (std::vector<std::string>{"manual", "directory", "man", "last"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"manual", "directory", "man", "man page", "last"}));
+}
+
+// A name only a man page has leads to the page (after the manual and the Directory).
+TEST(NameLookup, AManPageAfterTheDirectory) {
+    if (!std::filesystem::exists("/usr/bin/man")) GTEST_SKIP() << "man is not installed";
+    Folder f;
+    TestEngine t;
+    t.e.infoPath = {f.dir.path()};
+    const char* before = getenv("MANPATH");
+    const std::string kept = before ? before : "";
+    setenv("MANPATH", (DataDir() + "man").c_str(), 1);
+    NameLookup lookup;
+    EXPECT_EQ(lookup.Find(t.e, "quillet-test")->target, "man:quillet-test");
+    EXPECT_FALSE(lookup.Find(t.e, "no-such-page-quillet"));
+    EXPECT_FALSE(lookup.Find(t.e, "-w"));
+    if (before) {
+        setenv("MANPATH", kept.c_str(), 1);
+    } else {
+        unsetenv("MANPATH");
+    }
 }
 
 TEST(NameLookup, ItemsGoThroughMenusThenNodeNamesThenTheIndex) {
