@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,23 @@
 #include "app/main_window.h"
 #include "app/pages/library_page.h"
 #include "core/info_path.h"
+
+namespace {
+// Whether Qt's platform has a display to open: X11 and Wayland need theirs named, the
+// others (offscreen, ...) need none.
+bool DisplayGiven() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    std::string p = platform ? platform : "";
+    if (p.rfind("xcb", 0) == 0) return set("DISPLAY");
+    if (p.rfind("wayland", 0) == 0) return set("WAYLAND_DISPLAY");
+    if (!p.empty()) return true;
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,6 +41,12 @@ int main(int argc, char** argv) {
     if (request.kind == quillet::StartRequest::Kind::Version) {
         std::fputs(quillet::VersionText().c_str(), stdout);
         return 0;
+    }
+    // Without a display Qt would abort: a bad argument is told on standard error instead.
+    if (request.kind == quillet::StartRequest::Kind::Bad && !DisplayGiven()) {
+        std::fprintf(stderr, "quillet: Cannot open \"%s\".\n\n%s", request.bad.c_str(),
+                     quillet::kUsage);
+        return 2;
     }
     quillet::MainWindow::ReadAheadFor(request);
     QApplication app(argc, argv);
