@@ -68,7 +68,11 @@ struct Program {
 };
 
 StartRequest Manual(const std::string& name, const std::string& node = std::string()) {
-    return StartRequest{StartRequest::Kind::Manual, "", name, node, ""};
+    StartRequest r;
+    r.kind = StartRequest::Kind::Manual;
+    r.manual = name;
+    r.node = node;
+    return r;
 }
 
 TEST(Session, TabsPlacesAndHistoriesComeBackAsTheyWere) {
