@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "library/sqlite_db.h"
 #include "library/synonyms.h"
 #include "library/tokenizer.h"
 
@@ -305,12 +306,7 @@ void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
 }  // namespace
 
 void RegisterRanking(sqlite3* db) {
-    fts5_api* api = nullptr;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr) != SQLITE_OK) return;
-    sqlite3_bind_pointer(st, 1, &api, "fts5_api_ptr", nullptr);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
+    fts5_api* api = Fts5Api(db);
     if (api) api->xCreateFunction(api, "quillet_rank", nullptr, RankFunction, nullptr);
 }
 

@@ -5,6 +5,16 @@
 
 namespace quillet {
 
+fts5_api* Fts5Api(sqlite3* db) {
+    fts5_api* api = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr) != SQLITE_OK) return nullptr;
+    sqlite3_bind_pointer(st, 1, &api, "fts5_api_ptr", nullptr);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    return api;
+}
+
 void ThrowDb(sqlite3* db, int rc) {
     std::string what = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     throw DbError(rc & 0xFF, what);

@@ -11,6 +11,10 @@
 
 namespace quillet {
 
+// FTS5's extension interface on a connection, for registering tokenizers and ranking
+// functions; null when the library has no FTS5.
+fts5_api* Fts5Api(sqlite3* db);
+
 // Any SQLite failure; `code` is SQLite's primary result code.
 struct DbError : std::runtime_error {
     DbError(int c, const std::string& what) : std::runtime_error(what), code(c) {}

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "library/sqlite_db.h"
+
 namespace quillet {
 
 namespace {
@@ -250,12 +252,7 @@ int Tokenize(Fts5Tokenizer* p, void* ctx, int flags, const char* text, int n,
 }  // namespace
 
 void RegisterTokenizer(sqlite3* db) {
-    fts5_api* api = nullptr;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr) != SQLITE_OK) return;
-    sqlite3_bind_pointer(st, 1, &api, "fts5_api_ptr", nullptr);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
+    fts5_api* api = Fts5Api(db);
     if (!api) return;
     auto w = std::make_unique<Wrapped>();
     if (api->xFindTokenizer(api, "unicode61", &w->user, &w->base) != SQLITE_OK) return;

@@ -24,15 +24,8 @@ std::vector<std::string> Split(const std::string& s) {
 }
 
 // "ls.1.gz" -> ls, 1.
-bool PageOfFile(std::string base, std::string& name, std::string& section) {
-    for (const char* z : {".gz", ".xz", ".bz2", ".zst", ".Z"}) {
-        const std::string suffix(z);
-        if (base.size() > suffix.size() &&
-            base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            base.resize(base.size() - suffix.size());
-            break;
-        }
-    }
+bool PageOfFile(const char* file, std::string& name, std::string& section) {
+    const std::string base(WithoutCompression(file));
     const size_t dot = base.rfind('.');
     if (dot == std::string::npos || dot == 0) return false;
     section = base.substr(dot + 1);

@@ -86,15 +86,18 @@ std::optional<ManRef> ParseManAddress(std::string_view address) {
     return ref;
 }
 
-bool LooksLikeManFile(std::string_view path) {
-    std::string_view base =
-        path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+std::string_view WithoutCompression(std::string_view name) {
     for (std::string_view z : {".gz", ".xz", ".bz2", ".zst", ".Z"}) {
-        if (base.size() > z.size() && base.substr(base.size() - z.size()) == z) {
-            base.remove_suffix(z.size());
-            break;
-        }
+        if (name.size() > z.size() && name.substr(name.size() - z.size()) == z)
+            return name.substr(0, name.size() - z.size());
     }
+    return name;
+}
+
+bool LooksLikeManFile(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    const std::string_view base =
+        WithoutCompression(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
     const size_t dot = base.rfind('.');
     return dot != std::string_view::npos && dot > 0 && IsManSection(base.substr(dot + 1));
 }

@@ -32,6 +32,9 @@ std::optional<ManRef> ParseManReference(std::string_view text);
 // or not); nothing when `address` is not one or names no page.
 std::optional<ManRef> ParseManAddress(std::string_view address);
 
+// A page file's name without its compression suffix (".gz", ".xz", ".bz2", ".zst", ".Z").
+std::string_view WithoutCompression(std::string_view name);
+
 // Whether a file name reads as a page file: "ls.1", "ls.1.gz", "printf.3p.xz" ...
 bool LooksLikeManFile(std::string_view path);
 

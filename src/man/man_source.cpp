@@ -72,13 +72,8 @@ bool ManSource::Read(const std::string& name, int columns, SourcedDocument& out,
     if (titled.section.empty()) titled.section = HeaderSection(formatted.page.text);
     if (!titled.path.empty()) {
         // A page file is named as its page: /x/ls.1.gz is "ls(1)".
-        std::string base = titled.path.substr(titled.path.rfind('/') + 1);
-        for (const char* z : {".gz", ".xz", ".bz2", ".zst", ".Z"}) {
-            const std::string suffix(z);
-            if (base.size() > suffix.size() &&
-                base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0)
-                base.resize(base.size() - suffix.size());
-        }
+        const std::string base(
+            WithoutCompression(std::string_view(titled.path).substr(titled.path.rfind('/') + 1)));
         const size_t dot = base.rfind('.');
         titled =
             ManRef{base.substr(0, dot), dot == std::string::npos ? "" : base.substr(dot + 1), ""};
