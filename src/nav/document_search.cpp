@@ -125,12 +125,12 @@ std::vector<TextMatch> MatchesIn(const TextMatcher& m, std::string_view text, si
     return out;
 }
 
-SearchHit SearchForward(Engine& e, const TextMatcher& m, int32_t from) {
+DocumentHit SearchForward(Engine& e, const TextMatcher& m, int32_t from) {
     DocumentState& d = *e.doc;
     const Searched shown(d.NodeText);
     size_t start = std::min(static_cast<size_t>(std::max(0, from)), shown.text.size());
     const int at = ShownSlot(d);
-    if (auto t = FirstShown(m, shown.text, start, shown.markup)) return SearchHit{true, at, *t};
+    if (auto t = FirstShown(m, shown.text, start, shown.markup)) return DocumentHit{true, at, *t};
     auto inNode = [&](int slot) -> std::optional<TextMatch> {
         std::optional<std::string> text = NodeTextOf(e, slot);
         if (!text) return std::nullopt;
@@ -139,24 +139,24 @@ SearchHit SearchForward(Engine& e, const TextMatcher& m, int32_t from) {
     };
     if (at >= 0) {
         for (int i = at + 1; i <= d.LastNode; ++i) {
-            if (auto t = inNode(i)) return SearchHit{true, i, *t};
+            if (auto t = inNode(i)) return DocumentHit{true, i, *t};
         }
         for (int i = 0; i < at; ++i) {
-            if (auto t = inNode(i)) return SearchHit{true, i, *t, true};
+            if (auto t = inNode(i)) return DocumentHit{true, i, *t, true};
         }
     }
     // Round to the node shown again, before the place the search began.
     if (auto t = FirstShown(m, shown.text, 0, shown.markup); t && t->offset < from)
-        return SearchHit{true, at, *t, true};
-    return SearchHit{};
+        return DocumentHit{true, at, *t, true};
+    return DocumentHit{};
 }
 
-SearchHit SearchBackward(Engine& e, const TextMatcher& m, int32_t before) {
+DocumentHit SearchBackward(Engine& e, const TextMatcher& m, int32_t before) {
     DocumentState& d = *e.doc;
     const Searched shown(d.NodeText);
     size_t end = static_cast<size_t>(std::max(0, before));
     const int at = ShownSlot(d);
-    if (auto t = LastShown(m, shown.text, end, shown.markup)) return SearchHit{true, at, *t};
+    if (auto t = LastShown(m, shown.text, end, shown.markup)) return DocumentHit{true, at, *t};
     auto inNode = [&](int slot) -> std::optional<TextMatch> {
         std::optional<std::string> text = NodeTextOf(e, slot);
         if (!text) return std::nullopt;
@@ -165,16 +165,16 @@ SearchHit SearchBackward(Engine& e, const TextMatcher& m, int32_t before) {
     };
     if (at >= 0) {
         for (int i = at - 1; i >= 0; --i) {
-            if (auto t = inNode(i)) return SearchHit{true, i, *t};
+            if (auto t = inNode(i)) return DocumentHit{true, i, *t};
         }
         for (int i = d.LastNode; i > at; --i) {
-            if (auto t = inNode(i)) return SearchHit{true, i, *t, true};
+            if (auto t = inNode(i)) return DocumentHit{true, i, *t, true};
         }
     }
     if (auto t = LastShown(m, shown.text, shown.text.size() + 1, shown.markup);
         t && static_cast<size_t>(t->offset) >= end)
-        return SearchHit{true, at, *t, true};
-    return SearchHit{};
+        return DocumentHit{true, at, *t, true};
+    return DocumentHit{};
 }
 
 }  // namespace quillet

@@ -77,7 +77,7 @@ class PatternMatcher : public TextMatcher {
 std::vector<TextMatch> MatchesIn(const TextMatcher& m, std::string_view text, size_t limit);
 
 // Where a search over the document ended.
-struct SearchHit {
+struct DocumentHit {
     bool found = false;
     // The node: its slot in the node table, or -1 for the node shown when it has none
     // (a man page, a plain text), which is then the only one searched.
@@ -90,9 +90,9 @@ struct SearchHit {
 
 // The first match at or after byte `from` of the node shown, else in the nodes after it,
 // else from the document's first node on (the node shown included, before `from`).
-SearchHit SearchForward(Engine& e, const TextMatcher& m, int32_t from);
+DocumentHit SearchForward(Engine& e, const TextMatcher& m, int32_t from);
 // The last match starting before byte `before` of the node shown, else the last of the
 // nodes before it, else from the document's last node back (the node shown included).
-SearchHit SearchBackward(Engine& e, const TextMatcher& m, int32_t before);
+DocumentHit SearchBackward(Engine& e, const TextMatcher& m, int32_t before);
 
 }  // namespace quillet

@@ -34,7 +34,7 @@ struct Manual : TestEngine {
     }
     // Where a hit lands, as "Node:matched text" ("" when nothing was found), with "+"
     // after it when the search went round the document's end.
-    std::string Landed(const SearchHit& h) {
+    std::string Landed(const DocumentHit& h) {
         if (!h.found) return "";
         std::string text = h.slot == ShownSlot(doc()) ? doc().NodeText : *NodeTextOf(e, h.slot);
         return doc().NodeNames(h.slot) + ":" +
@@ -85,7 +85,7 @@ TEST(DocumentSearch, ForwardThroughTheFollowingNodesAndRoundFromTheFirst) {
     // The match at the node's end is the node's last bytes.
     Manual m;
     m.At("Top");
-    SearchHit end = SearchForward(m.e, PatternMatcher({"omega[[:space:]]*"}), 0);
+    DocumentHit end = SearchForward(m.e, PatternMatcher({"omega[[:space:]]*"}), 0);
     ASSERT_TRUE(end.found);
     EXPECT_EQ(static_cast<size_t>(end.match.offset + end.match.length),
               NodeTextOf(m.e, end.slot)->size());
