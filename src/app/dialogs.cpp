@@ -243,8 +243,12 @@ QString KeysText() {
         "  g                 jump to a node by name (Tab completes)\n"
         "  m  f              a menu entry / cross-reference of this node by name\n"
         "  i  ,              look a text up in the indices / next match\n"
-        "  s                 search the document from the caret on\n"
-        "  /                 search the library of installed manuals\n"
+        "  /  s              search the manual from the caret on (a regular expression)\n"
+        "  S                 the same, letter case counting\n"
+        "  }  {              next / previous match of the last search (also F3, Shift+F3)\n"
+        "  R                 regular expressions or literal texts in searches\n"
+        "  Ctrl+S  Ctrl+R    search forward / backward as you type: Ctrl+S / Ctrl+R again\n"
+        "                    the next match, Backspace back, Enter stays, Escape returns\n"
         "  q                 quit\n"
         "  ?  F1             this page\n"
         "\n"
@@ -252,9 +256,11 @@ QString KeysText() {
         "\n"
         "  Alt+F, Alt+E, Alt+G, Alt+H   the menus\n"
         "  Ctrl+1 ... Ctrl+5            the Document, Details, Contents, Index, Find pages\n"
-        "  Ctrl+6, Ctrl+K, /            search the library of installed manuals\n"
+        "  Ctrl+6, Ctrl+K               search the library of installed manuals\n"
         "  Ctrl+PageDown, Ctrl+PageUp   next / previous page\n"
         "  Ctrl+O  open    Ctrl+F  find in node    Ctrl+C  copy    Ctrl+A  select all\n"
+        "  F3  Shift+F3    next / previous match of the last search (also of Find in node\n"
+        "                  and of the Library query whose result was opened)\n"
         "  Ctrl+Q  quit\n");
 }
 

@@ -13,6 +13,7 @@
 #include "app/incremental_search.h"
 #include "app/search_commands.h"
 #include "app_fixture.h"
+#include "core/node_jump.h"
 
 namespace quillet {
 namespace {
@@ -305,6 +306,24 @@ TEST(IncrementalSearch, AnotherKeyEndsItAndDoesItsWork) {
     // on the way): nothing is left to end.
     ASSERT_TRUE(s.w->Searches().Isearch().Active());
     s.w.reset();
+}
+
+// C-s while typing, on coreutils where it is installed (else the fixture).
+TEST(Screenshots, IncrementalSearch) {
+    const char* dir = getenv("QUILLET_SCREENSHOTS");
+    if (!dir) GTEST_SKIP() << "set QUILLET_SCREENSHOTS to a folder to get a picture";
+    Searcher s;
+    s.w->resize(1000, 640);
+    s.doc().CurDir = "/usr/share/info/";
+    GoToNode(s.w->engine(), "(coreutils)du invocation", true);
+    QApplication::processEvents();
+    s.Activate();
+    s.View()->setFocus();
+    s.Key(Qt::Key_S, Qt::ControlModifier);
+    s.Keys("file");
+    s.View()->Flush();
+    QApplication::processEvents();
+    s.w->grab().save(QString(dir) + "/isearch.png");
 }
 
 }  // namespace
