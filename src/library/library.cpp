@@ -2,6 +2,7 @@
 #include "library/library.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zstd.h>
 
@@ -43,6 +44,8 @@ constexpr uint64_t kLongestStoredText = 1ull << 30;
 // stays open.
 constexpr size_t kBatchBytes = 4u << 20;
 constexpr std::chrono::milliseconds kBatchTime(300);
+// Space made on the index's disk after a failed update that lets it be tried again.
+constexpr uint64_t kSpaceMade = 4 << 20;
 
 const char* const kSchema = R"sql(
 CREATE TABLE manuals(
@@ -116,6 +119,14 @@ std::string FileSignature(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) return path + " -\n";
     return path + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
            std::to_string(st.st_mtim.tv_nsec) + "\n";
+}
+
+// Bytes free to this user on the file system holding the file `path` (0 when unknown).
+uint64_t FreeSpace(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    struct statvfs v {};
+    if (::statvfs(folder.empty() ? "." : folder.c_str(), &v) != 0) return 0;
+    return static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
 }
 
 std::string ManualSignature(const InstalledManual& m) {
@@ -1001,6 +1012,47 @@ void Library::StartUpdate(ProgressFn progress, std::function<void(const UpdateRe
 
 UpdateReport Library::Update(const ProgressFn& progress) {
     std::lock_guard<std::mutex> lock(updateMutex_);
+    UpdateReport report = UpdateNow(progress);
+    // Run again in the same surroundings, a failed update would fail again: it waits for
+    // a change (space is made by removing files, which changes the index's folder or files).
+    std::string amid = !report.error.empty() && report.access == IndexAccess::Writable
+                           ? Surroundings()
+                           : std::string();
+    std::lock_guard<std::mutex> held(heldMutex_);
+    failedAmid_ = std::move(amid);
+    freeWhenFailed_ = FreeSpace(dbPath_);
+    return report;
+}
+
+std::string Library::Surroundings() const {
+    std::string s;
+    std::error_code ec;
+    for (const std::string& folder : folders_) {
+        s += FileSignature(folder);
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            s += FileSignature(it->path().string());
+        }
+    }
+    // The index by its identity alone: searching makes and removes its log files, and a
+    // last connection's close may copy the log into it.
+    struct stat st {};
+    if (::stat(dbPath_.c_str(), &st) == 0)
+        s += std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "\n";
+    return s;
+}
+
+bool Library::HeldBack() {
+    std::lock_guard<std::mutex> held(heldMutex_);
+    if (failedAmid_.empty()) return false;
+    // Space made on the index's disk is as much a change as a file's.
+    if (Surroundings() == failedAmid_ && FreeSpace(dbPath_) < freeWhenFailed_ + kSpaceMade)
+        return true;
+    failedAmid_.clear();
+    return false;
+}
+
+UpdateReport Library::UpdateNow(const ProgressFn& progress) {
     UpdateReport report;
     bool rebuiltFirst = false;
     {
@@ -1230,7 +1282,7 @@ LibraryCounts Library::Counts() {
 }
 
 bool Library::Stale() {
-    if (access_ == IndexAccess::Refused) return false;
+    if (access_ == IndexAccess::Refused || HeldBack()) return false;
     if (damaged_) return true;
     {
         std::lock_guard<std::mutex> lock(impl_->damageMutex);

@@ -112,7 +112,9 @@ class Library {
     ResultPreview Preview(const SearchHit& hit, const std::string& query, int before = 3,
                           int after = 14);
 
-    // True when some manual of the Info path differs from the index (reads no manual).
+    // True when some manual of the Info path differs from the index (reads no manual)
+    // and an update may change that: after an update that failed (a full disk, say),
+    // false until a manual's file, a folder of the Info path or the index file changes.
     bool Stale();
     // What is indexed so far (zeros when the file cannot be read).
     LibraryCounts Counts();
@@ -124,6 +126,12 @@ class Library {
     struct Impl;
 
   private:
+    UpdateReport UpdateNow(const ProgressFn& progress);
+    // What a failed update is retried after a change of: the folders and the files in
+    // them by size and modification time, and which file the index is.
+    std::string Surroundings() const;
+    bool HeldBack();
+
     std::string dbPath_;
     std::vector<std::string> folders_;
     IndexFileRole role_;
@@ -137,6 +145,9 @@ class Library {
     std::atomic<bool> damaged_{false};  // a search met a damaged file
     std::mutex updateMutex_;            // one update at a time
     std::mutex workerMutex_;            // guards worker_
+    std::mutex heldMutex_;              // guards failedAmid_
+    std::string failedAmid_;            // the surroundings of the last failed update ("" when none)
+    uint64_t freeWhenFailed_ = 0;       // bytes free on the index's disk just after it
 };
 
 }  // namespace quillet
