@@ -35,7 +35,7 @@ namespace quillet {
 namespace {
 
 // Bumped whenever the tables or what goes into them change: an older file is rebuilt.
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // The longest node text a record may state: a record stating more is damaged.
 constexpr uint64_t kLongestStoredText = 1ull << 30;
@@ -44,6 +44,8 @@ constexpr uint64_t kLongestStoredText = 1ull << 30;
 // stays open.
 constexpr size_t kBatchBytes = 4u << 20;
 constexpr std::chrono::milliseconds kBatchTime(300);
+// Nodes not read that the counts name.
+constexpr size_t kUnreadShown = 3;
 // Space made on the index's disk after a failed update that lets it be tried again.
 constexpr uint64_t kSpaceMade = 4 << 20;
 
@@ -82,6 +84,10 @@ CREATE TABLE entries(
 );
 CREATE INDEX entries_by_fold ON entries(fold);
 CREATE INDEX entries_by_manual ON entries(manual);
+-- Nodes of a readable manual that could not be read, so not in the index; an empty name
+-- stands for the nodes past a full node table.
+CREATE TABLE unread(manual INTEGER NOT NULL, seq INTEGER NOT NULL, name BLOB NOT NULL);
+CREATE INDEX unread_by_manual ON unread(manual);
 CREATE TABLE probes(path TEXT PRIMARY KEY, signature TEXT NOT NULL, info INTEGER NOT NULL);
 CREATE VIRTUAL TABLE fts USING fts5(title, entries, body, headings, content='',
     tokenize='quillet remove_diacritics 2', prefix='2 3');
@@ -295,6 +301,7 @@ struct BuiltManual {
     bool readable = false;
     std::vector<BuiltNode> nodes;
     std::vector<BuiltEntry> entries;
+    std::vector<std::string> unread;  // nodes not read; "" for the manual's nodes past a full table
 };
 
 BuiltManual BuildManual(const InstalledManual& m, const std::function<bool()>& cancelled) {
@@ -302,6 +309,8 @@ BuiltManual BuildManual(const InstalledManual& m, const std::function<bool()>& c
     ManualText t = ReadManual(m.path);
     if (!t.ok) return b;
     b.readable = true;
+    b.unread = std::move(t.unread);
+    if (t.pastCapacity) b.unread.emplace_back();
     // Entries pointing into this manual, by target node.
     std::unordered_map<std::string, std::vector<size_t>> byNode;
     std::vector<bool> isIndex(t.nodes.size(), false);
@@ -375,6 +384,8 @@ class IndexWriter {
                               "VALUES('delete', ?1, ?2, ?3, ?4, ?5)")),
           dropNodes_(db.Prepare("DELETE FROM nodes WHERE manual=?1")),
           dropEntries_(db.Prepare("DELETE FROM entries WHERE manual=?1")),
+          dropUnread_(db.Prepare("DELETE FROM unread WHERE manual=?1")),
+          addUnread_(db.Prepare("INSERT INTO unread(manual, seq, name) VALUES(?1, ?2, ?3)")),
           addNode_(db.Prepare(
               "INSERT INTO nodes(manual, seq, name, fold, title, entries, lines, body, size, "
               "headings) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
@@ -415,6 +426,8 @@ class IndexWriter {
         dropNodes_.Run();
         dropEntries_.Bind(1, manual);
         dropEntries_.Run();
+        dropUnread_.Bind(1, manual);
+        dropUnread_.Run();
     }
 
     // Returns the bytes of text written.
@@ -447,13 +460,19 @@ class IndexWriter {
             addEntry_.BindBlob(6, e.node).Bind(7, static_cast<int64_t>(e.line));
             addEntry_.Run();
         }
+        seq = 0;
+        for (const std::string& name : b.unread) {
+            addUnread_.Bind(1, manual).Bind(2, seq++).BindBlob(3, name);
+            addUnread_.Run();
+        }
         return bytes;
     }
 
   private:
     Database& db_;
     std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> compressor_;
-    Statement nodesOf_, unindex_, dropNodes_, dropEntries_, addNode_, index_, addEntry_;
+    Statement nodesOf_, unindex_, dropNodes_, dropEntries_, dropUnread_, addUnread_, addNode_,
+        index_, addEntry_;
 };
 
 struct KnownManual {
@@ -1218,6 +1237,12 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                     }
                     writer.Write(id, b);
                     if (b.readable) ++report.indexed;
+                    for (const std::string& node : b.unread) {
+                        if (node.empty())
+                            report.partial.push_back(m.name);
+                        else
+                            report.unread.push_back(UnreadNode{m.name, node});
+                    }
                 }
                 batch.Commit();
                 pending.clear();
@@ -1267,12 +1292,28 @@ LibraryCounts Library::Counts() {
         Database& db = impl_->Open(impl_->count, dbPath_, access_);
         Statement st = db.Prepare(
             "SELECT (SELECT count(*) FROM manuals WHERE readable = 1), (SELECT count(*) FROM "
-            "nodes), "
-            "(SELECT count(*) FROM manuals WHERE readable = 0)");
+            "nodes), (SELECT count(*) FROM manuals WHERE readable = 0), (SELECT count(*) FROM "
+            "unread WHERE length(name) > 0), (SELECT count(*) FROM unread WHERE length(name) = "
+            "0)");
         if (st.Step()) {
             c.manuals = static_cast<int>(st.Int(0));
             c.nodes = static_cast<int>(st.Int(1));
             c.skipped = static_cast<int>(st.Int(2));
+            c.unread = static_cast<int>(st.Int(3));
+            c.partial = static_cast<int>(st.Int(4));
+        }
+        if (c.unread > 0 || c.partial > 0) {
+            Statement first = db.Prepare(
+                "SELECT m.name, u.name FROM unread u JOIN manuals m ON m.id = u.manual ORDER BY "
+                "m.position, u.seq");
+            while (first.Step() &&
+                   (c.firstUnread.size() < kUnreadShown || c.firstPartial.size() < kUnreadShown)) {
+                std::string manual(first.Text(0)), node(first.Text(1));
+                if (node.empty() && c.firstPartial.size() < kUnreadShown)
+                    c.firstPartial.push_back(std::move(manual));
+                else if (!node.empty() && c.firstUnread.size() < kUnreadShown)
+                    c.firstUnread.push_back(UnreadNode{std::move(manual), std::move(node)});
+            }
         }
     } catch (const DbError& e) {
         impl_->count.db.Close();

@@ -55,6 +55,12 @@ enum class IndexAccess {
 // The line that says why the index at `path` is not updated ("" when it is writable).
 std::string AccessMessage(IndexAccess access, const std::string& path);
 
+// A node of a readable manual that could not be read, so is not searched.
+struct UnreadNode {
+    std::string manual;
+    std::string node;  // as written
+};
+
 struct UpdateReport {
     int total = 0;    // manuals on the Info path
     int indexed = 0;  // read and indexed in this update
@@ -65,13 +71,21 @@ struct UpdateReport {
     std::string error;     // a database failure that stopped the update ("" when none)
     IndexAccess access = IndexAccess::Writable;  // not Writable: nothing was updated
     bool stale = false;  // not writable, and some manual differs from the index
+    // Of the manuals indexed in this update: nodes that could not be read, and manuals
+    // with more nodes or sub-files than the reader holds, indexed in part.
+    std::vector<UnreadNode> unread;
+    std::vector<std::string> partial;
 };
 
 // What the index holds.
 struct LibraryCounts {
     int manuals = 0;  // indexed
     int nodes = 0;
-    int skipped = 0;  // manuals that could not be read
+    int skipped = 0;                        // manuals that could not be read
+    int unread = 0;                         // nodes of readable manuals that could not be read
+    std::vector<UnreadNode> firstUnread;    // the first few of them, in Info path order
+    int partial = 0;                        // manuals indexed in part (too many nodes)
+    std::vector<std::string> firstPartial;  // the first few of them
 };
 
 // The cache file of the library: $XDG_CACHE_HOME/Quillet/library.sqlite, else
