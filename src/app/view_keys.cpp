@@ -79,12 +79,15 @@ std::vector<ViewKey> MakeKeys() {
         {"<", Command::FirstNode},      {">", Command::LastNode},    {"d", Command::Directory},
         {"l", Command::Back},           {"r", Command::Forward},     {"g", Command::Jump},
         {"m", Command::MenuEntry},      {"f", Command::CrossRef},    {"i", Command::IndexLookup},
-        {",", Command::NextIndexMatch}, {"s", Command::Search},      {"/", Command::Search},
-        {"S", Command::SearchCase},     {"q", Command::Quit},        {"?", Command::Keys},
+        {",", Command::NextIndexMatch}, {"q", Command::Quit},        {"?", Command::Keys},
         {"h", Command::Keys},           {"H", Command::Keys},
     };
     for (const auto& c : commands) keys.push_back(Typed(c.text, c.command));
     // The searches' own words: their menu items' captions say less.
+    const char* search = "search the manual from the caret on (a regular expression)";
+    keys.push_back(Typed("s", Command::Search, search));
+    keys.push_back(Typed("/", Command::Search, search));
+    keys.push_back(Typed("S", Command::SearchCase, "the same, letter case counting"));
     keys.push_back(Typed("}", Command::SearchNext, "the next match of the last search"));
     keys.push_back(Typed("{", Command::SearchPrevious, "the previous match of the last search"));
     keys.push_back(
