@@ -81,6 +81,12 @@ const char* CommandName(Command c) {
             return "mnuReflow";
         case Command::HideReferences:
             return "mnuHideReferences";
+        case Command::ZoomIn:
+            return "mnuZoomIn";
+        case Command::ZoomOut:
+            return "mnuZoomOut";
+        case Command::ZoomNormal:
+            return "mnuZoomNormal";
         case Command::OpenPlain:
             return "mnuOpenPlain";
         case Command::Asc:

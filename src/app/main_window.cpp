@@ -366,6 +366,8 @@ DocumentTab* MainWindow::AddDocument(size_t at) {
     };
     // The document's keys, kept by its view.
     new ReaderKeys(*this, tab->Document());
+    tab->Document().View().SetZoom(zoom_->Percent());
+    tab->Document().View().onZoomWheel = [this](int notches) { zoom_->Step(notches); };
     connect(tab, &DocumentTab::showDocRequested, this, [this] { ShowDoc(); });
     connect(tab, &DocumentTab::busyChanged, this, [this](bool busy) { SetBusy(busy); });
     connect(tab, &DocumentTab::titleChanged, this, [this, tab] {

@@ -108,6 +108,7 @@ void MainWindow::Form_Load() {
         ApplyFont(fontName, size);
     }
     SetDisplay(ReadDisplayOptions(settings_), false);
+    zoom_->SetPercent(ReadZoom(settings_));  // written back as the step it is
     engine().doc->CacheCount = -1;
     front_->Document().View().SetFocus();  // the keys of the view work from the start
 

@@ -4,6 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
@@ -54,6 +56,17 @@ bool DrawsUnshaped(char16_t u) {
     return u == 0xFEFF || u == 0xFFFC || u == 0xFFFD || u == kFiller;
 }
 
+// Courier New asked for by name with the typewriter hint; where the font the platform
+// resolves is not fixed-pitch after all, the desktop's fixed-width font at that size.
+QFont FixedWhenCourier(QFont f) {
+    if (!f.family().contains("Courier", Qt::CaseInsensitive)) return f;
+    f.setStyleHint(QFont::TypeWriter);
+    if (QFontInfo(f).fixedPitch()) return f;
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(f.pointSizeF());
+    return fixed;
+}
+
 }  // namespace
 
 QColor LinkColor(LinkKind kind) {
@@ -76,9 +89,7 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     setContextMenuPolicy(Qt::NoContextMenu);  // the window pops up its own menu
     setLineWrapMode(QTextEdit::WidgetWidth);
-    QFont base("Courier New", 10);
-    base.setStyleHint(QFont::TypeWriter);
-    setFont(UnshapedWhenFixed(base));
+    setFont(UnshapedWhenFixed(FixedWhenCourier(QFont("Courier New", 10))));
     ApplyFontMetrics();
 
     // The bar over a node shown in parts: where the reader is and the way to the rest.
@@ -507,13 +518,50 @@ void RichTextView::ClearHighlight() {
 void RichTextView::SetBaseFont(const QString& family, int points) {
     QFont f = font();
     f.setFamily(family);
-    f.setStyleHint(family.contains("Courier", Qt::CaseInsensitive) ? QFont::TypeWriter
-                                                                   : QFont::AnyStyle);
-    if (points > 0) f.setPointSize(points);
-    setFont(UnshapedWhenFixed(f));
+    f.setStyleHint(QFont::AnyStyle);
+    if (points > 0) basePoints_ = points;
+    f.setPointSizeF(basePoints_ * zoom_ / 100.0);
+    setFont(UnshapedWhenFixed(FixedWhenCourier(f)));
     ApplyFontMetrics();
     // The fixed line height follows the font.
     if (!bytes_->empty()) ShowPart(PartOf(base_));
+}
+
+void RichTextView::SetZoom(int percent) {
+    if (percent <= 0 || percent == zoom_) return;
+    zoom_ = percent;
+    Flush();
+    int32_t top = TopOffset();
+    int32_t caret = SelStart();
+    int32_t length = SelLength();
+    QFont f = font();
+    f.setPointSizeF(basePoints_ * zoom_ / 100.0);
+    setFont(f);
+    ApplyFontMetrics();
+    if (bytes_->empty()) return;
+    // Drawn again for the new line height and hanging indents, at the place it was.
+    ByteRange highlighted = highlighted_;
+    ShowPart(PartOf(top));
+    Flush();
+    if (highlighted.length > 0) {
+        ShowLine(highlighted.offset, highlighted.end());
+    }
+    SetSelStart(caret);
+    SetSelLength(length);
+    ScrollToTop(top);
+}
+
+void RichTextView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        wheelAngle_ = 0;
+        QTextEdit::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    wheelAngle_ += event->angleDelta().y();
+    int notches = wheelAngle_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelAngle_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    if (notches != 0 && onZoomWheel) onZoomWheel(notches);
 }
 
 void RichTextView::SetRightMargin(int32_t twips) {
