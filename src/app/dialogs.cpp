@@ -87,6 +87,9 @@ PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc,
     PlaceInTwips(cmdOK, 75, 1920, 1095, 510);
     cdmCancel = new QPushButton("&Cancel", this);
     PlaceInTwips(cdmCancel, 1230, 1920, 1110, 510);
+    // Enter presses OK wherever the focus is, also on Change Font after its dialog.
+    for (QPushButton* b : {cmdFont, cmdOK, cdmCancel}) b->setAutoDefault(false);
+    cmdOK->setDefault(true);
     connect(cmdFont, &QPushButton::clicked, this, [this] { cmdFont_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cdmCancel, &QPushButton::clicked, this, [this] { cdmCancel_Click(); });
@@ -112,11 +115,16 @@ void PrefsDialog::Form_Load() {
         txtFont->setText(QString::fromStdString(name));
     }
     txtFont->setFont(f);
+    // The window behind waits until the preferences are given or cancelled.
+    setWindowModality(Qt::ApplicationModal);
     show();
 }
 
 void PrefsDialog::cmdFont_Click() {
+    // The font dialog opens at the font the sample shows.
     FontChoice choice;
+    choice.name = txtFont->font().family().toStdString();
+    choice.size = txtFont->font().pointSizeF();
     if (!common_.ShowFont(choice)) return;
     QFont f = txtFont->font();
     f.setFamily(QString::fromStdString(choice.name));

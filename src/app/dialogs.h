@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Preferences, Find and About windows: modeless, centred, opened once.
+// The Preferences (modal), Find and About (modeless) windows: centred, opened once.
 #pragma once
 
 #include <QDialog>

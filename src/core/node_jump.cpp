@@ -16,6 +16,12 @@
 
 namespace quillet {
 
+void ShowHistoryStates(Engine& e) {
+    const DocumentState& d = *e.doc;
+    e.commands.SetBack(d.HistPos >= 2);
+    e.commands.SetForward(d.HistPos >= 1 && d.HistPos < d.HistLen);
+}
+
 void RecordVisit(DocumentState& d, const NodeRef& ref) {
     // With every slot in use the oldest entry is dropped to make room.
     if (d.HistPos >= kHistorySlots - 1) {
@@ -160,7 +166,7 @@ bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
     d.ShownNode = NodeRef::InFile(d.DocumentFile(), d.NodeNames(i));
     d.ShownEntry = d.HistPos;
     e.surface.NodeShown(d.NodeNames(i));
-    e.commands.SetBack(true);
+    ShowHistoryStates(e);
     return true;
 }
 

@@ -108,7 +108,7 @@ bool GoToSourced(Engine& e, DocumentSource& source, const NodeRef& ref, bool upd
     d.ShownEntry = d.HistPos;
     e.surface.LoadingEnded();
     e.surface.NodeShown(d.NodeNames(0));
-    e.commands.SetBack(true);
+    ShowHistoryStates(e);
     return true;
 }
 

@@ -37,6 +37,8 @@ class CommonDialog {
     virtual ~CommonDialog() = default;
     virtual bool ShowOpen(const std::string& initDir, const std::string& filter,
                           std::string& fileName) = 0;
+    // `font` comes in as the font to open the dialog at (no name: the dialog's own
+    // choice) and goes out as the font chosen.
     virtual bool ShowFont(FontChoice& font) = 0;
 };
 

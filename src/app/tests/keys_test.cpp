@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include "app/ask_dialog.h"
 #include "app/reader_keys.h"
@@ -638,6 +639,76 @@ TEST(ContentsKeys, EnterOrSpaceOpensAnyEntryAndTheTreeFollowsTheNode) {
         EXPECT_EQ(r.Node(), s.to) << s.shown;
         EXPECT_EQ(r.Tabs()->currentIndex(), 0) << s.shown;
         EXPECT_EQ(r.Focus(), r.View()) << s.shown;
+    }
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// A command's key, Go menu item and toolbar button are one command: in each state the
+// three are enabled alike and lead to the same node, also where the history has nothing
+// before or after the node shown.
+TEST(CommandState, KeyMenuItemAndButtonAgree) {
+    struct Case {
+        const char* before;  // keys pressed in the view first
+        Command command;
+        const char* key;
+        char mnemonic;  // in the Go menu
+        int button;     // on the toolbar
+        bool enabled;
+        const char* to;
+    } const cases[] = {
+        {"", Command::Back, "l", 'b', 1, false, "Top"},  // the first node: nothing before
+        {"", Command::Forward, "r", 'f', 2, false, "Top"},
+        {"1", Command::Back, "l", 'b', 1, true, "Top"},
+        {"1l", Command::Forward, "r", 'f', 2, true, "Alpha"},
+        {"1l2", Command::Forward, "r", 'f', 2, false, "Beta"},  // a new jump drops Forward
+        {"1l2", Command::Back, "l", 'b', 1, true, "Top"},
+        {"1", Command::Next, "n", 'n', 6, true, "Beta"},
+        {"1", Command::Up, "u", 'u', 7, true, "Top"},
+        {"0", Command::Next, "n", 'n', 6, false, "Index"},  // the last node
+        {"2", Command::Previous, "p", 'p', 5, true, "Alpha"},
+    };
+    enum Way { ByKey, ByMenu, ByButton };
+    for (const Case& c : cases) {
+        for (Way way : {ByKey, ByMenu, ByButton}) {
+            SCOPED_TRACE(std::string(c.before) + " then " + c.key + " way " + std::to_string(way));
+            Reader r;
+            r.View()->SetFocus();
+            r.Keys(c.before);
+            QWidget* button =
+                r.w->findChild<QToolBar*>("Toolbar")->widgetForAction(r.w->ToolbarButton(c.button));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(r.w->Action(c.command)->isEnabled(), c.enabled);
+            EXPECT_EQ(button->isEnabled(), c.enabled);
+            switch (way) {
+                case ByKey:
+                    r.Keys(c.key);
+                    break;
+                case ByMenu: {
+                    QTest::keyClick(r.w.get(), Qt::Key_G, Qt::AltModifier);
+                    QApplication::processEvents();
+                    QWidget* popup = QApplication::activePopupWidget();
+                    ASSERT_NE(popup, nullptr);
+                    QTest::keyClick(popup, c.mnemonic);
+                    QApplication::processEvents();
+                    // A disabled item leaves the menu open.
+                    if (QWidget* still = QApplication::activePopupWidget())
+                        QTest::keyClick(still, Qt::Key_Escape);
+                    QApplication::processEvents();
+                    break;
+                }
+                case ByButton:
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    QApplication::processEvents();
+                    break;
+            }
+            EXPECT_EQ(r.Node(), c.to);
+            EXPECT_TRUE(r.dialogs.messages.empty());
+        }
     }
 }
 

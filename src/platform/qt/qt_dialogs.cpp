@@ -75,7 +75,13 @@ bool QtCommonDialog::ShowOpen(const std::string& initDir, const std::string& fil
 
 bool QtCommonDialog::ShowFont(FontChoice& font) {
     bool ok = false;
-    QFont f = QFontDialog::getFont(&ok, parent_);
+    QFont initial;
+    if (!font.name.empty()) {
+        initial.setFamily(QString::fromStdString(font.name));
+        if (font.size > 0) initial.setPointSizeF(font.size);
+    }
+    QFont f = font.name.empty() ? QFontDialog::getFont(&ok, parent_)
+                                : QFontDialog::getFont(&ok, initial, parent_);
     if (!ok) return false;
     font.name = f.family().toStdString();
     font.size = f.pointSizeF();
