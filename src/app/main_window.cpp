@@ -49,10 +49,11 @@
 #include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
+#include "platform/qt/translated_message.h"
 
 namespace quillet {
 
-MainWindow::MainWindow(MainWindowOptions options) {
+MainWindow::MainWindow(MainWindowOptions options) : desktopPalette_(QGuiApplication::palette()) {
     setObjectName("frmMain");
     setWindowTitle("Quillet");
     if (options.dialogs) {
@@ -101,7 +102,7 @@ MainWindow::MainWindow(MainWindowOptions options) {
     setMinimumSize(ToPixelsX(kMinOuterWidth), ToPixelsY(kMinOuterHeight));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { QApplication::setPalette(desktopPalette_); }
 
 QAction* MainWindow::AddAction(QMenu* menu, Command c, const QString& caption) {
     QAction* a = menu->addAction(caption);
@@ -409,7 +410,7 @@ DocumentTab* MainWindow::AddDocument(size_t at) {
     connect(tab, &DocumentTab::outOfMemory, this, [this, tab] {
         if (tab == front_) ShowFrontState();
         SetBusy(false);
-        dialogs_->MessageBox(kErrorOpening);
+        dialogs_->MessageBox(EncodeText(TranslatedMessage({MessageId::ErrorOpening, {}})));
     });
     ApplyLayout();
     tab->ShowPages(tab == front_ ? frontFrame_ : -1);
@@ -796,7 +797,7 @@ void MainWindow::OutOfMemory() {
     front_->DropDocument();
     ShowFrontState();
     SetBusy(false);
-    dialogs_->MessageBox(kErrorOpening);
+    dialogs_->MessageBox(EncodeText(TranslatedMessage({MessageId::ErrorOpening, {}})));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
