@@ -134,6 +134,8 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     lblLibraryStatus = new QLabel(this);
     lblLibraryStatus->setObjectName("lblLibraryStatus");
     ShowPlain(lblLibraryStatus);  // names the index file and the system's reasons
+    // A failure's message, path and reason, is read whole in a narrow window too.
+    lblLibraryStatus->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
