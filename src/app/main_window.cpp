@@ -53,7 +53,7 @@
 
 namespace quillet {
 
-MainWindow::MainWindow(MainWindowOptions options) {
+MainWindow::MainWindow(MainWindowOptions options) : desktopPalette_(QGuiApplication::palette()) {
     setObjectName("frmMain");
     setWindowTitle("Quillet");
     if (options.dialogs) {
@@ -102,7 +102,7 @@ MainWindow::MainWindow(MainWindowOptions options) {
     setMinimumSize(ToPixelsX(kMinOuterWidth), ToPixelsY(kMinOuterHeight));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { QApplication::setPalette(desktopPalette_); }
 
 QAction* MainWindow::AddAction(QMenu* menu, Command c, const QString& caption) {
     QAction* a = menu->addAction(caption);

@@ -106,7 +106,10 @@ void MainWindow::Form_Load() {
         ApplyFont(fontName, size);
     }
     SetDisplay(ReadDisplayOptions(settings_), false);
-    zoom_->SetPercent(ReadZoom(settings_));  // written back as the step it is
+    zoom_->SetPercent(ReadZoom(settings_));
+    // A theme the file does not name follows the desktop.
+    SetTheme(ThemeFromKey(GetValue(settings_, "display", "theme")).value_or(ThemeName::Desktop),
+             false);  // written back as the step it is
     engine().doc->CacheCount = -1;
     front_->Document().View().SetFocus();  // the keys of the view work from the start
 

@@ -384,7 +384,7 @@ void LibraryPage::MarkQueryWords() {
         word.cursor = QTextCursor(view_->document());
         word.cursor.setPosition(static_cast<int>(s));
         word.cursor.setPosition(static_cast<int>(e), QTextCursor::KeepAnchor);
-        word.format.setBackground(QColor(255, 214, 102));
+        word.format.setBackground(view_->Colors().wordMark);
         marks.push_back(word);
     }
     view_->setExtraSelections(marks);
@@ -405,7 +405,7 @@ void LibraryPage::PlaceAtLine(int32_t line) {
     QTextEdit::ExtraSelection mark;
     mark.cursor = QTextCursor(view_->document());
     mark.cursor.setPosition(view_->textCursor().position());
-    mark.format.setBackground(QColor(255, 240, 150));
+    mark.format.setBackground(view_->Colors().lineMark);
     mark.format.setProperty(QTextFormat::FullWidthSelection, true);
     view_->setExtraSelections({mark});
     marked_ = true;
