@@ -50,6 +50,7 @@
 #include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
+#include "platform/qt/translated_message.h"
 
 namespace quillet {
 
@@ -393,7 +394,7 @@ DocumentTab* MainWindow::AddDocument(size_t at) {
     connect(tab, &DocumentTab::outOfMemory, this, [this, tab] {
         if (tab == front_) ShowFrontState();
         SetBusy(false);
-        dialogs_->MessageBox(kErrorOpening);
+        dialogs_->MessageBox(EncodeText(TranslatedMessage({MessageId::ErrorOpening, {}})));
     });
     ApplyLayout();
     tab->ShowPages(tab == front_ ? frontFrame_ : -1);
@@ -776,7 +777,7 @@ void MainWindow::OutOfMemory() {
     front_->DropDocument();
     ShowFrontState();
     SetBusy(false);
-    dialogs_->MessageBox(kErrorOpening);
+    dialogs_->MessageBox(EncodeText(TranslatedMessage({MessageId::ErrorOpening, {}})));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
