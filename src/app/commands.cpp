@@ -75,6 +75,8 @@ const char* CommandName(Command c) {
             return "mnuIsearch";
         case Command::IsearchBackward:
             return "mnuIsearchBackward";
+        case Command::RunByName:
+            return "mnuRunByName";
         case Command::Page1:
             return "cmdTab1";
         case Command::Page2:

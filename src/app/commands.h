@@ -43,6 +43,7 @@ enum class Command {
     SearchRegex,
     IsearchForward,
     IsearchBackward,
+    RunByName,
     Page1,
     Page2,
     Page3,

@@ -171,6 +171,7 @@ class MainWindow : public QMainWindow, public PageHost {
     void mnuCrossRef_Click();
     void mnuIndexLookup_Click();
     void mnuNextIndexMatch_Click();
+    void mnuRunByName_Click();
     void mnuKeys_Click();
     void mnuLibrary_Click();
     void mnuCopyLink_Click();
