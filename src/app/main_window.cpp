@@ -38,6 +38,7 @@
 #include "app/reader_keys.h"
 #include "app/recent_files.h"
 #include "app/search_commands.h"
+#include "core/info_loader.h"
 #include "core/info_path.h"
 #include "core/link_targets.h"
 #include "core/manual_nodes.h"
@@ -875,6 +876,7 @@ QStringList MainWindow::ManualChoices() const {
 }
 
 void MainWindow::mnuJump_Click() {
+    FinishLoad(engine());
     const DocumentState& d = *engine().doc;
     QStringList names;
     for (int i = 0; i <= d.LastNode && !d.CurFile.empty(); ++i) names << Shown(d.NodeNames(i));
