@@ -102,7 +102,8 @@ QString KeysPageText(const MainWindow& w) {
            Rows(window) + "\n" +
            QCoreApplication::translate("quillet::KeysPage", "Menus and pages") + "\n\n" +
            Rows(menus) + "\n" +
-           QCoreApplication::translate("quillet::KeysPage", "In a question (g, m, f, i, s)") +
+           QCoreApplication::translate("quillet::KeysPage",
+                                       "In a question (g, m, f, i, s, Alt+X)") +
            "\n\n" + Rows(questions) + "\n" +
            QCoreApplication::translate(
                "quillet::KeysPage",
