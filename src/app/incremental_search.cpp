@@ -88,12 +88,18 @@ void IncrementalSearch::Start(bool forward) {
 QString IncrementalSearch::Prompt() const {
     if (steps_.empty()) return QString();
     const Step& s = Top();
+    // Whole sentences, so that a translation can order the words its own way.
     QString p;
-    if (!s.found) p += "Failing ";
-    if (regex_) p += "Regexp ";
-    p += "I-search";
-    if (!s.forward) p += " backward";
-    return p + ": " + w_.Shown(s.text);
+    if (s.forward) {
+        p = regex_ ? (s.found ? tr("Regexp I-search: %1") : tr("Failing Regexp I-search: %1"))
+                   : (s.found ? tr("I-search: %1") : tr("Failing I-search: %1"));
+    } else if (regex_) {
+        p = s.found ? tr("Regexp I-search backward: %1")
+                    : tr("Failing Regexp I-search backward: %1");
+    } else {
+        p = s.found ? tr("I-search backward: %1") : tr("Failing I-search backward: %1");
+    }
+    return p.arg(w_.Shown(s.text));
 }
 
 void IncrementalSearch::SearchFor(const std::string& text, bool forward, int32_t from) {

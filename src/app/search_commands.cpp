@@ -56,20 +56,24 @@ void SearchCommands::Ask(LetterCase letters) {
     Engine& e = w_.engine();
     if (e.doc->NodeText.empty()) return;
     DocumentTab& tab = w_.Front();
-    QString prompt = regex_ ? "Regexp search" : "Search";
-    if (letters == LetterCase::Match) prompt += " case-sensitively";
-    std::string text = w_.AskFor(prompt + ":", {}, false, tab.lastSearch.text);
+    QString prompt;
+    if (letters == LetterCase::Match) {
+        prompt = regex_ ? tr("Regexp search case-sensitively:") : tr("Search case-sensitively:");
+    } else {
+        prompt = regex_ ? tr("Regexp search:") : tr("Search:");
+    }
+    std::string text = w_.AskFor(prompt, {}, false, tab.lastSearch.text);
     if (text.empty()) return;
     auto m = std::make_shared<PatternMatcher>(SearchSpec{text, regex_, letters});
     if (!m->Error().empty()) {
-        Status("Bad regular expression: " + QString::fromLocal8Bit(m->Error().c_str()) + ".");
+        Status(tr("Bad regular expression: %1.").arg(QString::fromLocal8Bit(m->Error().c_str())));
         return;
     }
     SetLast(tab, m, text);
     RichTextView& v = tab.Document().View();
     DocumentHit hit = SearchForward(e, *m, v.SelStart() + std::max(1, v.SelLength()));
     if (!hit.found) {
-        Status("Search failed: '" + w_.Shown(text) + "'.");
+        Status(tr("Search failed: '%1'.").arg(w_.Shown(text)));
         return;
     }
     ShowHit(hit, true);
@@ -85,7 +89,7 @@ void SearchCommands::Repeat(bool forward) {
     DocumentHit hit = forward ? SearchForward(e, m, v.SelStart() + std::max(1, v.SelLength()))
                               : SearchBackward(e, m, v.SelStart());
     if (!hit.found) {
-        Status("Search failed: '" + w_.Shown(tab.lastSearch.text) + "'.");
+        Status(tr("Search failed: '%1'.").arg(w_.Shown(tab.lastSearch.text)));
         return;
     }
     ShowHit(hit, forward);
@@ -94,8 +98,8 @@ void SearchCommands::Repeat(bool forward) {
 void SearchCommands::ToggleRegex() {
     regex_ = !regex_;
     w_.Action(Command::SearchRegex)->setChecked(regex_);
-    Status(regex_ ? "Using regular expressions for searches."
-                  : "Using literal strings for searches.");
+    Status(regex_ ? tr("Using regular expressions for searches.")
+                  : tr("Using literal strings for searches."));
 }
 
 void SearchCommands::Incremental(bool forward) {
@@ -140,8 +144,8 @@ void SearchCommands::ShowHit(const DocumentHit& hit, bool forward, bool record) 
     if (!hit.wrapped) {
         Status(QString());
     } else {
-        Status(forward ? "Search continued from the beginning of the document."
-                       : "Search continued from the end of the document.");
+        Status(forward ? tr("Search continued from the beginning of the document.")
+                       : tr("Search continued from the end of the document."));
     }
 }
 
