@@ -252,16 +252,19 @@ QString KeysText() {
         "  i  ,              look a text up in the indices / next match\n"
         "  s                 search the document from the caret on\n"
         "  /                 search the library of installed manuals\n"
+        "  c                 copy the node's name, as (manual)node\n"
         "  q                 quit\n"
         "  ?  F1             this page\n"
         "\n"
         "Keys of the window\n"
         "\n"
-        "  Alt+F, Alt+E, Alt+G, Alt+H   the menus\n"
+        "  Alt+F, Alt+E, Alt+G, Alt+B, Alt+H   the menus\n"
         "  Ctrl+1 ... Ctrl+5            the Document, Details, Contents, Index, Find pages\n"
         "  Ctrl+6, Ctrl+K, /            search the library of installed manuals\n"
         "  Ctrl+PageDown, Ctrl+PageUp   next / previous page\n"
         "  Ctrl+O  open    Ctrl+F  find in node    Ctrl+C  copy    Ctrl+A  select all\n"
+        "  Ctrl+Shift+C  copy a link to this place    Ctrl+H  the history\n"
+        "  Ctrl+D  add a bookmark    Ctrl+Shift+B  the bookmarks\n"
         "  Ctrl+Q  quit\n");
 }
 

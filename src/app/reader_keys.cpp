@@ -24,17 +24,18 @@ std::optional<Command> ReaderKeys::CommandFor(const QString& text) {
         const char* key;
         Command command;
     } keys[] = {
-        {"n", Command::Next},        {"p", Command::Previous},
-        {"u", Command::Up},          {"t", Command::Top},
-        {"d", Command::Directory},   {"l", Command::Back},
-        {"r", Command::Forward},     {"[", Command::PrevInOrder},
-        {"]", Command::NextInOrder}, {"<", Command::FirstNode},
-        {">", Command::LastNode},    {"g", Command::Jump},
-        {"m", Command::MenuEntry},   {"f", Command::CrossRef},
-        {"i", Command::IndexLookup}, {",", Command::NextIndexMatch},
-        {"s", Command::Search},      {"/", Command::Library},
-        {"q", Command::Quit},        {"?", Command::Keys},
-        {"h", Command::Keys},        {"H", Command::Keys},
+        {"n", Command::Next},         {"p", Command::Previous},
+        {"u", Command::Up},           {"t", Command::Top},
+        {"d", Command::Directory},    {"l", Command::Back},
+        {"r", Command::Forward},      {"[", Command::PrevInOrder},
+        {"]", Command::NextInOrder},  {"<", Command::FirstNode},
+        {">", Command::LastNode},     {"g", Command::Jump},
+        {"m", Command::MenuEntry},    {"f", Command::CrossRef},
+        {"i", Command::IndexLookup},  {",", Command::NextIndexMatch},
+        {"s", Command::Search},       {"/", Command::Library},
+        {"q", Command::Quit},         {"?", Command::Keys},
+        {"h", Command::Keys},         {"H", Command::Keys},
+        {"c", Command::CopyNodeName},
     };
     for (const auto& k : keys) {
         if (text == QLatin1String(k.key)) return k.command;
