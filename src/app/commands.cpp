@@ -87,6 +87,12 @@ const char* CommandName(Command c) {
             return "mnuZoomOut";
         case Command::ZoomNormal:
             return "mnuZoomNormal";
+        case Command::ThemeLight:
+            return "mnuThemeLight";
+        case Command::ThemeDark:
+            return "mnuThemeDark";
+        case Command::ThemeDesktop:
+            return "mnuThemeDesktop";
         case Command::OpenPlain:
             return "mnuOpenPlain";
         case Command::Asc:

@@ -31,6 +31,7 @@ void MainWindow::BuildViewMenu() {
         SetDisplay(d);
     });
 
+    BuildThemeMenu(view);
     view->addSeparator();
     zoom_ = new Zoom(this);
     QAction* in = AddAction(view, Command::ZoomIn, "Zoom &In");

@@ -7,13 +7,16 @@
 #include <QCompleter>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
 #include "app/ask_dialog.h"
+#include "app/keys_page.h"
 #include "app/reader_keys.h"
+#include "app/view_keys.h"
 #include "app_fixture.h"
 #include "core/node_jump.h"
 
@@ -133,7 +136,6 @@ TEST(AccessKeys, StandardKeysRunTheirCommands) {
     r.Activate();
     r.Key(Qt::Key_F1);
     ASSERT_NE(r.w->Keys(), nullptr);
-    EXPECT_TRUE(r.w->Keys()->txtKeys->toPlainText().contains("Tab  Shift+Tab"));
     r.w->Keys()->close();
     r.common.files = {DataDir() + "sample.info"};
     r.Activate();
@@ -710,6 +712,61 @@ TEST(CommandState, KeyMenuItemAndButtonAgree) {
             EXPECT_TRUE(r.dialogs.messages.empty());
         }
     }
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// The keys page is written from the keys as bound: every key of the view's table and
+// every shortcut of the window's commands has its row, and a key bound later shows too.
+TEST(KeysPage, ListsEveryKeyAsBound) {
+    Reader r;
+    r.w->Action(Command::About)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    r.Activate();
+    r.Key(Qt::Key_F1);
+    ASSERT_NE(r.w->Keys(), nullptr);
+    const QStringList lines = r.w->Keys()->txtKeys->toPlainText().split('\n');
+    r.w->Keys()->close();
+    // The row whose keys column lists `key`, and what it says the key does.
+    auto row = [&](const QString& key) -> QString {
+        for (const QString& line : lines) {
+            QStringList cols = line.trimmed().split(QRegularExpression(" {3,}"));
+            if (cols.size() == 2 && cols[0].split(", ").contains(key)) return cols[1];
+        }
+        return "(not listed)";
+    };
+    for (const ViewKey& k : ViewKeys()) {
+        QString what = k.what.isEmpty() ? CommandTitle(r.w->Action(k.command)->text()) : k.what;
+        EXPECT_EQ(row(k.shown), what) << k.shown.toStdString();
+    }
+    for (size_t i = 0; i < kCommandCount; ++i) {
+        const QAction* a = r.w->Action(static_cast<Command>(i));
+        for (const QKeySequence& k : a->shortcuts()) {
+            QString key = k.toString(QKeySequence::PortableText).replace("Backtab", "Tab");
+            EXPECT_EQ(row(key), CommandTitle(a->text())) << key.toStdString();
+        }
+    }
+    const struct {
+        const char* key;
+        const char* what;
+    } rows[] = {
+        {"Space", "a page on; at the end of a node, the next node in reading order"},
+        {"Ctrl+V", "a page on; at the end of a node, the next node in reading order"},
+        {"0", "the menu's first ... ninth item; 0 its last item"},
+        {"l", "Back"},
+        {"Alt+Left", "Back"},
+        {"Ctrl+Shift+F12", "About Quillet"},  // bound after the window was built
+        {"Ctrl+K", "Search the Library"},
+        {"Alt+G", "the Go menu"},
+        {"Alt+E", "the Edit menu"},  // not the Details page, whose access key it was
+        {"Alt+I", "the Index page"},
+        {"Ctrl+Shift+Tab", "Previous document"},
+    };
+    for (const auto& x : rows) EXPECT_EQ(row(x.key), x.what) << x.key;
+    EXPECT_EQ(row("Ctrl+Shift+Backtab"), "(not listed)");
 }
 
 }  // namespace

@@ -69,19 +69,6 @@ QFont FixedWhenCourier(QFont f) {
 
 }  // namespace
 
-QColor LinkColor(LinkKind kind) {
-    switch (kind) {
-        case LinkKind::Menu:
-            return QColor(0, 0, 255);
-        case LinkKind::Note:
-        case LinkKind::Footnote:
-            return QColor(255, 0, 0);
-        case LinkKind::Address:
-            return QColor(0, 128, 0);
-    }
-    return QColor(0, 0, 0);
-}
-
 RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -90,6 +77,7 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     setContextMenuPolicy(Qt::NoContextMenu);  // the window pops up its own menu
     setLineWrapMode(QTextEdit::WidgetWidth);
     setFont(UnshapedWhenFixed(FixedWhenCourier(QFont("Courier New", 10))));
+    colors_ = ColorsFor(palette());
     ApplyFontMetrics();
 
     // The bar over a node shown in parts: where the reader is and the way to the rest.
@@ -143,6 +131,13 @@ void RichTextView::changeEvent(QEvent* event) {
     // A new font for the widget is also given to its document; the part shown keeps
     // the shaping its characters need.
     if (event->type() == QEvent::FontChange) ApplyShaping();
+    if (event->type() == QEvent::PaletteChange) {
+        ViewColors now = ColorsFor(palette());
+        if (now.menuLink == colors_.menuLink && now.noteLink == colors_.noteLink &&
+            now.addressLink == colors_.addressLink && now.lineMark == colors_.lineMark)
+            return;
+        Redraw([this, now] { colors_ = now; });
+    }
 }
 
 void RichTextView::ApplyFontMetrics() {
@@ -394,7 +389,7 @@ void RichTextView::ShowPart(int index) {
     for (const LinkMark& m : shown_.links) {
         if (m.length <= 0 || m.offset + m.length <= base_ || m.offset >= end_) continue;
         QTextCharFormat f;
-        f.setForeground(LinkColor(m.kind));
+        f.setForeground(colors_.Link(m.kind));
         f.setFontUnderline(true);
         batch_.setPosition(ToPosition(m.offset));
         batch_.setPosition(ToPosition(m.offset + m.length), QTextCursor::KeepAnchor);
@@ -503,7 +498,7 @@ void RichTextView::ShowLine(int32_t start, int32_t end) {
     QTextEdit::ExtraSelection line;
     line.cursor = c;
     line.cursor.setPosition(ToPosition(std::max(start, end)), QTextCursor::KeepAnchor);
-    line.format.setBackground(QColor(255, 240, 160));
+    line.format.setBackground(colors_.lineMark);
     setExtraSelections({line});
     highlighted_ = ByteRange{base_ + line.cursor.selectionStart(),
                              line.cursor.selectionEnd() - line.cursor.selectionStart()};
@@ -530,17 +525,24 @@ void RichTextView::SetBaseFont(const QString& family, int points) {
 void RichTextView::SetZoom(int percent) {
     if (percent <= 0 || percent == zoom_) return;
     zoom_ = percent;
+    // Drawn again for the new line height and hanging indents.
+    Redraw([this] {
+        QFont f = font();
+        f.setPointSizeF(basePoints_ * zoom_ / 100.0);
+        setFont(f);
+        ApplyFontMetrics();
+    });
+}
+
+void RichTextView::Redraw(const std::function<void()>& change) {
+    // The place is taken before the change, which may lay the text out anew.
     Flush();
     int32_t top = TopOffset();
     int32_t caret = SelStart();
     int32_t length = SelLength();
-    QFont f = font();
-    f.setPointSizeF(basePoints_ * zoom_ / 100.0);
-    setFont(f);
-    ApplyFontMetrics();
-    if (bytes_->empty()) return;
-    // Drawn again for the new line height and hanging indents, at the place it was.
     ByteRange highlighted = highlighted_;
+    if (change) change();
+    if (bytes_->empty()) return;
     ShowPart(PartOf(top));
     Flush();
     if (highlighted.length > 0) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/document_view.h"
+#include "platform/qt/theme.h"
 
 class QLabel;
 class QPushButton;
@@ -53,6 +54,8 @@ class RichTextView : public QTextEdit, public DocumentView {
     // and the caret stay where they were.
     void SetZoom(int percent);
     int ZoomPercent() const { return zoom_; }
+    // The colours drawn now: the palette's, made readable (a new palette redraws).
+    const ViewColors& Colors() const { return colors_; }
     // Lines wrap at that width.
     void SetRightMargin(int32_t twips);
 
@@ -131,6 +134,10 @@ class RichTextView : public QTextEdit, public DocumentView {
     void ApplyFontMetrics();
     // The font's size: the base size at the zoom.
     void ApplySize();
+    // Makes a change, then draws the text shown again at the place it showed, the caret
+    // and the marked line kept.
+    void Redraw(const std::function<void()>& change);
+    ViewColors colors_;
     double basePoints_ = 10;
     int zoom_ = 100;
     int wheelAngle_ = 0;  // of a notch turned partly, as touchpads send it
@@ -168,8 +175,5 @@ class RichTextView : public QTextEdit, public DocumentView {
     QPushButton* previousPart_ = nullptr;
     QPushButton* nextPart_ = nullptr;
 };
-
-// The colours links are drawn in.
-QColor LinkColor(LinkKind kind);
 
 }  // namespace quillet
