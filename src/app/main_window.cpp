@@ -127,7 +127,7 @@ void MainWindow::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
     };
     auto act = [this](Command c) { return actions_[CommandIndex(c)]; };
-    QMenu* file = menuBar()->addMenu("&File");
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName("mnuFile");
     on(AddAction(file, Command::Open, "&Open ..."), [this] { mnuOpen_Click(); });
     mnuRecent = file->addMenu("Open &Recent");
