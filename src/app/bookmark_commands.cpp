@@ -43,11 +43,11 @@ void MainWindow::BuildBookmarksMenu() {
     auto on = [this](QAction* a, auto&& handler) {
         connect(a, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
     };
-    mnuBookmarkList = menuBar()->addMenu("&Bookmarks");
+    mnuBookmarkList = menuBar()->addMenu(tr("&Bookmarks"));
     mnuBookmarkList->setObjectName("mnuBookmarkList");
-    on(AddAction(mnuBookmarkList, Command::AddBookmark, "&Add Bookmark ..."),
+    on(AddAction(mnuBookmarkList, Command::AddBookmark, tr("&Add Bookmark ...")),
        [this] { mnuAddBookmark_Click(); });
-    on(AddAction(mnuBookmarkList, Command::Bookmarks, "&Bookmarks ..."),
+    on(AddAction(mnuBookmarkList, Command::Bookmarks, tr("&Bookmarks ...")),
        [this] { mnuBookmarks_Click(); });
     // The list is read when the menu first opens (or a bookmark is added), not at start.
     connect(mnuBookmarkList, &QMenu::aboutToShow, this, [this] {

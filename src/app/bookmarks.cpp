@@ -69,11 +69,12 @@ BookmarksDialog::BookmarksDialog(QWidget* parent, std::vector<Bookmark> marks, D
       changed_(std::move(changed)),
       open_(std::move(open)) {
     setObjectName("frmBookmarks");
-    setWindowTitle("Bookmarks");
+    setWindowTitle(tr("Bookmarks"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(
-        "&Bookmarks (Enter opens, F2 renames, Alt+Up and Alt+Down move, Delete deletes):", this);
+        tr("&Bookmarks (Enter opens, F2 renames, Alt+Up and Alt+Down move, Delete deletes):"),
+        this);
     label->setWordWrap(true);
     list_ = new QListWidget(this);
     list_->setObjectName("lstBookmarks");
@@ -86,11 +87,11 @@ BookmarksDialog::BookmarksDialog(QWidget* parent, std::vector<Bookmark> marks, D
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, run);
     };
-    button("cmdOpen", "&Open", [this] { OpenSelected(); });
-    button("cmdRename", "&Rename ...", [this] { RenameSelected(); });
-    button("cmdUp", "Move &Up", [this] { MoveSelected(-1); });
-    button("cmdDown", "Move Do&wn", [this] { MoveSelected(1); });
-    button("cmdDelete", "&Delete", [this] { DeleteSelected(); });
+    button("cmdOpen", tr("&Open"), [this] { OpenSelected(); });
+    button("cmdRename", tr("&Rename ..."), [this] { RenameSelected(); });
+    button("cmdUp", tr("Move &Up"), [this] { MoveSelected(-1); });
+    button("cmdDown", tr("Move Do&wn"), [this] { MoveSelected(1); });
+    button("cmdDelete", tr("&Delete"), [this] { DeleteSelected(); });
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
     close->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -12,10 +12,10 @@ namespace quillet {
 HistoryDialog::HistoryDialog(QWidget* parent, const std::vector<std::string>& entries, int current)
     : QDialog(parent), count_(static_cast<int>(entries.size())) {
     setObjectName("frmHistory");
-    setWindowTitle("History");
+    setWindowTitle(tr("History"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel("&Visited nodes, newest first:", this);
+    auto* label = new QLabel(tr("&Visited nodes, newest first:"), this);
     list_ = new QListWidget(this);
     list_->setObjectName("lstHistory");
     label->setBuddy(list_);
@@ -31,7 +31,7 @@ HistoryDialog::HistoryDialog(QWidget* parent, const std::vector<std::string>& en
         list_->setCurrentRow(row);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("&Go");
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("&Go"));
     layout->addWidget(label);
     layout->addWidget(list_);
     layout->addWidget(buttons);
