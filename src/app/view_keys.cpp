@@ -96,7 +96,7 @@ std::vector<ViewKey> MakeKeys() {
         {"l", Command::Back},           {"r", Command::Forward},     {"g", Command::Jump},
         {"m", Command::MenuEntry},      {"f", Command::CrossRef},    {"i", Command::IndexLookup},
         {",", Command::NextIndexMatch}, {"q", Command::Quit},        {"?", Command::Keys},
-        {"h", Command::Keys},           {"H", Command::Keys},
+        {"h", Command::Keys},           {"H", Command::Keys},        {"c", Command::CopyNodeName},
     };
     for (const auto& c : commands) keys.push_back(Typed(c.text, c.command));
     // The searches' own words: their menu items' captions say less.
