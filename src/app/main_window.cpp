@@ -37,6 +37,7 @@
 #include "app/place.h"
 #include "app/reader_keys.h"
 #include "app/recent_files.h"
+#include "core/info_loader.h"
 #include "core/info_path.h"
 #include "core/link_targets.h"
 #include "core/manual_nodes.h"
@@ -848,6 +849,7 @@ QStringList MainWindow::ManualChoices() const {
 }
 
 void MainWindow::mnuJump_Click() {
+    FinishLoad(engine());
     const DocumentState& d = *engine().doc;
     QStringList names;
     for (int i = 0; i <= d.LastNode && !d.CurFile.empty(); ++i) names << Shown(d.NodeNames(i));
