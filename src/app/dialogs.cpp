@@ -25,7 +25,9 @@
 namespace quillet {
 
 const char* const kInfoFilter =
-    "Info Files (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|All files|*.*";
+    "Info Files (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|"
+    "Man Pages|*.[1-9];*.[1-9]?;*.[1-9].gz;*.[1-9]?.gz;*.[1-9].xz;*.[1-9]."
+    "bz2;*.[1-9].zst;*.n;*.n.gz|All files|*.*";
 const char* const kAllFilesFilter = "All files|*.*";
 
 namespace {

@@ -27,6 +27,7 @@
 #include "core/info_path.h"
 #include "core/node_jump.h"
 #include "lib/string_helpers.h"
+#include "man/man_formatter.h"
 #include "nav/history.h"
 #include "platform/file_access.h"
 #include "platform/qt/rich_text_view.h"
@@ -106,6 +107,7 @@ void MainWindow::Form_Load() {
         ApplyFont(fontName, size);
     }
     SetDisplay(ReadDisplayOptions(settings_), false);
+    SetPreferredManTool(ManToolNamed(GetValue(settings_, "man", "formatter")));
     engine().doc->CacheCount = -1;
     front_->Document().View().SetFocus();  // the keys of the view work from the start
 

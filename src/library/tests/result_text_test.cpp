@@ -50,6 +50,12 @@ TEST(ResultText, TitlesKindsAndStatus) {
               "1 manual, 1 node indexed; 2 manuals could not be read");
     EXPECT_EQ(LibraryStatus({3, 40, 1}, true, {5, 23}),
               "Indexing manuals: 5 of 23 (3 manuals, 40 nodes so far); 1 manual could not be read");
+    // Man pages are counted apart from the manuals' nodes.
+    EXPECT_STREQ(KindCaption(HitKind::Man), "man page");
+    EXPECT_EQ(LibraryStatus({2, 30, 0, 21000}, false, {}),
+              "2 manuals, 30 nodes, 21000 man pages indexed");
+    EXPECT_EQ(LibraryStatus({2, 30, 0, 1}, true, {3, 9}),
+              "Indexing manuals: 3 of 9 (2 manuals, 30 nodes, 1 man page so far)");
 }
 
 }  // namespace
