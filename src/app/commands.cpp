@@ -81,6 +81,18 @@ const char* CommandName(Command c) {
             return "mnuReflow";
         case Command::HideReferences:
             return "mnuHideReferences";
+        case Command::ZoomIn:
+            return "mnuZoomIn";
+        case Command::ZoomOut:
+            return "mnuZoomOut";
+        case Command::ZoomNormal:
+            return "mnuZoomNormal";
+        case Command::ThemeLight:
+            return "mnuThemeLight";
+        case Command::ThemeDark:
+            return "mnuThemeDark";
+        case Command::ThemeDesktop:
+            return "mnuThemeDesktop";
         case Command::OpenPlain:
             return "mnuOpenPlain";
         case Command::Asc:

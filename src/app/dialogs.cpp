@@ -89,6 +89,9 @@ PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc,
     PlaceInTwips(cmdOK, 75, 1920, 1095, 510);
     cdmCancel = new QPushButton("&Cancel", this);
     PlaceInTwips(cdmCancel, 1230, 1920, 1110, 510);
+    // Enter presses OK wherever the focus is, also on Change Font after its dialog.
+    for (QPushButton* b : {cmdFont, cmdOK, cdmCancel}) b->setAutoDefault(false);
+    cmdOK->setDefault(true);
     connect(cmdFont, &QPushButton::clicked, this, [this] { cmdFont_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cdmCancel, &QPushButton::clicked, this, [this] { cdmCancel_Click(); });
@@ -114,11 +117,16 @@ void PrefsDialog::Form_Load() {
         txtFont->setText(QString::fromStdString(name));
     }
     txtFont->setFont(f);
+    // The window behind waits until the preferences are given or cancelled.
+    setWindowModality(Qt::ApplicationModal);
     show();
 }
 
 void PrefsDialog::cmdFont_Click() {
+    // The font dialog opens at the font the sample shows.
     FontChoice choice;
+    choice.name = txtFont->font().family().toStdString();
+    choice.size = txtFont->font().pointSizeF();
     if (!common_.ShowFont(choice)) return;
     QFont f = txtFont->font();
     f.setFamily(QString::fromStdString(choice.name));
@@ -224,42 +232,7 @@ void AboutDialog::cmdOK_Click() { close(); }
 
 // ---- Keys ----
 
-QString KeysText() {
-    return QStringLiteral(
-        "Keys of the document view\n"
-        "\n"
-        "  Space, PageDown   next page; at the end of a node, the next node\n"
-        "  Ctrl+V            the same\n"
-        "  Backspace, PageUp previous page; at the top, the node before\n"
-        "  Ctrl+N  Ctrl+P    a line down / up\n"
-        "  b  e, Home  End   beginning / end of this node\n"
-        "  Tab  Shift+Tab    next / previous link\n"
-        "  Enter             follow the link\n"
-        "  1 ... 9  0        the menu's first ... ninth item, its last item\n"
-        "  n  p  u           Next, Previous, Up node\n"
-        "  ]  [              next / previous node in reading order\n"
-        "  t  <  >           Top, first and last node of the document\n"
-        "  d                 Directory\n"
-        "  l  r              Back, Forward (also Alt+Left, Alt+Right)\n"
-        "  g                 jump to a node by name (Tab completes)\n"
-        "  m  f              a menu entry / cross-reference of this node by name\n"
-        "  i  ,              look a text up in the indices / next match\n"
-        "  s                 search the document from the caret on\n"
-        "  /                 search the library of installed manuals\n"
-        "  q                 quit\n"
-        "  ?  F1             this page\n"
-        "\n"
-        "Keys of the window\n"
-        "\n"
-        "  Alt+F, Alt+E, Alt+G, Alt+H   the menus\n"
-        "  Ctrl+1 ... Ctrl+5            the Document, Details, Contents, Index, Find pages\n"
-        "  Ctrl+6, Ctrl+K, /            search the library of installed manuals\n"
-        "  Ctrl+PageDown, Ctrl+PageUp   next / previous page\n"
-        "  Ctrl+O  open    Ctrl+F  find in node    Ctrl+C  copy    Ctrl+A  select all\n"
-        "  Ctrl+Q  quit\n");
-}
-
-KeysDialog::KeysDialog(QWidget* parent) : QDialog(parent) {
+KeysDialog::KeysDialog(QWidget* parent, const QString& text) : QDialog(parent) {
     setObjectName("frmKeys");
     setWindowTitle("Quillet keys");
     setModal(false);
@@ -273,13 +246,13 @@ KeysDialog::KeysDialog(QWidget* parent) : QDialog(parent) {
     f.setStyleHint(QFont::TypeWriter);
     f.setPointSize(10);
     txtKeys->setFont(f);
-    txtKeys->setPlainText(KeysText());
+    txtKeys->setPlainText(text);
     layout->addWidget(txtKeys);
     auto* ok = new QPushButton("&OK", this);
     layout->addWidget(ok, 0, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     QFontMetrics m(f);
-    resize(m.horizontalAdvance(QString(84, 'x')) + 40, m.lineSpacing() * 32 + 60);
+    resize(m.horizontalAdvance(QString(90, 'x')) + 40, m.lineSpacing() * 36 + 60);
 }
 
 void KeysDialog::Form_Load() {

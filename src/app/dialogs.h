@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Preferences, Find and About windows: modeless, centred, opened once.
+// The Preferences (modal), Find and About (modeless) windows: centred, opened once.
 #pragma once
 
 #include <QDialog>
@@ -82,16 +82,14 @@ class AboutDialog : public QDialog {
     QPushButton* cmdOK = nullptr;
 };
 
-// The keys of the document view and the window, on one short page.
+// The keys of the document view and the window, on one page (the text of keys_page).
 class KeysDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit KeysDialog(QWidget* parent);
+    KeysDialog(QWidget* parent, const QString& text);
     void Form_Load();
     QPlainTextEdit* txtKeys = nullptr;
 };
-// The text of that page.
-QString KeysText();
 
 // The product's logo and icon, drawn rather than stored.
 QPixmap QuilletLogo(int width, int height);

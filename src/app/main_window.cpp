@@ -24,6 +24,7 @@
 #include "app/desktop_input.h"
 #include "app/escape_keys.h"
 #include "app/icons/painted_icons.h"
+#include "app/keys_page.h"
 #include "app/name_finder.h"
 #include "app/pages/contents_page.h"
 #include "app/pages/details_page.h"
@@ -48,10 +49,11 @@
 #include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
+#include "platform/qt/translated_message.h"
 
 namespace quillet {
 
-MainWindow::MainWindow(MainWindowOptions options) {
+MainWindow::MainWindow(MainWindowOptions options) : desktopPalette_(QGuiApplication::palette()) {
     setObjectName("frmMain");
     setWindowTitle("Quillet");
     if (options.dialogs) {
@@ -100,7 +102,7 @@ MainWindow::MainWindow(MainWindowOptions options) {
     setMinimumSize(ToPixelsX(kMinOuterWidth), ToPixelsY(kMinOuterHeight));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { QApplication::setPalette(desktopPalette_); }
 
 QAction* MainWindow::AddAction(QMenu* menu, Command c, const QString& caption) {
     QAction* a = menu->addAction(caption);
@@ -125,7 +127,7 @@ void MainWindow::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
     };
     auto act = [this](Command c) { return actions_[CommandIndex(c)]; };
-    QMenu* file = menuBar()->addMenu("&File");
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName("mnuFile");
     on(AddAction(file, Command::Open, "&Open ..."), [this] { mnuOpen_Click(); });
     mnuRecent = file->addMenu("Open &Recent");
@@ -220,26 +222,28 @@ void MainWindow::BuildMenus() {
     // previous one.
     const Command pages[] = {Command::Page1, Command::Page2, Command::Page3, Command::Page4,
                              Command::Page5};
+    const char* pageNames[] = {"Document page", "Details page", "Contents page", "Index page",
+                               "Find page"};
     for (int i = 0; i < 5; ++i) {
-        QAction* a = command(pages[i], "", [this, i] { SelectTab(i); });
+        QAction* a = command(pages[i], pageNames[i], [this, i] { SelectTab(i); });
         a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
     }
-    command(Command::NextPage, "", [this] {
+    command(Command::NextPage, "Next page", [this] {
         SelectTab((TabBar->currentIndex() + 1) % TabBar->count());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     // The documents: Ctrl+Tab and Ctrl+Shift+Tab, before the page tabs' own use of them.
-    command(Command::NextDocument, "", [this] {
+    command(Command::NextDocument, "Next document", [this] {
         auto at = static_cast<size_t>(DocTabs->currentIndex() + 1) % tabs_.size();
         SwitchTo(tabs_[at].get());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
-    command(Command::PrevDocument, "",
+    command(Command::PrevDocument, "Previous document",
             [this] {
                 size_t n = tabs_.size();
                 SwitchTo(tabs_[(static_cast<size_t>(DocTabs->currentIndex()) + n - 1) % n].get());
             })
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
-    command(Command::PrevPage, "", [this] {
+    command(Command::PrevPage, "Previous page", [this] {
         SelectTab((TabBar->currentIndex() + TabBar->count() - 1) % TabBar->count());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
 
@@ -366,6 +370,8 @@ DocumentTab* MainWindow::AddDocument(size_t at) {
     };
     // The document's keys, kept by its view.
     new ReaderKeys(*this, tab->Document());
+    tab->Document().View().SetZoom(zoom_->Percent());
+    tab->Document().View().onZoomWheel = [this](int notches) { zoom_->Step(notches); };
     connect(tab, &DocumentTab::showDocRequested, this, [this] { ShowDoc(); });
     connect(tab, &DocumentTab::busyChanged, this, [this](bool busy) { SetBusy(busy); });
     connect(tab, &DocumentTab::titleChanged, this, [this, tab] {
@@ -382,7 +388,7 @@ DocumentTab* MainWindow::AddDocument(size_t at) {
     connect(tab, &DocumentTab::outOfMemory, this, [this, tab] {
         if (tab == front_) ShowFrontState();
         SetBusy(false);
-        dialogs_->MessageBox(kErrorOpening);
+        dialogs_->MessageBox(EncodeText(TranslatedMessage({MessageId::ErrorOpening, {}})));
     });
     ApplyLayout();
     tab->ShowPages(tab == front_ ? frontFrame_ : -1);
@@ -765,7 +771,7 @@ void MainWindow::OutOfMemory() {
     front_->DropDocument();
     ShowFrontState();
     SetBusy(false);
-    dialogs_->MessageBox(kErrorOpening);
+    dialogs_->MessageBox(EncodeText(TranslatedMessage({MessageId::ErrorOpening, {}})));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -985,7 +991,7 @@ void MainWindow::mnuSearch_Click() {
 
 void MainWindow::mnuKeys_Click() {
     if (keysDialog) return;
-    keysDialog = new KeysDialog(this);
+    keysDialog = new KeysDialog(this, KeysPageText(*this));
     keysDialog->Form_Load();
 }
 

@@ -20,9 +20,11 @@
 #include "app/held_messages.h"
 #include "app/layout.h"
 #include "app/pages/page_host.h"
+#include "app/zoom.h"
 #include "core/display_options.h"
 #include "lib/ini_file.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/theme.h"
 
 class QAction;
 class QMenu;
@@ -110,6 +112,11 @@ class MainWindow : public QMainWindow, public PageHost {
     // settings; the nodes shown are drawn again at the place they show.
     void SetDisplay(const DisplayOptions& options, bool store = true);
     const DisplayOptions& Display() const { return display_; }
+    // The document views' size; its `changed` is raised once every view has it.
+    Zoom& DocumentZoom() { return *zoom_; }
+    // The window's colours from now on, and (with `store`) in the settings.
+    void SetTheme(ThemeName name, bool store = true);
+    ThemeName Theme() const { return theme_; }
     // Opens what the command line named; a bad argument or a missing manual or file is
     // told in a message box and the window stays as start-up left it.
     void OpenRequest(const StartRequest& request);
@@ -242,6 +249,13 @@ class MainWindow : public QMainWindow, public PageHost {
     IniFile settings_;
     QMenu* mnuRecent = nullptr;
     DisplayOptions display_;
+    Zoom* zoom_ = nullptr;
+    void BuildThemeMenu(QMenu* view);
+    ThemeName theme_ = ThemeName::Desktop;
+    // The application's palette before the window changed it: what Follow the Desktop
+    // starts from, and what the window leaves behind.
+    QPalette desktopPalette_;
+    void ApplyZoom(int percent);
     bool settingsRead_ = false;
     bool settingsMayWrite_ = true;  // false: the file in place is kept as it is
     bool unloaded_ = false;

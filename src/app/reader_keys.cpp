@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "app/pages/document_page.h"
+#include "app/view_keys.h"
 #include "nav/link_following.h"
 #include "platform/qt/rich_text_view.h"
 
@@ -20,26 +21,9 @@ ReaderKeys::ReaderKeys(MainWindow& window, DocumentPage& page)
 }
 
 std::optional<Command> ReaderKeys::CommandFor(const QString& text) {
-    static const struct {
-        const char* key;
-        Command command;
-    } keys[] = {
-        {"n", Command::Next},        {"p", Command::Previous},
-        {"u", Command::Up},          {"t", Command::Top},
-        {"d", Command::Directory},   {"l", Command::Back},
-        {"r", Command::Forward},     {"[", Command::PrevInOrder},
-        {"]", Command::NextInOrder}, {"<", Command::FirstNode},
-        {">", Command::LastNode},    {"g", Command::Jump},
-        {"m", Command::MenuEntry},   {"f", Command::CrossRef},
-        {"i", Command::IndexLookup}, {",", Command::NextIndexMatch},
-        {"s", Command::Search},      {"/", Command::Library},
-        {"q", Command::Quit},        {"?", Command::Keys},
-        {"h", Command::Keys},        {"H", Command::Keys},
-    };
-    for (const auto& k : keys) {
-        if (text == QLatin1String(k.key)) return k.command;
-    }
-    return std::nullopt;
+    const ViewKey* k = FindTypedKey(text);
+    if (!k || k->action != ViewAction::RunCommand) return std::nullopt;
+    return k->command;
 }
 
 void ReaderKeys::CaretIntoView() {
@@ -182,81 +166,58 @@ bool ReaderKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(event);
     Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    if (mods == Qt::ControlModifier && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-        // Ctrl+Enter: the link with the focus opens in a new document behind this one.
-        const LinkMark* link =
-            LinkUnder(view_.Links(), view_.Text(), view_.SelStart(), view_.SelLength());
-        if (link && link->target &&
-            (link->kind == LinkKind::Menu || link->kind == LinkKind::Note) && page_.onOpenInNewTab)
-            page_.onOpenInNewTab(*link);
-        return true;
+    if (mods == Qt::NoModifier) {
+        view_.Flush();
+        view_.ClearHighlight();  // a line an index entry lit stays lit until the next key
     }
-    if (mods == Qt::ControlModifier && !(k->modifiers() & Qt::ShiftModifier)) {
-        // GNU info's control keys for moving: a page on, a line down or up.
-        switch (k->key()) {
-            case Qt::Key_V:
-                view_.Flush();
-                PageForward();
-                return true;
-            case Qt::Key_N:
-            case Qt::Key_P:
-                view_.Flush();
-                view_.ClearHighlight();
-                LineDown(k->key() == Qt::Key_N);
-                return true;
-            default:
-                return false;
-        }
-    }
-    if (mods != Qt::NoModifier) return false;
-    bool shift = k->modifiers() & Qt::ShiftModifier;
+    const ViewKey* key = FindViewKey(*k);
+    if (!key) return false;
     view_.Flush();
-    view_.ClearHighlight();  // a line an index entry lit stays lit until the next key
-    switch (k->key()) {
-        case Qt::Key_Space:
-            if (shift)
-                PageBack();
-            else
-                PageForward();
-            return true;
-        case Qt::Key_PageDown:
+    Do(*key);
+    return true;
+}
+
+void ReaderKeys::Do(const ViewKey& key) {
+    switch (key.action) {
+        case ViewAction::RunCommand:
+            w_.Run(key.command);
+            break;
+        case ViewAction::PageForward:
             PageForward();
-            return true;
-        case Qt::Key_Backspace:
-        case Qt::Key_PageUp:
+            break;
+        case ViewAction::PageBack:
             PageBack();
-            return true;
-        case Qt::Key_Tab:
-            NextLink(!shift);
-            return true;
-        case Qt::Key_Backtab:
-            NextLink(false);
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
+            break;
+        case ViewAction::LineDown:
+        case ViewAction::LineUp:
+            view_.ClearHighlight();
+            LineDown(key.action == ViewAction::LineDown);
+            break;
+        case ViewAction::NodeStart:
+        case ViewAction::NodeEnd:
+            NodeEdge(key.action == ViewAction::NodeEnd);
+            break;
+        case ViewAction::NextLink:
+        case ViewAction::PrevLink:
+            NextLink(key.action == ViewAction::NextLink);
+            break;
+        case ViewAction::FollowLink:
             FollowLink();
-            return true;
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            if (shift) return false;  // selecting to the start or end stays the view's own
-            NodeEdge(k->key() == Qt::Key_End);
-            return true;
-        default:
+            break;
+        case ViewAction::LinkInNewTab: {
+            // The link with the focus opens in a new document behind this one.
+            const LinkMark* link =
+                LinkUnder(view_.Links(), view_.Text(), view_.SelStart(), view_.SelLength());
+            if (link && link->target &&
+                (link->kind == LinkKind::Menu || link->kind == LinkKind::Note) &&
+                page_.onOpenInNewTab)
+                page_.onOpenInNewTab(*link);
+            break;
+        }
+        case ViewAction::MenuItem:
+            MenuItem(key.item);
             break;
     }
-    const QString text = k->text();
-    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
-        MenuItem(text[0].digitValue());
-        return true;
-    }
-    if (text == "b" || text == "e") {
-        NodeEdge(text == "e");
-        return true;
-    }
-    std::optional<Command> command = CommandFor(text);
-    if (!command) return false;
-    w_.Run(*command);
-    return true;
 }
 
 }  // namespace quillet

@@ -15,6 +15,7 @@ namespace quillet {
 class DocumentPage;
 class MainWindow;
 class RichTextView;
+struct ViewKey;
 
 class ReaderKeys : public QObject {
     Q_OBJECT
@@ -43,6 +44,8 @@ class ReaderKeys : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // What a key of the view's table does.
+    void Do(const ViewKey& key);
     void CaretIntoView();
     MainWindow& w_;
     DocumentPage& page_;

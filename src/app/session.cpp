@@ -89,8 +89,7 @@ bool RestoreTab(DocumentTab& tab, const SessionTab& kept) {
         d.HistLen = static_cast<int16_t>(n);
         d.HistPos = static_cast<int16_t>(kept.historyPos);
         d.ShownEntry = d.HistPos;
-        e.commands.SetBack(true);
-        e.commands.SetForward(d.HistPos < d.HistLen);
+        ShowHistoryStates(e);
     }
     RichTextView& v = tab.Document().View();
     auto size = static_cast<int32_t>(d.NodeText.size());

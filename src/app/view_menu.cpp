@@ -30,6 +30,35 @@ void MainWindow::BuildViewMenu() {
         d.hideReferences = on;
         SetDisplay(d);
     });
+
+    BuildThemeMenu(view);
+    view->addSeparator();
+    zoom_ = new Zoom(this);
+    QAction* in = AddAction(view, Command::ZoomIn, "Zoom &In");
+    // Ctrl++ however the layout reports it: with Shift kept or taken, or as the unshifted
+    // Ctrl+= of most layouts.
+    in->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
+                      QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    connect(in, &QAction::triggered, zoom_, &Zoom::In);
+    QAction* out = AddAction(view, Command::ZoomOut, "Zoom &Out");
+    out->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    connect(out, &QAction::triggered, zoom_, &Zoom::Out);
+    QAction* normal = AddAction(view, Command::ZoomNormal, "&Normal Size");
+    normal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(normal, &QAction::triggered, zoom_, &Zoom::Reset);
+    connect(zoom_, &Zoom::changed, this, [this](int percent) {
+        ApplyZoom(percent);
+        StoreZoom(settings_, percent);
+    });
+    ApplyZoom(zoom_->Percent());
+}
+
+void MainWindow::ApplyZoom(int percent) {
+    for (auto& t : tabs_) t->Document().View().SetZoom(percent);
+    actions_[CommandIndex(Command::ZoomIn)]->setEnabled(zoom_->CanZoomIn());
+    actions_[CommandIndex(Command::ZoomOut)]->setEnabled(zoom_->CanZoomOut());
+    actions_[CommandIndex(Command::ZoomNormal)]->setEnabled(percent != Zoom::kNormal);
 }
 
 void MainWindow::SetDisplay(const DisplayOptions& options, bool store) {

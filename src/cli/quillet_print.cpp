@@ -20,6 +20,7 @@
 #include "lib/string_helpers.h"
 #include "library/indexed_entry.h"
 #include "library/library.h"
+#include "library/result_text.h"
 #include "man/installed_pages.h"
 #include "man/man_source.h"
 #include "man_print.h"
@@ -135,6 +136,21 @@ int SearchLibrary(const std::string& query, const std::string& db, IndexFileRole
     if (shown) {
         std::fprintf(stderr, r.skipped ? " (%d could not be read)\n" : "\n", r.skipped);
     }
+    // Nodes left out of the index are named as they are left out: a search that misses
+    // them is then no surprise.
+    if (!r.unread.empty()) {
+        std::fprintf(stderr, "quillet-print: %d %s could not be read and %s not searched:\n",
+                     static_cast<int>(r.unread.size()), r.unread.size() == 1 ? "node" : "nodes",
+                     r.unread.size() == 1 ? "is" : "are");
+        for (const UnreadNode& n : r.unread)
+            std::fprintf(stderr, "  %s\n", Escaped(UnreadName(n)).c_str());
+    }
+    for (const std::string& m : r.partial) {
+        std::fprintf(stderr,
+                     "quillet-print: %s has more nodes or sub-files than can be read: it is "
+                     "indexed in part\n",
+                     Escaped(m).c_str());
+    }
     if (r.access == IndexAccess::Refused) {
         std::fprintf(stderr, "quillet-print: %s\n", AccessMessage(r.access, db).c_str());
         return 2;
@@ -182,12 +198,12 @@ bool PrintNamed(Engine& e, const std::vector<std::string>& args) {
                 }});
     std::optional<NamedPlace> place = lookup.Find(e, args[0]);
     if (!place) {
-        e.dialogs.MessageBox(NameNotFound(args[0]));
+        e.dialogs.Tell(NameNotFound(args[0]));
         return false;
     }
     if (!GoToPlace(e, *place)) return false;
     std::string missing = FollowItems(e, std::vector<std::string>(args.begin() + 1, args.end()));
-    if (!missing.empty()) e.dialogs.MessageBox(ItemNotFound(missing, e.doc->ShownNode.node));
+    if (!missing.empty()) e.dialogs.Tell(ItemNotFound(missing, e.doc->ShownNode.node));
     return true;
 }
 

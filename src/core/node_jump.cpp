@@ -16,6 +16,12 @@
 
 namespace quillet {
 
+void ShowHistoryStates(Engine& e) {
+    const DocumentState& d = *e.doc;
+    e.commands.SetBack(d.HistPos >= 2);
+    e.commands.SetForward(d.HistPos >= 1 && d.HistPos < d.HistLen);
+}
+
 void RecordVisit(DocumentState& d, const NodeRef& ref) {
     // With every slot in use the oldest entry is dropped to make room.
     if (d.HistPos >= kHistorySlots - 1) {
@@ -55,7 +61,7 @@ struct Loading {
 
 void NotFound(Engine& e, const std::string& node) {
     e.surface.LoadingEnded();
-    e.dialogs.MessageBox("Node \"" + node + "\" not found.");
+    e.dialogs.Tell({MessageId::NodeNotFound, {node}});
 }
 
 int FindNode(const DocumentState& d, const std::string& name) {
@@ -97,7 +103,7 @@ bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
         // name its tag table gave it (the loader checked that one stays in the folder).
         if (!IsManualName(file) && SubFileOfPath(d, d.CurDir + file) < 0) {
             e.surface.LoadingEnded();
-            e.dialogs.MessageBox(NotAManualName(file));
+            e.dialogs.Tell(NotAManualName(file));
             return false;
         }
         if (!NamesCurrentDocument(file, d.DocumentFile())) {
@@ -160,7 +166,7 @@ bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
     d.ShownNode = NodeRef::InFile(d.DocumentFile(), d.NodeNames(i));
     d.ShownEntry = d.HistPos;
     e.surface.NodeShown(d.NodeNames(i));
-    e.commands.SetBack(true);
+    ShowHistoryStates(e);
     return true;
 }
 

@@ -18,6 +18,9 @@ bool GoToNode(Engine& e, const std::string& n, bool update);
 
 // Keeps a visit in the history, the oldest entry dropped when every slot is in use.
 void RecordVisit(DocumentState& d, const NodeRef& ref);
+// Back and Forward enabled exactly when the history has an entry before or after the
+// current one, so that what their items and keys show is what they do.
+void ShowHistoryStates(Engine& e);
 // The place the reader leaves, kept with the history entry of the node on screen.
 void KeepPlace(Engine& e);
 

@@ -20,6 +20,7 @@ struct BuiltManual {
     bool readable = false;
     std::vector<BuiltNode> nodes;
     std::vector<BuiltEntry> entries;
+    std::vector<std::string> unread;  // nodes not read; "" for the manual's nodes past a full table
 };
 
 }  // namespace quillet

@@ -48,6 +48,8 @@ constexpr uint64_t kLongestStoredText = 1ull << 30;
 // stays open.
 constexpr size_t kBatchBytes = 4u << 20;
 constexpr std::chrono::milliseconds kBatchTime(300);
+// Nodes not read that the counts name.
+constexpr size_t kUnreadShown = 3;
 
 const char* const kSchema = R"sql(
 CREATE TABLE manuals(
@@ -87,6 +89,10 @@ CREATE TABLE entries(
 );
 CREATE INDEX entries_by_fold ON entries(fold);
 CREATE INDEX entries_by_manual ON entries(manual);
+-- Nodes of a readable manual that could not be read, so not in the index; an empty name
+-- stands for the nodes past a full node table.
+CREATE TABLE unread(manual INTEGER NOT NULL, seq INTEGER NOT NULL, name BLOB NOT NULL);
+CREATE INDEX unread_by_manual ON unread(manual);
 CREATE TABLE probes(path TEXT PRIMARY KEY, signature TEXT NOT NULL, info INTEGER NOT NULL);
 CREATE VIRTUAL TABLE fts USING fts5(title, entries, body, headings, content='',
     tokenize='quillet remove_diacritics 2', prefix='2 3');
@@ -288,6 +294,8 @@ BuiltManual BuildManual(const InstalledManual& m, const std::function<bool()>& c
     ManualText t = ReadManual(m.path);
     if (!t.ok) return b;
     b.readable = true;
+    b.unread = std::move(t.unread);
+    if (t.pastCapacity) b.unread.emplace_back();
     // Entries pointing into this manual, by target node.
     std::unordered_map<std::string, std::vector<size_t>> byNode;
     std::vector<bool> isIndex(t.nodes.size(), false);
@@ -361,6 +369,8 @@ class IndexWriter {
                               "VALUES('delete', ?1, ?2, ?3, ?4, ?5)")),
           dropNodes_(db.Prepare("DELETE FROM nodes WHERE manual=?1")),
           dropEntries_(db.Prepare("DELETE FROM entries WHERE manual=?1")),
+          dropUnread_(db.Prepare("DELETE FROM unread WHERE manual=?1")),
+          addUnread_(db.Prepare("INSERT INTO unread(manual, seq, name) VALUES(?1, ?2, ?3)")),
           addNode_(db.Prepare(
               "INSERT INTO nodes(manual, seq, name, fold, title, entries, lines, body, size, "
               "headings) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
@@ -401,6 +411,8 @@ class IndexWriter {
         dropNodes_.Run();
         dropEntries_.Bind(1, manual);
         dropEntries_.Run();
+        dropUnread_.Bind(1, manual);
+        dropUnread_.Run();
     }
 
     // Returns the bytes of text written.
@@ -433,13 +445,19 @@ class IndexWriter {
             addEntry_.BindBlob(6, e.node).Bind(7, static_cast<int64_t>(e.line));
             addEntry_.Run();
         }
+        seq = 0;
+        for (const std::string& name : b.unread) {
+            addUnread_.Bind(1, manual).Bind(2, seq++).BindBlob(3, name);
+            addUnread_.Run();
+        }
         return bytes;
     }
 
   private:
     Database& db_;
     std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> compressor_;
-    Statement nodesOf_, unindex_, dropNodes_, dropEntries_, addNode_, index_, addEntry_;
+    Statement nodesOf_, unindex_, dropNodes_, dropEntries_, dropUnread_, addUnread_, addNode_,
+        index_, addEntry_;
 };
 
 struct KnownManual {
@@ -1046,6 +1064,44 @@ void Library::StartUpdate(ProgressFn progress, std::function<void(const UpdateRe
 
 UpdateReport Library::Update(const ProgressFn& progress) {
     std::lock_guard<std::mutex> lock(updateMutex_);
+    UpdateReport report = UpdateNow(progress);
+    // Run again in the same surroundings, a failed update would fail again: it waits for
+    // a change. A new Library (the next start) tries again in any case.
+    std::string amid = !report.error.empty() && report.access == IndexAccess::Writable
+                           ? Surroundings()
+                           : std::string();
+    std::lock_guard<std::mutex> held(heldMutex_);
+    failedAmid_ = std::move(amid);
+    return report;
+}
+
+std::string Library::Surroundings() const {
+    std::string s;
+    std::error_code ec;
+    for (const std::string& folder : folders_) {
+        s += FileSignature(folder);
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            s += FileSignature(it->path().string());
+        }
+    }
+    // The index by its identity alone: searching makes and removes its log files, and a
+    // last connection's close may copy the log into it.
+    struct stat st {};
+    if (::stat(dbPath_.c_str(), &st) == 0)
+        s += std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "\n";
+    return s;
+}
+
+bool Library::HeldBack() {
+    std::lock_guard<std::mutex> held(heldMutex_);
+    if (failedAmid_.empty()) return false;
+    if (Surroundings() == failedAmid_) return true;
+    failedAmid_.clear();
+    return false;
+}
+
+UpdateReport Library::UpdateNow(const ProgressFn& progress) {
     UpdateReport report;
     bool rebuiltFirst = false;
     {
@@ -1217,6 +1273,12 @@ UpdateReport Library::Update(const ProgressFn& progress) {
                     }
                     writer.Write(id, b);
                     if (b.readable) ++report.indexed;
+                    for (const std::string& node : b.unread) {
+                        if (node.empty())
+                            report.partial.push_back(m.name);
+                        else
+                            report.unread.push_back(UnreadNode{m.name, node});
+                    }
                 }
                 batch.Commit();
                 pending.clear();
@@ -1290,13 +1352,29 @@ LibraryCounts Library::Counts() {
         Statement st = db.Prepare(
             "SELECT (SELECT count(*) FROM manuals WHERE readable = 1 AND kind = 0), (SELECT "
             "count(*) FROM nodes n JOIN manuals m ON m.id = n.manual WHERE m.kind = 0), "
-            "(SELECT count(*) FROM manuals WHERE readable = 0), (SELECT count(*) FROM manuals "
-            "WHERE readable = 1 AND kind = 1)");
+            "(SELECT count(*) FROM manuals WHERE readable = 0), (SELECT count(*) FROM unread "
+            "WHERE length(name) > 0), (SELECT count(*) FROM unread WHERE length(name) = 0), "
+            "(SELECT count(*) FROM manuals WHERE readable = 1 AND kind = 1)");
         if (st.Step()) {
             c.manuals = static_cast<int>(st.Int(0));
             c.nodes = static_cast<int>(st.Int(1));
             c.skipped = static_cast<int>(st.Int(2));
-            c.pages = static_cast<int>(st.Int(3));
+            c.unread = static_cast<int>(st.Int(3));
+            c.partial = static_cast<int>(st.Int(4));
+            c.pages = static_cast<int>(st.Int(5));
+        }
+        if (c.unread > 0 || c.partial > 0) {
+            Statement first = db.Prepare(
+                "SELECT m.name, u.name FROM unread u JOIN manuals m ON m.id = u.manual ORDER BY "
+                "m.position, u.seq");
+            while (first.Step() &&
+                   (c.firstUnread.size() < kUnreadShown || c.firstPartial.size() < kUnreadShown)) {
+                std::string manual(first.Text(0)), node(first.Text(1));
+                if (node.empty() && c.firstPartial.size() < kUnreadShown)
+                    c.firstPartial.push_back(std::move(manual));
+                else if (!node.empty() && c.firstUnread.size() < kUnreadShown)
+                    c.firstUnread.push_back(UnreadNode{std::move(manual), std::move(node)});
+            }
         }
     } catch (const DbError& e) {
         impl_->count.db.Close();
@@ -1306,7 +1384,7 @@ LibraryCounts Library::Counts() {
 }
 
 bool Library::Stale() {
-    if (access_ == IndexAccess::Refused) return false;
+    if (access_ == IndexAccess::Refused || HeldBack()) return false;
     if (damaged_) return true;
     {
         std::lock_guard<std::mutex> lock(impl_->damageMutex);

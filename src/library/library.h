@@ -55,6 +55,12 @@ enum class IndexAccess {
 // The line that says why the index at `path` is not updated ("" when it is writable).
 std::string AccessMessage(IndexAccess access, const std::string& path);
 
+// A node of a readable manual that could not be read, so is not searched.
+struct UnreadNode {
+    std::string manual;
+    std::string node;  // as written
+};
+
 struct UpdateReport {
     int total = 0;    // manuals on the Info path
     int indexed = 0;  // read and indexed in this update
@@ -65,14 +71,22 @@ struct UpdateReport {
     std::string error;     // a database failure that stopped the update ("" when none)
     IndexAccess access = IndexAccess::Writable;  // not Writable: nothing was updated
     bool stale = false;  // not writable, and some manual differs from the index
+    // Of the manuals indexed in this update: nodes that could not be read, and manuals
+    // with more nodes or sub-files than the reader holds, indexed in part.
+    std::vector<UnreadNode> unread;
+    std::vector<std::string> partial;
 };
 
 // What the index holds.
 struct LibraryCounts {
-    int manuals = 0;  // indexed
-    int nodes = 0;    // of the manuals
-    int skipped = 0;  // manuals (and pages) that could not be read
-    int pages = 0;    // man pages indexed
+    int manuals = 0;                        // indexed
+    int nodes = 0;                          // of the manuals
+    int skipped = 0;                        // manuals (and man pages) that could not be read
+    int unread = 0;                         // nodes of readable manuals that could not be read
+    std::vector<UnreadNode> firstUnread;    // the first few of them, in Info path order
+    int partial = 0;                        // manuals indexed in part (too many nodes)
+    std::vector<std::string> firstPartial;  // the first few of them
+    int pages = 0;                          // man pages indexed
 };
 
 // The cache file of the library: $XDG_CACHE_HOME/Quillet/library.sqlite, else
@@ -117,7 +131,9 @@ class Library {
     ResultPreview Preview(const SearchHit& hit, const std::string& query, int before = 3,
                           int after = 14);
 
-    // True when some manual of the Info path differs from the index (reads no manual).
+    // True when some manual of the Info path differs from the index (reads no manual)
+    // and an update may change that: after an update that failed (a full disk, say),
+    // false until a manual's file, a folder of the Info path or the index file changes.
     bool Stale();
     // What is indexed so far (zeros when the file cannot be read).
     LibraryCounts Counts();
@@ -129,6 +145,12 @@ class Library {
     struct Impl;
 
   private:
+    UpdateReport UpdateNow(const ProgressFn& progress);
+    // What a failed update is retried after a change of: the folders and the files in
+    // them by size and modification time, and which file the index is.
+    std::string Surroundings() const;
+    bool HeldBack();
+
     std::string dbPath_;
     std::vector<std::string> folders_;
     std::vector<std::string> manFolders_;
@@ -143,6 +165,8 @@ class Library {
     std::atomic<bool> damaged_{false};  // a search met a damaged file
     std::mutex updateMutex_;            // one update at a time
     std::mutex workerMutex_;            // guards worker_
+    std::mutex heldMutex_;              // guards failedAmid_
+    std::string failedAmid_;            // the surroundings of the last failed update ("" when none)
 };
 
 }  // namespace quillet

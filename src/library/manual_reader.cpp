@@ -36,10 +36,10 @@ class NoView : public DocumentView {
 };
 
 // Only these messages make a manual unreadable; the others (a table's capacity) leave
-// what was read usable.
-bool IsFailure(const std::string& message) {
-    return message == kErrorOpening || message == kInvalidFormat ||
-           message == "Invalid file format";
+// what was read usable, though not whole.
+bool IsFailure(const Message& message) {
+    return message.id == MessageId::ErrorOpening || message.id == MessageId::InvalidFormat ||
+           message.id == MessageId::InvalidNodeFormat;
 }
 
 }  // namespace
@@ -56,8 +56,10 @@ ManualText ReadManual(const std::string& path) {
 
     ManualText out;
     if (!OpenFile(e, path)) return out;
-    for (const std::string& m : dialogs.messages) {
+    for (const Message& m : dialogs.told) {
         if (IsFailure(m)) return out;
+        if (m.id == MessageId::TooManyNodes || m.id == MessageId::TooManySubFiles)
+            out.pastCapacity = true;
     }
     if (d.LastNode < 0) return out;
     out.ok = true;
@@ -68,11 +70,17 @@ ManualText ReadManual(const std::string& path) {
         if (d.Indirect) {
             // As the node jump does: the node's sub-file (or the main file) becomes current.
             const std::string& holder = d.NodeFiles(i).empty() ? d.MainFile : d.NodeFiles(i);
-            if (holder != d.CurFile && !OpenFileLite(e, d.CurDir + holder)) continue;
+            if (holder != d.CurFile && !OpenFileLite(e, d.CurDir + holder)) {
+                out.unread.push_back(d.NodeNames(i));
+                continue;
+            }
         }
         d.NodeText.clear();
         ReadSection(e, d.NodePos(i));
-        if (dialogs.messages.size() != before) continue;
+        if (dialogs.messages.size() != before) {
+            out.unread.push_back(d.NodeNames(i));
+            continue;
+        }
         out.nodes.push_back(ManualNode{d.NodeNames(i), std::move(d.NodeText)});
     }
     return out;

@@ -16,11 +16,16 @@ struct ManualText {
     bool ok = false;     // false: the manual could not be read or is not a valid Info file
     std::string coding;  // the coding its trailer declares, "" when none
     std::vector<ManualNode> nodes;
+    // Nodes of the node table that could not be read (a sub-file missing, a node that is
+    // not where the tag table says), by name.
+    std::vector<std::string> unread;
+    // The node table or the sub-file table was full: nodes past it were never seen.
+    bool pastCapacity = false;
 };
 
 // Opens the manual's main file as the Open command would and reads each node of its
 // node table in order, as the node jump would show it. Nodes the node reader refuses
-// are left out.
+// are left out and named in `unread`.
 ManualText ReadManual(const std::string& path);
 
 }  // namespace quillet

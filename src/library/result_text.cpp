@@ -2,6 +2,7 @@
 #include "library/result_text.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "library/shown_text.h"
 
@@ -37,10 +38,23 @@ std::string Plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// "a, b, c and 4 more" for the first names of `count`.
+std::string NamedAndMore(const std::vector<std::string>& names, int count) {
+    std::string s;
+    for (size_t i = 0; i < names.size(); ++i) s += (i ? ", " : "") + names[i];
+    if (static_cast<size_t>(count) > names.size())
+        s += " and " + std::to_string(count - static_cast<int>(names.size())) + " more";
+    return s;
+}
+
 }  // namespace
 
 std::string ResultTitle(const SearchHit& hit) {
     return ShownUtf8(hit.manual, "") + " \u203a " + ShownUtf8(hit.node, "");
+}
+
+std::string UnreadName(const UnreadNode& n) {
+    return "(" + ShownUtf8(n.manual, "") + ")" + ShownUtf8(n.node, "");
 }
 
 const char* KindCaption(HitKind kind) {
@@ -99,6 +113,19 @@ std::string LibraryStatus(const LibraryCounts& c, bool updating, const UpdatePro
         s.insert(at == std::string::npos ? s.size() : at, pages);
     }
     if (c.skipped > 0) s += "; " + Plural(c.skipped, "manual", "manuals") + " could not be read";
+    // Not searched, so named: a search that misses them is then no surprise.
+    if (c.unread > 0) {
+        std::vector<std::string> names;
+        for (const UnreadNode& n : c.firstUnread) names.push_back(UnreadName(n));
+        s += "; " + Plural(c.unread, "node", "nodes") +
+             " could not be read: " + NamedAndMore(names, c.unread);
+    }
+    if (c.partial > 0) {
+        std::vector<std::string> names;
+        for (const std::string& m : c.firstPartial) names.push_back(ShownUtf8(m, ""));
+        s += "; " + Plural(c.partial, "manual", "manuals") +
+             " indexed in part (too many nodes or sub-files): " + NamedAndMore(names, c.partial);
+    }
     return s;
 }
 

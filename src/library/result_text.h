@@ -16,6 +16,9 @@ const char* KindCaption(HitKind kind);
 // The snippet as HTML: blanks at either end left out, TABs as blanks, the hits in <b>.
 std::string SnippetMarkup(const SearchHit& hit);
 
+// "(manual)node".
+std::string UnreadName(const UnreadNode& n);
+
 // The status line: what is indexed, or how far an update has come.
 std::string LibraryStatus(const LibraryCounts& counts, bool updating,
                           const UpdateProgress& progress);

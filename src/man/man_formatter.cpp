@@ -23,29 +23,28 @@ std::vector<std::string> PageArguments(const ManRef& ref) {
     return {"--", ref.section, ref.name};
 }
 
-std::string NotFound(const ManRef& ref) {
-    return "No man page \"" + ManTitle(ref) + "\" was found.";
-}
+Message NotFound(const ManRef& ref) { return {MessageId::ManPageNotFound, {ManTitle(ref)}}; }
 
-std::string Failure(const ManRef& ref, const ProcessResult& r, const char* tool) {
+Message Failure(const ManRef& ref, const ProcessResult& r, ManTool tool) {
     switch (r.status) {
         case ProcessResult::Status::NotStarted:
-            return std::string("Man pages cannot be shown: the ") + tool +
-                   " program could not be run (" + r.reason + ").";
+            return {
+                tool == ManTool::Mandoc ? MessageId::MandocNotRunnable : MessageId::ManNotRunnable,
+                {r.reason}};
         case ProcessResult::Status::TimedOut:
-            return "The man page \"" + ManTitle(ref) + "\" took too long to format.";
+            return {MessageId::ManTooSlow, {ManTitle(ref)}};
         case ProcessResult::Status::TooMuchOutput:
-            return "The man page \"" + ManTitle(ref) + "\" is too large to show.";
+            return {MessageId::ManTooLarge, {ManTitle(ref)}};
         case ProcessResult::Status::Cancelled:
-            return "";
+            return {};
         case ProcessResult::Status::Signalled:
         case ProcessResult::Status::Exited:
             break;
     }
     if (r.status == ProcessResult::Status::Exited && r.exitCode == kNoEntry) return NotFound(ref);
     std::string why = r.errors.substr(0, r.errors.find('\n'));
-    return "The man page \"" + ManTitle(ref) + "\" could not be formatted" +
-           (why.empty() ? std::string(".") : ": " + why);
+    if (why.empty()) return {MessageId::ManNotFormatted, {ManTitle(ref)}};
+    return {MessageId::ManNotFormattedWhy, {ManTitle(ref), why}};
 }
 
 // Whether `program` is an executable file in a folder of PATH.
@@ -117,7 +116,7 @@ ManFormatResult FormatWithMandoc(const ManFormatRequest& request, int width,
     ManFormatResult out;
     std::string path = request.ref.path;
     if (path.empty()) {
-        std::string message;
+        Message message;
         path = LocateManPage(request.ref, message);
         if (path.empty()) {
             out.message = message;
@@ -136,7 +135,7 @@ ManFormatResult FormatWithMandoc(const ManFormatRequest& request, int width,
         if (r.status == ProcessResult::Status::Exited && r.output.empty() && r.exitCode == 0)
             out.message = NotFound(request.ref);
         else
-            out.message = Failure(request.ref, r, "mandoc");
+            out.message = Failure(request.ref, r, ManTool::Mandoc);
         return out;
     }
     out.page = DecodeOverstrike(r.output);
@@ -166,7 +165,7 @@ ManFormatResult FormatManPage(const ManFormatRequest& request, const std::atomic
     limits.maxOutput = request.maxOutput;
     ProcessResult r = RunProcess(argv, env, limits, cancel);
     if (!r.ok() || r.output.empty()) {
-        out.message = r.ok() ? NotFound(request.ref) : Failure(request.ref, r, "man");
+        out.message = r.ok() ? NotFound(request.ref) : Failure(request.ref, r, ManTool::Man);
         return out;
     }
     out.page = DecodeOverstrike(r.output);
@@ -174,7 +173,7 @@ ManFormatResult FormatManPage(const ManFormatRequest& request, const std::atomic
     return out;
 }
 
-std::string LocateManPage(const ManRef& ref, std::string& message) {
+std::string LocateManPage(const ManRef& ref, Message& message) {
     if (!ref.path.empty()) return ref.path;
     if (!Usable(ref)) {
         message = NotFound(ref);
@@ -193,7 +192,7 @@ std::string LocateManPage(const ManRef& ref, std::string& message) {
     limits.maxOutput = 64 * 1024;
     ProcessResult r = RunProcess(argv, {"MANOPT"}, limits);
     if (!r.ok()) {
-        message = Failure(ref, r, "man");
+        message = Failure(ref, r, ManTool::Man);
         return "";
     }
     std::string path = r.output.substr(0, r.output.find('\n'));

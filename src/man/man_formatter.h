@@ -8,6 +8,7 @@
 
 #include "man/man_ref.h"
 #include "man/overstrike.h"
+#include "platform/message.h"
 
 namespace quillet {
 
@@ -37,8 +38,8 @@ struct ManFormatRequest {
 
 struct ManFormatResult {
     bool ok = false;
-    std::string message;  // why not, for the reader
-    StyledText page;      // the formatted page, emphasis resolved
+    Message message;  // why not, for the reader
+    StyledText page;  // the formatted page, emphasis resolved
 };
 
 // Formats the page in the reader's language where a translation exists (the man tools
@@ -49,6 +50,6 @@ ManFormatResult FormatManPage(const ManFormatRequest& request,
 // The file the man tools would format for `ref`, its name matched as written (case
 // counts), or "" (with `message` set) when there is none. Without man-db the man path's
 // folders are looked through, sections in man's order.
-std::string LocateManPage(const ManRef& ref, std::string& message);
+std::string LocateManPage(const ManRef& ref, Message& message);
 
 }  // namespace quillet

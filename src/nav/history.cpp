@@ -11,8 +11,7 @@ void GoBack(Engine& e) {
     if (d.HistPos < 2) return;
     --d.HistPos;
     GoToNode(e, d.History[static_cast<size_t>(d.HistPos)], false);
-    if (d.HistPos < 2) e.commands.SetBack(false);
-    e.commands.SetForward(true);
+    ShowHistoryStates(e);
 }
 
 void GoForward(Engine& e) {
@@ -20,8 +19,7 @@ void GoForward(Engine& e) {
     if (d.HistPos == d.HistLen) return;
     ++d.HistPos;
     GoToNode(e, d.History[static_cast<size_t>(d.HistPos)], false);
-    e.commands.SetBack(true);
-    if (d.HistPos >= d.HistLen) e.commands.SetForward(false);
+    ShowHistoryStates(e);
 }
 
 // The pointers are used as written in the header, so "(dir)" or (file)node reaches

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/icons/painted_icons.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
+
+#include "platform/qt/theme.h"
 
 namespace quillet {
 
@@ -125,14 +129,26 @@ void DrawShape(QPainter& p, IconShape shape, const QColor& ink) {
     }
 }
 
+// The icons' ink on the application's palette: today's dark blue on a light toolbar, a
+// light blue on a dark one, each made to stand out from the toolbar; a disabled
+// command's in the palette's disabled text colour, as the style's icons would be.
+QColor Ink(QIcon::Mode mode) {
+    const QPalette palette = QGuiApplication::palette();
+    const QColor bar = palette.color(QPalette::Active, QPalette::Window);
+    if (mode == QIcon::Disabled) return palette.color(QPalette::Disabled, QPalette::WindowText);
+    bool dark = bar.lightnessF() < 0.5;
+    QColor ink = Reaching(dark ? QColor(150, 190, 240) : QColor(36, 72, 120), {bar});
+    if (mode == QIcon::Active || mode == QIcon::Selected)
+        ink = dark ? ink.darker(115) : ink.lighter(115);
+    return ink;
+}
+
 class PaintedIconEngine : public QIconEngine {
   public:
     explicit PaintedIconEngine(IconShape shape) : shape_(shape) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        // A disabled command's icon is drawn in grey, as the style's would be.
-        QColor ink = mode == QIcon::Disabled ? QColor(160, 160, 160) : QColor(36, 72, 120);
-        if (mode == QIcon::Active || mode == QIcon::Selected) ink = ink.lighter(115);
+        QColor ink = Ink(mode);
         double side = std::min(rect.width(), rect.height());
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -150,11 +166,12 @@ class PaintedIconEngine : public QIconEngine {
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override {
         const QSize device = size * scale;
-        const QString key = QStringLiteral("quillet-icon-%1-%2-%3x%4")
+        const QString key = QStringLiteral("quillet-icon-%1-%2-%3x%4-%5")
                                 .arg(static_cast<int>(shape_))
                                 .arg(static_cast<int>(mode))
                                 .arg(device.width())
-                                .arg(device.height());
+                                .arg(device.height())
+                                .arg(Ink(mode).rgba(), 8, 16);
         QPixmap pm;
         if (QPixmapCache::find(key, &pm)) return pm;
         pm = QPixmap(device);

@@ -183,6 +183,8 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     lblLibraryStatus = new QLabel(this);
     lblLibraryStatus->setObjectName("lblLibraryStatus");
     ShowPlain(lblLibraryStatus);  // names the index file and the system's reasons
+    // A failure's message, path and reason, is read whole in a narrow window too.
+    lblLibraryStatus->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -425,7 +427,7 @@ void LibraryPage::MarkQueryWords() {
         word.cursor = QTextCursor(view_->document());
         word.cursor.setPosition(static_cast<int>(s));
         word.cursor.setPosition(static_cast<int>(e), QTextCursor::KeepAnchor);
-        word.format.setBackground(QColor(255, 214, 102));
+        word.format.setBackground(view_->Colors().wordMark);
         marks.push_back(word);
     }
     view_->setExtraSelections(marks);
@@ -446,7 +448,7 @@ void LibraryPage::PlaceAtLine(int32_t line) {
     QTextEdit::ExtraSelection mark;
     mark.cursor = QTextCursor(view_->document());
     mark.cursor.setPosition(view_->textCursor().position());
-    mark.format.setBackground(QColor(255, 240, 150));
+    mark.format.setBackground(view_->Colors().lineMark);
     mark.format.setProperty(QTextFormat::FullWidthSelection, true);
     view_->setExtraSelections({mark});
     marked_ = true;

@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "platform/qt/theme.h"
+
 namespace quillet {
 
 std::vector<std::pair<int, int>> Utf16Ranges(const std::string& utf8, const ByteRanges& ranges) {
@@ -42,10 +44,11 @@ void LibraryPreview::Show(const ResultPreview& p) {
     marks_ = Utf16Ranges(p.text, p.ranges);
     setPlainText(QString::fromUtf8(p.text.data(), static_cast<qsizetype>(p.text.size())));
     QList<QTextEdit::ExtraSelection> marks;
+    const ViewColors colors = ColorsFor(palette());
     if (p.hitLine >= p.firstLine && !p.text.empty()) {
         QTextEdit::ExtraSelection line;
         line.cursor = QTextCursor(document()->findBlockByNumber(p.hitLine - p.firstLine));
-        line.format.setBackground(QColor(255, 246, 200));
+        line.format.setBackground(colors.lineMark);
         line.format.setProperty(QTextFormat::FullWidthSelection, true);
         marks.push_back(line);
     }
@@ -54,7 +57,7 @@ void LibraryPreview::Show(const ResultPreview& p) {
         word.cursor = QTextCursor(document());
         word.cursor.setPosition(start);
         word.cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-        word.format.setBackground(QColor(255, 214, 102));
+        word.format.setBackground(colors.wordMark);
         word.format.setFontWeight(QFont::Bold);
         marks.push_back(word);
     }

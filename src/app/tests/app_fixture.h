@@ -40,6 +40,7 @@ class AnsweringCommon : public CommonDialog {
         return !fileName.empty();
     }
     bool ShowFont(FontChoice& font) override {
+        fontsAsked.push_back(font);
         if (fonts.empty()) return false;
         font = fonts.front();
         fonts.pop_front();
@@ -47,6 +48,7 @@ class AnsweringCommon : public CommonDialog {
     }
     std::deque<std::string> files;
     std::deque<FontChoice> fonts;
+    std::vector<FontChoice> fontsAsked;  // the fonts the dialog was opened at
     std::vector<std::string> dirs, filters;
 };
 

@@ -185,7 +185,7 @@ TEST(DisplayWindow, FootnoteThereAndBack) {
     EXPECT_EQ(f.View()->SelStart(), reference);
     QTextCursor c(f.Document());
     c.setPosition(reference + 1);
-    EXPECT_EQ(c.charFormat().foreground().color(), LinkColor(LinkKind::Note));
+    EXPECT_EQ(c.charFormat().foreground().color(), f.View()->Colors().Link(LinkKind::Note));
 }
 
 TEST(DisplayWindow, WebLinkOpensOnTheDesktopAndCopies) {
@@ -195,9 +195,9 @@ TEST(DisplayWindow, WebLinkOpensOnTheDesktopAndCopies) {
     QTextCursor c(f.Document());
     c.setPosition(web + 3);
     QColor colour = c.charFormat().foreground().color();
-    EXPECT_EQ(colour, LinkColor(LinkKind::Address));
-    EXPECT_NE(colour, LinkColor(LinkKind::Menu));
-    EXPECT_NE(colour, LinkColor(LinkKind::Note));
+    EXPECT_EQ(colour, f.View()->Colors().Link(LinkKind::Address));
+    EXPECT_NE(colour, f.View()->Colors().Link(LinkKind::Menu));
+    EXPECT_NE(colour, f.View()->Colors().Link(LinkKind::Note));
     f.Click(web + 3);
     EXPECT_EQ(f.desktop.opened, std::vector<std::string>{"https://www.gnu.org/software/texinfo/"});
     f.Click(f.OffsetOf("mailto:") + 2);

@@ -7,12 +7,16 @@
 #include <QCompleter>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include "app/ask_dialog.h"
+#include "app/keys_page.h"
 #include "app/reader_keys.h"
+#include "app/view_keys.h"
 #include "app_fixture.h"
 #include "core/node_jump.h"
 
@@ -132,7 +136,6 @@ TEST(AccessKeys, StandardKeysRunTheirCommands) {
     r.Activate();
     r.Key(Qt::Key_F1);
     ASSERT_NE(r.w->Keys(), nullptr);
-    EXPECT_TRUE(r.w->Keys()->txtKeys->toPlainText().contains("Tab  Shift+Tab"));
     r.w->Keys()->close();
     r.common.files = {DataDir() + "sample.info"};
     r.Activate();
@@ -639,6 +642,131 @@ TEST(ContentsKeys, EnterOrSpaceOpensAnyEntryAndTheTreeFollowsTheNode) {
         EXPECT_EQ(r.Tabs()->currentIndex(), 0) << s.shown;
         EXPECT_EQ(r.Focus(), r.View()) << s.shown;
     }
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// A command's key, Go menu item and toolbar button are one command: in each state the
+// three are enabled alike and lead to the same node, also where the history has nothing
+// before or after the node shown.
+TEST(CommandState, KeyMenuItemAndButtonAgree) {
+    struct Case {
+        const char* before;  // keys pressed in the view first
+        Command command;
+        const char* key;
+        char mnemonic;  // in the Go menu
+        int button;     // on the toolbar
+        bool enabled;
+        const char* to;
+    } const cases[] = {
+        {"", Command::Back, "l", 'b', 1, false, "Top"},  // the first node: nothing before
+        {"", Command::Forward, "r", 'f', 2, false, "Top"},
+        {"1", Command::Back, "l", 'b', 1, true, "Top"},
+        {"1l", Command::Forward, "r", 'f', 2, true, "Alpha"},
+        {"1l2", Command::Forward, "r", 'f', 2, false, "Beta"},  // a new jump drops Forward
+        {"1l2", Command::Back, "l", 'b', 1, true, "Top"},
+        {"1", Command::Next, "n", 'n', 6, true, "Beta"},
+        {"1", Command::Up, "u", 'u', 7, true, "Top"},
+        {"0", Command::Next, "n", 'n', 6, false, "Index"},  // the last node
+        {"2", Command::Previous, "p", 'p', 5, true, "Alpha"},
+    };
+    enum Way { ByKey, ByMenu, ByButton };
+    for (const Case& c : cases) {
+        for (Way way : {ByKey, ByMenu, ByButton}) {
+            SCOPED_TRACE(std::string(c.before) + " then " + c.key + " way " + std::to_string(way));
+            Reader r;
+            r.View()->SetFocus();
+            r.Keys(c.before);
+            QWidget* button =
+                r.w->findChild<QToolBar*>("Toolbar")->widgetForAction(r.w->ToolbarButton(c.button));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(r.w->Action(c.command)->isEnabled(), c.enabled);
+            EXPECT_EQ(button->isEnabled(), c.enabled);
+            switch (way) {
+                case ByKey:
+                    r.Keys(c.key);
+                    break;
+                case ByMenu: {
+                    QTest::keyClick(r.w.get(), Qt::Key_G, Qt::AltModifier);
+                    QApplication::processEvents();
+                    QWidget* popup = QApplication::activePopupWidget();
+                    ASSERT_NE(popup, nullptr);
+                    QTest::keyClick(popup, c.mnemonic);
+                    QApplication::processEvents();
+                    // A disabled item leaves the menu open.
+                    if (QWidget* still = QApplication::activePopupWidget())
+                        QTest::keyClick(still, Qt::Key_Escape);
+                    QApplication::processEvents();
+                    break;
+                }
+                case ByButton:
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    QApplication::processEvents();
+                    break;
+            }
+            EXPECT_EQ(r.Node(), c.to);
+            EXPECT_TRUE(r.dialogs.messages.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// The keys page is written from the keys as bound: every key of the view's table and
+// every shortcut of the window's commands has its row, and a key bound later shows too.
+TEST(KeysPage, ListsEveryKeyAsBound) {
+    Reader r;
+    r.w->Action(Command::About)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    r.Activate();
+    r.Key(Qt::Key_F1);
+    ASSERT_NE(r.w->Keys(), nullptr);
+    const QStringList lines = r.w->Keys()->txtKeys->toPlainText().split('\n');
+    r.w->Keys()->close();
+    // The row whose keys column lists `key`, and what it says the key does.
+    auto row = [&](const QString& key) -> QString {
+        for (const QString& line : lines) {
+            QStringList cols = line.trimmed().split(QRegularExpression(" {3,}"));
+            if (cols.size() == 2 && cols[0].split(", ").contains(key)) return cols[1];
+        }
+        return "(not listed)";
+    };
+    for (const ViewKey& k : ViewKeys()) {
+        QString what = k.what.isEmpty() ? CommandTitle(r.w->Action(k.command)->text()) : k.what;
+        EXPECT_EQ(row(k.shown), what) << k.shown.toStdString();
+    }
+    for (size_t i = 0; i < kCommandCount; ++i) {
+        const QAction* a = r.w->Action(static_cast<Command>(i));
+        for (const QKeySequence& k : a->shortcuts()) {
+            QString key = k.toString(QKeySequence::PortableText).replace("Backtab", "Tab");
+            EXPECT_EQ(row(key), CommandTitle(a->text())) << key.toStdString();
+        }
+    }
+    const struct {
+        const char* key;
+        const char* what;
+    } rows[] = {
+        {"Space", "a page on; at the end of a node, the next node in reading order"},
+        {"Ctrl+V", "a page on; at the end of a node, the next node in reading order"},
+        {"0", "the menu's first ... ninth item; 0 its last item"},
+        {"l", "Back"},
+        {"Alt+Left", "Back"},
+        {"Ctrl+Shift+F12", "About Quillet"},  // bound after the window was built
+        {"Ctrl+K", "Search the Library"},
+        {"Alt+G", "the Go menu"},
+        {"Alt+E", "the Edit menu"},  // not the Details page, whose access key it was
+        {"Alt+I", "the Index page"},
+        {"Ctrl+Shift+Tab", "Previous document"},
+    };
+    for (const auto& x : rows) EXPECT_EQ(row(x.key), x.what) << x.key;
+    EXPECT_EQ(row("Ctrl+Shift+Backtab"), "(not listed)");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // a result opens its node at the hit's line through the node jump.
 #include "app/pages/library_page.h"
 
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
+#include <csignal>
 #include <future>
 #include <thread>
 
@@ -385,6 +388,52 @@ TEST(LibraryPage, WhileAnotherQuilletUpdatesThePageSaysSoAndThenShowsTheIndex) {
     release.set_value();
     f.WaitForIndex();
     EXPECT_EQ(f.Status(), "2 manuals, 5 nodes indexed");
+}
+
+// On a full disk the update fails once: its message is shown whole, and neither coming
+// back to the page nor searching starts another one bound to fail.
+TEST(LibraryPage, AFailedUpdateIsToldWholeAndNotRetried) {
+    LibraryFixture f;
+    std::string body;
+    for (int i = 0; i < 40000; ++i) body += "egret" + std::to_string(i * 7919) + "\n";
+    f.dir.Write("info/big.info", Manual("big", {{"Top", body}}));
+    f.w->resize(480, 400);
+    f.w->show();
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 256 * 1024;
+    auto handler = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    auto* label = f.Widget<QLabel>("lblLibraryStatus");
+    const QString told = label->text();
+    EXPECT_TRUE(told.startsWith("The library cannot be kept in " +
+                                QString::fromStdString(f.dir.path()) + "library.sqlite: "))
+        << told.toStdString();
+    QApplication::processEvents();
+    // Wider than the label, the message wraps onto lines the label is tall enough for.
+    const int wide = label->fontMetrics().horizontalAdvance(told);
+    EXPECT_GT(wide, label->width());
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    if (const char* shots = getenv("QUILLET_SCREENSHOTS"))
+        f.w->grab().save(QString(shots) + "/library-failed-update.png");
+    f.Tabs()->setCurrentIndex(0);
+    f.Tabs()->setCurrentIndex(5);
+    EXPECT_FALSE(f.Page().Indexing());
+    f.Type("avocet");
+    EXPECT_FALSE(f.Page().Indexing());
+    EXPECT_EQ(label->text(), told);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, handler);
+    // A manual that changes lets the next look at the page try again, and it succeeds.
+    f.dir.Write("info/fish.info", Manual("fish", {{"Top", "Fish.\n"}, {"Pike", "A pike.\n"}}));
+    f.Tabs()->setCurrentIndex(0);
+    f.Tabs()->setCurrentIndex(5);
+    f.WaitForIndex();
+    EXPECT_EQ(f.Status(), "3 manuals, 6 nodes indexed");
 }
 
 TEST(Screenshots, LibraryPage) {

@@ -280,6 +280,37 @@ TEST(Preferences, ChangeFontThenCancelKeepsTheOldFont) {
     EXPECT_EQ(f.View()->font().family(), "DejaVu Serif");
 }
 
+// Preferences is modal, its font dialog opens at the font the sample shows, and Enter
+// presses OK wherever the focus is (Change Font's included, once its dialog is done).
+TEST(Preferences, ModalFontDialogAtTheCurrentFontEnterPressesOk) {
+    AppFixture f("[font]\nname=Arial\nsize=12\n");
+    f.common.fonts = {FontChoice{"DejaVu Serif", 14}};
+    f.w->Action(Command::Prefs)->trigger();
+    PrefsDialog* p = f.w->Prefs();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), p);
+    p->cmdFont->setFocus();
+    p->cmdFont->click();
+    ASSERT_EQ(f.common.fontsAsked.size(), 1u);
+    EXPECT_EQ(f.common.fontsAsked[0].name, "Arial");
+    EXPECT_EQ(f.common.fontsAsked[0].size, 12);
+    QTest::keyClick(p->cmdFont, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f.common.fontsAsked.size(), 1u);  // not the font dialog again
+    EXPECT_EQ(f.w->Prefs(), nullptr);           // OK: closed, the font applied
+    EXPECT_EQ(GetValue(f.w->Settings(), "font", "name"), "DejaVu Serif");
+    // Enter in the directory's field is OK too, with the directory as typed.
+    f.w->Action(Command::Prefs)->trigger();
+    ASSERT_NE(f.w->Prefs(), nullptr);
+    f.w->Prefs()->txtDir->setFocus();
+    f.w->Prefs()->txtDir->setText("/typed");
+    QTest::keyClick(f.w->Prefs()->txtDir, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f.w->Prefs(), nullptr);
+    EXPECT_EQ(GetValue(f.w->Settings(), "files", "start_dir"), "/typed");
+}
+
 TEST(Preferences, EmptyDirectoryGivesTheRoot) {
     AppFixture f;
     f.w->Action(Command::Prefs)->trigger();

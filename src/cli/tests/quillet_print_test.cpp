@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/document_state.h"
 #include "core/info_path.h"
 #include "library/library.h"
 #include "support/test_engine.h"
@@ -261,6 +262,23 @@ TEST_F(PrintSearch, AtMostFiftyResults) {
     r = RunPrint("--search nothingatall --db " + db_);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
+}
+
+// A manual of more sub-files than the reader holds is indexed in part, and told so.
+TEST_F(PrintSearch, AManualIndexedInPartIsTold) {
+    std::string indirect = "This is many.info.\n\x1f\nIndirect:\n";
+    for (int i = 1; i <= kSubFileSlots + 1; ++i) {
+        const std::string n = std::to_string(i);
+        indirect += "many.info-" + n + ": " + n + "\n";
+        dir_.Write("info/many.info-" + n, "\x1f\nFile: many.info,  Node: N" + n + "\n\nA kite.\n");
+    }
+    dir_.Write("info/many.info", indirect + "\x1f\n");
+    Result r = RunPrint("--search hawk --db " + db_);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("quillet-print: many has more nodes or sub-files than can be read: it "
+                         "is indexed in part\n"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(PrintSearch, UsageAndAnUnusableDatabase) {

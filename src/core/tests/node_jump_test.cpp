@@ -35,12 +35,12 @@ TEST(NodeJump, OpenAFileShowsItsTopAndRecordsIt) {
     EXPECT_EQ(j.Caption(), "Quillet - Top");
     EXPECT_EQ(j.doc().HistPos, 1);
     EXPECT_EQ(j.History(1), "(sample.info)Top");
-    EXPECT_EQ(j.commands.state["Back"], true);
-    EXPECT_FALSE(j.surface.loading);
+    EXPECT_EQ(j.commands.state["Back"], false);  // nothing before the first entry
     EXPECT_FALSE(j.surface.loading);
     // A bare name, and the empty reference: the current document.
     GoToNode(j.e, "Installing", true);
     EXPECT_NE(j.Header().find("Node: Installing,"), std::string::npos);
+    EXPECT_EQ(j.commands.state["Back"], true);
     GoToNode(j.e, "", true);
     EXPECT_EQ(j.Caption(), "Quillet - Top");
     EXPECT_EQ(j.doc().HistLen, 3);
@@ -56,11 +56,17 @@ TEST(NodeJump, NotFoundCases) {
         {"(sample.info) Installing", "Node \" Installing\" not found."},  // the blank is kept
         {"No Such Node", "Node \"No Such Node\" not found."},
         {"(sample.info", "Node \"(sample.info\" not found."},  // no ")"
+        {"50%1 off", "Node \"50%1 off\" not found."},          // a marker in a name stays
     };
     for (const auto& [ref, message] : cases) {
         j.dialogs.messages.clear();
+        j.dialogs.told.clear();
         GoToNode(j.e, ref, true);
         EXPECT_EQ(j.dialogs.messages, std::vector<std::string>{message});
+        // Told as an id with the name, for a front end to translate.
+        ASSERT_EQ(j.dialogs.told.size(), 1u);
+        EXPECT_EQ(j.dialogs.told[0].id, MessageId::NodeNotFound);
+        EXPECT_EQ(MessageText(j.dialogs.told[0]), message);
         EXPECT_EQ(j.surface.shownNode, "unchanged");
         EXPECT_FALSE(j.surface.loading);
         EXPECT_FALSE(j.surface.loading);
@@ -222,12 +228,13 @@ TEST(NodeJump, SplitNodeAtPositionZeroIsShown) {
     EXPECT_EQ(j.Caption(), "Quillet - Top");
 }
 
-TEST(NodeJump, UpdateZeroLeavesTheHistoryButEnablesBack) {
+TEST(NodeJump, UpdateZeroLeavesTheHistoryAndBackOff) {
     Jumper j;
     GoToNode(j.e, "(sample.info)", false);
     EXPECT_EQ(j.doc().HistPos, 0);
     EXPECT_EQ(j.doc().HistLen, 0);
-    EXPECT_EQ(j.commands.state["Back"], true);
+    EXPECT_EQ(j.commands.state["Back"], false);
+    EXPECT_EQ(j.commands.state["Forward"], false);
 }
 
 TEST(NodeJump, HistoryAtCapacityDropsTheOldest) {
@@ -242,6 +249,8 @@ TEST(NodeJump, HistoryAtCapacityDropsTheOldest) {
     EXPECT_EQ(j.History(1), "(sample.info)Installing");
     EXPECT_EQ(j.History(1000), "(sample.info)Advanced Topics");
     EXPECT_EQ(j.History(0), "");
+    EXPECT_EQ(j.commands.state["Back"], true);
+    EXPECT_EQ(j.commands.state["Forward"], false);
 }
 
 TEST(OpenCommands, OpenDocumentByItsPath) {

@@ -22,8 +22,10 @@ struct Nav : testing::TestEngine {
 TEST(History, BackAndForwardSequence) {
     Nav n;
     GoToNode(n.e, "(sample.info)", true);
-    EXPECT_TRUE(n.Enabled("Back"));
-    GoBack(n.e);  // the first entry: nothing changes
+    // The first entry: nothing to go back or forward to, and both say so.
+    EXPECT_FALSE(n.Enabled("Back"));
+    EXPECT_FALSE(n.Enabled("Forward"));
+    GoBack(n.e);
     EXPECT_EQ(n.e.doc->HistPos, 1);
     GoToNode(n.e, "Overview", true);  // a followed link
     GoBack(n.e);
@@ -36,12 +38,13 @@ TEST(History, BackAndForwardSequence) {
     EXPECT_EQ(n.e.doc->HistPos, 2);
     EXPECT_FALSE(n.Enabled("Forward"));
     EXPECT_TRUE(n.Enabled("Back"));
-    // Back, then a new link: later entries are dropped; Forward stays enabled and does nothing.
+    // Back, then a new link: later entries are dropped, and Forward with them.
     GoBack(n.e);
     GoToNode(n.e, "Installing", true);
     EXPECT_EQ(n.e.doc->HistPos, 2);
     EXPECT_EQ(n.e.doc->HistLen, 2);
-    EXPECT_TRUE(n.Enabled("Forward"));
+    EXPECT_FALSE(n.Enabled("Forward"));
+    EXPECT_TRUE(n.Enabled("Back"));
     GoForward(n.e);
     EXPECT_EQ(n.Caption(), "Quillet - Installing");
     EXPECT_EQ(n.e.doc->HistPos, 2);

@@ -12,6 +12,7 @@
 
 #include "platform/qt/plain_text.h"
 #include "platform/qt/text_codec.h"
+#include "platform/qt/translated_message.h"
 
 namespace quillet {
 
@@ -24,6 +25,8 @@ void QtDialogs::MessageBox(const std::string& text) {
     ShowPlain(&box);  // the text names nodes, files and arguments
     box.exec();
 }
+
+void QtDialogs::Tell(const Message& m) { MessageBox(EncodeText(TranslatedMessage(m))); }
 
 bool QtDialogs::MessageWithButton(const std::string& text, const std::string& button) {
     QMessageBox box(QMessageBox::NoIcon, "Quillet", DecodeText(text), QMessageBox::Ok, parent_);
@@ -75,7 +78,13 @@ bool QtCommonDialog::ShowOpen(const std::string& initDir, const std::string& fil
 
 bool QtCommonDialog::ShowFont(FontChoice& font) {
     bool ok = false;
-    QFont f = QFontDialog::getFont(&ok, parent_);
+    QFont initial;
+    if (!font.name.empty()) {
+        initial.setFamily(QString::fromStdString(font.name));
+        if (font.size > 0) initial.setPointSizeF(font.size);
+    }
+    QFont f = font.name.empty() ? QFontDialog::getFont(&ok, parent_)
+                                : QFontDialog::getFont(&ok, initial, parent_);
     if (!ok) return false;
     font.name = f.family().toStdString();
     font.size = f.pointSizeF();

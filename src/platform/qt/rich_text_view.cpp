@@ -4,6 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
@@ -54,20 +56,18 @@ bool DrawsUnshaped(char16_t u) {
     return u == 0xFEFF || u == 0xFFFC || u == 0xFFFD || u == kFiller;
 }
 
-}  // namespace
-
-QColor LinkColor(LinkKind kind) {
-    switch (kind) {
-        case LinkKind::Menu:
-            return QColor(0, 0, 255);
-        case LinkKind::Note:
-        case LinkKind::Footnote:
-            return QColor(255, 0, 0);
-        case LinkKind::Address:
-            return QColor(0, 128, 0);
-    }
-    return QColor(0, 0, 0);
+// Courier New asked for by name with the typewriter hint; where the font the platform
+// resolves is not fixed-pitch after all, the desktop's fixed-width font at that size.
+QFont FixedWhenCourier(QFont f) {
+    if (!f.family().contains("Courier", Qt::CaseInsensitive)) return f;
+    f.setStyleHint(QFont::TypeWriter);
+    if (QFontInfo(f).fixedPitch()) return f;
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(f.pointSizeF());
+    return fixed;
 }
+
+}  // namespace
 
 RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
@@ -76,9 +76,8 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     setContextMenuPolicy(Qt::NoContextMenu);  // the window pops up its own menu
     setLineWrapMode(QTextEdit::WidgetWidth);
-    QFont base("Courier New", 10);
-    base.setStyleHint(QFont::TypeWriter);
-    setFont(UnshapedWhenFixed(base));
+    setFont(UnshapedWhenFixed(FixedWhenCourier(QFont("Courier New", 10))));
+    colors_ = ColorsFor(palette());
     ApplyFontMetrics();
 
     // The bar over a node shown in parts: where the reader is and the way to the rest.
@@ -132,6 +131,13 @@ void RichTextView::changeEvent(QEvent* event) {
     // A new font for the widget is also given to its document; the part shown keeps
     // the shaping its characters need.
     if (event->type() == QEvent::FontChange) ApplyShaping();
+    if (event->type() == QEvent::PaletteChange) {
+        ViewColors now = ColorsFor(palette());
+        if (now.menuLink == colors_.menuLink && now.noteLink == colors_.noteLink &&
+            now.addressLink == colors_.addressLink && now.lineMark == colors_.lineMark)
+            return;
+        Redraw([this, now] { colors_ = now; });
+    }
 }
 
 void RichTextView::ApplyFontMetrics() {
@@ -383,7 +389,7 @@ void RichTextView::ShowPart(int index) {
     for (const LinkMark& m : shown_.links) {
         if (m.length <= 0 || m.offset + m.length <= base_ || m.offset >= end_) continue;
         QTextCharFormat f;
-        f.setForeground(LinkColor(m.kind));
+        f.setForeground(colors_.Link(m.kind));
         f.setFontUnderline(true);
         batch_.setPosition(ToPosition(m.offset));
         batch_.setPosition(ToPosition(m.offset + m.length), QTextCursor::KeepAnchor);
@@ -492,7 +498,7 @@ void RichTextView::ShowLine(int32_t start, int32_t end) {
     QTextEdit::ExtraSelection line;
     line.cursor = c;
     line.cursor.setPosition(ToPosition(std::max(start, end)), QTextCursor::KeepAnchor);
-    line.format.setBackground(QColor(255, 240, 160));
+    line.format.setBackground(colors_.lineMark);
     setExtraSelections({line});
     highlighted_ = ByteRange{base_ + line.cursor.selectionStart(),
                              line.cursor.selectionEnd() - line.cursor.selectionStart()};
@@ -507,13 +513,57 @@ void RichTextView::ClearHighlight() {
 void RichTextView::SetBaseFont(const QString& family, int points) {
     QFont f = font();
     f.setFamily(family);
-    f.setStyleHint(family.contains("Courier", Qt::CaseInsensitive) ? QFont::TypeWriter
-                                                                   : QFont::AnyStyle);
-    if (points > 0) f.setPointSize(points);
-    setFont(UnshapedWhenFixed(f));
+    f.setStyleHint(QFont::AnyStyle);
+    if (points > 0) basePoints_ = points;
+    f.setPointSizeF(basePoints_ * zoom_ / 100.0);
+    setFont(UnshapedWhenFixed(FixedWhenCourier(f)));
     ApplyFontMetrics();
     // The fixed line height follows the font.
     if (!bytes_->empty()) ShowPart(PartOf(base_));
+}
+
+void RichTextView::SetZoom(int percent) {
+    if (percent <= 0 || percent == zoom_) return;
+    zoom_ = percent;
+    // Drawn again for the new line height and hanging indents.
+    Redraw([this] {
+        QFont f = font();
+        f.setPointSizeF(basePoints_ * zoom_ / 100.0);
+        setFont(f);
+        ApplyFontMetrics();
+    });
+}
+
+void RichTextView::Redraw(const std::function<void()>& change) {
+    // The place is taken before the change, which may lay the text out anew.
+    Flush();
+    int32_t top = TopOffset();
+    int32_t caret = SelStart();
+    int32_t length = SelLength();
+    ByteRange highlighted = highlighted_;
+    if (change) change();
+    if (bytes_->empty()) return;
+    ShowPart(PartOf(top));
+    Flush();
+    if (highlighted.length > 0) {
+        ShowLine(highlighted.offset, highlighted.end());
+    }
+    SetSelStart(caret);
+    SetSelLength(length);
+    ScrollToTop(top);
+}
+
+void RichTextView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        wheelAngle_ = 0;
+        QTextEdit::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    wheelAngle_ += event->angleDelta().y();
+    int notches = wheelAngle_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelAngle_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    if (notches != 0 && onZoomWheel) onZoomWheel(notches);
 }
 
 void RichTextView::SetRightMargin(int32_t twips) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/document_view.h"
+#include "platform/qt/theme.h"
 
 class QLabel;
 class QPushButton;
@@ -49,6 +50,12 @@ class RichTextView : public QTextEdit, public DocumentView {
 
     // The base font of every text shown from now on, and of the one shown.
     void SetBaseFont(const QString& family, int points);
+    // The text drawn at `percent` of the base font's size; the line shown at the top
+    // and the caret stay where they were.
+    void SetZoom(int percent);
+    int ZoomPercent() const { return zoom_; }
+    // The colours drawn now: the palette's, made readable (a new palette redraws).
+    const ViewColors& Colors() const { return colors_; }
     // Lines wrap at that width.
     void SetRightMargin(int32_t twips);
 
@@ -74,6 +81,8 @@ class RichTextView : public QTextEdit, public DocumentView {
     // Raised on a mouse button's release, after the caret has moved: the button and the
     // point in the view's own coordinates.
     std::function<void(Qt::MouseButton, QPoint)> onMouseUp;
+    // Raised for Ctrl+wheel: the whole notches turned, positive away from the reader.
+    std::function<void(int)> onZoomWheel;
     // Raised once, when the view has painted for the first time.
     std::function<void()> onFirstPaint;
 
@@ -98,6 +107,8 @@ class RichTextView : public QTextEdit, public DocumentView {
     // Over a link the pointer becomes a hand.
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Ctrl+wheel zooms through the window (onZoomWheel), never by QTextEdit's own steps.
+    void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -121,6 +132,15 @@ class RichTextView : public QTextEdit, public DocumentView {
     int fittedWidth_ = -1;
     int WrapWidth() const;
     void ApplyFontMetrics();
+    // The font's size: the base size at the zoom.
+    void ApplySize();
+    // Makes a change, then draws the text shown again at the place it showed, the caret
+    // and the marked line kept.
+    void Redraw(const std::function<void()>& change);
+    ViewColors colors_;
+    double basePoints_ = 10;
+    int zoom_ = 100;
+    int wheelAngle_ = 0;  // of a notch turned partly, as touchpads send it
     // The view's font, drawn without text shaping when it is fixed-pitch (see there).
     static QFont UnshapedWhenFixed(QFont f);
     // The document's font for the part shown: shaped when its characters need it.
@@ -155,8 +175,5 @@ class RichTextView : public QTextEdit, public DocumentView {
     QPushButton* previousPart_ = nullptr;
     QPushButton* nextPart_ = nullptr;
 };
-
-// The colours links are drawn in.
-QColor LinkColor(LinkKind kind);
 
 }  // namespace quillet
