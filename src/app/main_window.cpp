@@ -313,6 +313,8 @@ void MainWindow::BuildPages() {
     QWidget* central = centralWidget();
     TabBar = new QTabWidget(central);
     TabBar->setObjectName("TabBar");
+    TabBar->setAccessibleName("Pages");
+    TabBar->tabBar()->setAccessibleName("Pages");
     struct Tab {
         const char* caption;
         const char* key;
@@ -333,6 +335,7 @@ void MainWindow::BuildPages() {
     }
     DocTabs = new QTabBar(central);
     DocTabs->setObjectName("DocTabs");
+    DocTabs->setAccessibleName("Documents");
     DocTabs->setFocusPolicy(Qt::NoFocus);
     DocTabs->setDocumentMode(true);
     DocTabs->setExpanding(false);
