@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/qt/text_codec.h"
+#include "platform/qt/translated_message.h"
 
 namespace quillet {
 
@@ -22,6 +24,8 @@ class HeldMessages : public Dialogs {
             to_.MessageBox(text);
         }
     }
+    // The engine's messages are held and told in the reader's language.
+    void Tell(const Message& m) override { MessageBox(EncodeText(TranslatedMessage(m))); }
     std::string InputBox(const std::string& prompt, const std::string& defaultText) override {
         return to_.InputBox(prompt, defaultText);
     }

@@ -30,6 +30,8 @@
 #include "nav/history.h"
 #include "platform/file_access.h"
 #include "platform/qt/rich_text_view.h"
+#include "platform/qt/text_codec.h"
+#include "platform/qt/translated_message.h"
 #include "platform/qt/twips.h"
 
 namespace quillet {
@@ -204,7 +206,7 @@ void MainWindow::OpenRequested(const StartRequest& r) {
         }
         case StartRequest::Kind::Manual: {
             if (!IsManualName(r.manual)) {
-                messages_->MessageBox(NotAManualName(r.manual));
+                messages_->Tell(NotAManualName(r.manual));
                 return;
             }
             if (r.bare) {
@@ -242,7 +244,7 @@ bool MainWindow::GoToName(const std::string& name) {
     NameFinder finder(engine(), libraryFile_);
     if (std::optional<NamedPlace> p = finder.Find(name)) return GoToPlace(engine(), *p);
     // One message naming it; the library may still know something of it.
-    std::string text = NameNotFound(name);
+    std::string text = EncodeText(TranslatedMessage(NameNotFound(name)));
     std::optional<NamedPlace> best = finder.BestHit(name);
     if (!best) {
         dialogs_->MessageBox(text);
@@ -255,7 +257,8 @@ bool MainWindow::GoToName(const std::string& name) {
 void MainWindow::FollowRequestItems(const std::vector<std::string>& items) {
     std::string missing = FollowItems(engine(), items);
     if (missing.empty()) return;
-    dialogs_->MessageBox(ItemNotFound(missing, engine().doc->ShownNode.node));
+    dialogs_->MessageBox(
+        EncodeText(TranslatedMessage(ItemNotFound(missing, engine().doc->ShownNode.node))));
 }
 
 void MainWindow::Start(const StartRequest& request) {

@@ -37,7 +37,7 @@ std::optional<int> PrintManPage(const std::vector<std::string>& args) {
     request.width = width;
     const ManFormatResult r = FormatManPage(request);
     if (!r.ok) {
-        std::fprintf(stderr, "%s\n", r.message.c_str());
+        std::fprintf(stderr, "%s\n", MessageText(r.message).c_str());
         return 1;
     }
     std::fwrite(r.page.text.data(), 1, r.page.text.size(), stdout);

@@ -196,12 +196,12 @@ bool PrintNamed(Engine& e, const std::vector<std::string>& args) {
                 }});
     std::optional<NamedPlace> place = lookup.Find(e, args[0]);
     if (!place) {
-        e.dialogs.MessageBox(NameNotFound(args[0]));
+        e.dialogs.Tell(NameNotFound(args[0]));
         return false;
     }
     if (!GoToPlace(e, *place)) return false;
     std::string missing = FollowItems(e, std::vector<std::string>(args.begin() + 1, args.end()));
-    if (!missing.empty()) e.dialogs.MessageBox(ItemNotFound(missing, e.doc->ShownNode.node));
+    if (!missing.empty()) e.dialogs.Tell(ItemNotFound(missing, e.doc->ShownNode.node));
     return true;
 }
 

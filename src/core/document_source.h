@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/document_view.h"
+#include "platform/message.h"
 
 namespace quillet {
 
@@ -40,7 +41,7 @@ class DocumentSource {
     // Reads the document made for a view `columns` characters wide; false with a message
     // for the reader when it cannot be had.
     virtual bool Read(const std::string& name, int columns, SourcedDocument& out,
-                      std::string& message) = 0;
+                      Message& message) = 0;
     // The references to this source's documents that a node of another kind makes
     // ("grep(1)" in an Info node), as links, in text order.
     virtual std::vector<LinkMark> ReferencesIn(const std::string& text) const {

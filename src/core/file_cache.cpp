@@ -10,12 +10,10 @@
 
 namespace quillet {
 
-const char* const kTooManyNodes =
-    "This document has more than 1000000 nodes; only the first 1000000 can be shown.";
-const char* const kTooManySubFiles =
-    "This document has more than 10000 sub-files; the nodes of the others cannot be shown.";
-const char* const kErrorOpening = "Error opening file.";
-const char* const kInvalidFormat = "Invalid file format.";
+const char* const kTooManyNodes = MessageTemplate(MessageId::TooManyNodes);
+const char* const kTooManySubFiles = MessageTemplate(MessageId::TooManySubFiles);
+const char* const kErrorOpening = MessageTemplate(MessageId::ErrorOpening);
+const char* const kInvalidFormat = MessageTemplate(MessageId::InvalidFormat);
 
 SharedText GetCache(Engine& e, const std::string& fn) {
     DocumentState& d = *e.doc;
@@ -94,7 +92,7 @@ bool MakeCurrentAs(Engine& e, const std::string& fn, const std::string& dir,
     std::string_view text = o.text.view();
     size_t sep = text.find('\x1f');
     if (sep == std::string::npos) {
-        e.dialogs.MessageBox(kInvalidFormat);
+        e.dialogs.Tell({MessageId::InvalidFormat, {}});
         return false;
     }
     e.surface.ShowPreamble(PreambleText(text, sep));
@@ -166,7 +164,7 @@ bool AddNodes(Engine& e, const SubFileNodes& nodes, int32_t sub, bool withUps) {
             e.doc->NodeUps(e.doc->LastNode).assign(f.value.data(), f.value.size());
         }
     }
-    if (nodes.invalid) e.dialogs.MessageBox(kInvalidFormat);
+    if (nodes.invalid) e.dialogs.Tell({MessageId::InvalidFormat, {}});
     return !nodes.invalid;
 }
 
@@ -183,7 +181,7 @@ bool HeldInMemory(Engine& e, const std::string& fn) {
 int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes, int32_t sub) {
     Obtained o = ObtainText(e, fn);
     if (!o.ok) {
-        e.dialogs.MessageBox(kErrorOpening);
+        e.dialogs.Tell({MessageId::ErrorOpening, {}});
         e.surface.LoadingEnded();
         return 0;
     }
@@ -196,7 +194,7 @@ int32_t CacheFile(Engine& e, const std::string& fn, bool GetNodes, int32_t sub) 
 bool OpenFileLite(Engine& e, const std::string& fn) {
     Obtained o = ObtainText(e, fn);
     if (!o.ok) {
-        e.dialogs.MessageBox(kErrorOpening);
+        e.dialogs.Tell({MessageId::ErrorOpening, {}});
         e.surface.LoadingEnded();
         return false;
     }
@@ -210,7 +208,7 @@ bool OpenDocumentFile(Engine& e, int32_t sub) {
     const std::string& fn = main ? d.MainPath : d.SubFilePaths[static_cast<size_t>(sub)];
     Obtained o = ObtainText(e, fn);
     if (!o.ok) {
-        e.dialogs.MessageBox(kErrorOpening);
+        e.dialogs.Tell({MessageId::ErrorOpening, {}});
         e.surface.LoadingEnded();
         return false;
     }

@@ -325,7 +325,7 @@ int32_t CacheSubFile(FullScan& s, const std::string& fn, int32_t sub) {
     if (!r) return CacheFile(s.e, fn, true, sub);
     if (r->error) std::rethrow_exception(r->error);
     if (!r->ok) {
-        s.e.dialogs.MessageBox(kErrorOpening);
+        s.e.dialogs.Tell({MessageId::ErrorOpening, {}});
         s.e.surface.LoadingEnded();
         return 0;
     }
@@ -374,7 +374,7 @@ Step NormalStep(FullScan& s) {
                 return true;
             });
         if (r == HeaderResult::Invalid) {
-            s.e.dialogs.MessageBox(kInvalidFormat);
+            s.e.dialogs.Tell({MessageId::InvalidFormat, {}});
             return Step::Failed;
         }
     }
@@ -430,7 +430,7 @@ Step IndirectStep(FullScan& s) {
     d.SubFilePaths[slot] = d.DocDir + sub;
     if (LeavesFolder(sub)) {
         d.SubFilePaths[slot].clear();
-        s.e.dialogs.MessageBox(kErrorOpening);
+        s.e.dialogs.Tell({MessageId::ErrorOpening, {}});
         s.e.surface.LoadingEnded();
         return Step::Failed;
     }
@@ -479,8 +479,8 @@ bool FullLoad(Engine& e, const std::string& fn, std::string_view text) {
 
 void ReportLimits(Engine& e) {
     DocumentState& d = *e.doc;
-    if (d.NodesFull) e.dialogs.MessageBox(kTooManyNodes);
-    if (d.SubFilesFull) e.dialogs.MessageBox(kTooManySubFiles);
+    if (d.NodesFull) e.dialogs.Tell({MessageId::TooManyNodes, {}});
+    if (d.SubFilesFull) e.dialogs.Tell({MessageId::TooManySubFiles, {}});
     d.NodesFull = false;
     d.SubFilesFull = false;
 }
@@ -499,7 +499,7 @@ bool OpenFile(Engine& e, const std::string& fnAsked) {
         }
     }
     if (!o.ok) {
-        e.dialogs.MessageBox(kErrorOpening);
+        e.dialogs.Tell({MessageId::ErrorOpening, {}});
         e.surface.LoadingEnded();
         return false;
     }

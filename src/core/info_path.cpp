@@ -105,9 +105,7 @@ bool IsManualName(const std::string& name) {
     return name.find('/') == std::string::npos && name.find("..") == std::string::npos;
 }
 
-std::string NotAManualName(const std::string& name) {
-    return "No manual \"" + name + "\": a manual's name holds no \"/\" and no \"..\".";
-}
+Message NotAManualName(const std::string& name) { return {MessageId::NotAManualName, {name}}; }
 
 std::string FolderHolding(const std::string& fileName, const std::vector<std::string>& folders,
                           const PathTest& exists) {

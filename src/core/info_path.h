@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/message.h"
+
 namespace quillet {
 
 using PathTest = std::function<bool(const std::string&)>;
@@ -31,7 +33,7 @@ bool IsRegularFile(const std::string& path);
 // so it cannot reach outside the folder (a path goes through the file form instead).
 bool IsManualName(const std::string& name);
 // What the reader is told when a manual's name is not one.
-std::string NotAManualName(const std::string& name);
+Message NotAManualName(const std::string& name);
 
 // The first folder in which one of the names the loader tries for a main file exists
 // (`LoaderNames`, each also with ".gz"); "" when none. "(name)" references that the

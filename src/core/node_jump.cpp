@@ -61,7 +61,7 @@ struct Loading {
 
 void NotFound(Engine& e, const std::string& node) {
     e.surface.LoadingEnded();
-    e.dialogs.MessageBox("Node \"" + node + "\" not found.");
+    e.dialogs.Tell({MessageId::NodeNotFound, {node}});
 }
 
 int FindNode(const DocumentState& d, const std::string& name) {
@@ -103,7 +103,7 @@ bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
         // name its tag table gave it (the loader checked that one stays in the folder).
         if (!IsManualName(file) && SubFileOfPath(d, d.CurDir + file) < 0) {
             e.surface.LoadingEnded();
-            e.dialogs.MessageBox(NotAManualName(file));
+            e.dialogs.Tell(NotAManualName(file));
             return false;
         }
         if (!NamesCurrentDocument(file, d.DocumentFile())) {

@@ -18,7 +18,7 @@ void ReadSection(Engine& e, int32_t start) {
     size_t from = start < 1 ? 0 : static_cast<size_t>(start - 1);
     size_t begin = 0, len = 0;
     if (!NodeBytesAt(text, from, begin, len)) {
-        e.dialogs.MessageBox("Invalid file format");
+        e.dialogs.Tell({MessageId::InvalidNodeFormat, {}});
         return;
     }
     std::string T(text.substr(begin, len));
@@ -28,7 +28,7 @@ void ReadSection(Engine& e, int32_t start) {
     d.UpNode.clear();
     size_t eol = T.size() > 2 ? T.find('\n', 2) : std::string::npos;
     if (eol == std::string::npos) {
-        e.dialogs.MessageBox(kInvalidFormat);
+        e.dialogs.Tell({MessageId::InvalidFormat, {}});
         return;
     }
     // Starting at the third character skips the line break after the separator.
@@ -45,7 +45,7 @@ void ReadSection(Engine& e, int32_t start) {
         return true;
     });
     if (r == HeaderResult::Invalid) {
-        e.dialogs.MessageBox(kInvalidFormat);
+        e.dialogs.Tell({MessageId::InvalidFormat, {}});
         return;
     }
     auto stat = [&](const std::string& ptr) { return !ptr.empty() && ptr != d.CurNode; };

@@ -56,10 +56,10 @@ bool GoToSourced(Engine& e, DocumentSource& source, const NodeRef& ref, bool upd
     KeepPlace(e);
     e.surface.LoadingStarted();
     SourcedDocument doc;
-    std::string message;
+    Message message;
     if (!source.Read(ref.file, e.view.Columns(), doc, message)) {
         e.surface.LoadingEnded();
-        if (!message.empty()) e.dialogs.MessageBox(message);
+        if (!message.empty()) e.dialogs.Tell(message);
         return false;
     }
     // The Info document in hand, if any, is let go: this one is a text of its own. The
@@ -117,7 +117,7 @@ bool GoToSourced(Engine& e, const NodeRef& ref, bool update) {
     DocumentSource* source = SourceFor(e, d.CurFile);
     if (source && (ref.node.empty() || ref.node == "Top"))
         return GoToSourced(e, *source, NodeRef::InFile(d.CurFile), update);
-    e.dialogs.MessageBox("Node \"" + ref.node + "\" not found.");
+    e.dialogs.Tell({MessageId::NodeNotFound, {ref.node}});
     return false;
 }
 

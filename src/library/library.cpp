@@ -2,7 +2,6 @@
 #include "library/library.h"
 
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zstd.h>
 
@@ -46,8 +45,6 @@ constexpr size_t kBatchBytes = 4u << 20;
 constexpr std::chrono::milliseconds kBatchTime(300);
 // Nodes not read that the counts name.
 constexpr size_t kUnreadShown = 3;
-// Space made on the index's disk after a failed update that lets it be tried again.
-constexpr uint64_t kSpaceMade = 4 << 20;
 
 const char* const kSchema = R"sql(
 CREATE TABLE manuals(
@@ -125,14 +122,6 @@ std::string FileSignature(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) return path + " -\n";
     return path + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
            std::to_string(st.st_mtim.tv_nsec) + "\n";
-}
-
-// Bytes free to this user on the file system holding the file `path` (0 when unknown).
-uint64_t FreeSpace(const std::string& path) {
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    struct statvfs v {};
-    if (::statvfs(folder.empty() ? "." : folder.c_str(), &v) != 0) return 0;
-    return static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
 }
 
 std::string ManualSignature(const InstalledManual& m) {
@@ -1033,13 +1022,12 @@ UpdateReport Library::Update(const ProgressFn& progress) {
     std::lock_guard<std::mutex> lock(updateMutex_);
     UpdateReport report = UpdateNow(progress);
     // Run again in the same surroundings, a failed update would fail again: it waits for
-    // a change (space is made by removing files, which changes the index's folder or files).
+    // a change. A new Library (the next start) tries again in any case.
     std::string amid = !report.error.empty() && report.access == IndexAccess::Writable
                            ? Surroundings()
                            : std::string();
     std::lock_guard<std::mutex> held(heldMutex_);
     failedAmid_ = std::move(amid);
-    freeWhenFailed_ = FreeSpace(dbPath_);
     return report;
 }
 
@@ -1064,9 +1052,7 @@ std::string Library::Surroundings() const {
 bool Library::HeldBack() {
     std::lock_guard<std::mutex> held(heldMutex_);
     if (failedAmid_.empty()) return false;
-    // Space made on the index's disk is as much a change as a file's.
-    if (Surroundings() == failedAmid_ && FreeSpace(dbPath_) < freeWhenFailed_ + kSpaceMade)
-        return true;
+    if (Surroundings() == failedAmid_) return true;
     failedAmid_.clear();
     return false;
 }

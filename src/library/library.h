@@ -161,7 +161,6 @@ class Library {
     std::mutex workerMutex_;            // guards worker_
     std::mutex heldMutex_;              // guards failedAmid_
     std::string failedAmid_;            // the surroundings of the last failed update ("" when none)
-    uint64_t freeWhenFailed_ = 0;       // bytes free on the index's disk just after it
 };
 
 }  // namespace quillet

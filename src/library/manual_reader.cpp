@@ -37,9 +37,9 @@ class NoView : public DocumentView {
 
 // Only these messages make a manual unreadable; the others (a table's capacity) leave
 // what was read usable, though not whole.
-bool IsFailure(const std::string& message) {
-    return message == kErrorOpening || message == kInvalidFormat ||
-           message == "Invalid file format";
+bool IsFailure(const Message& message) {
+    return message.id == MessageId::ErrorOpening || message.id == MessageId::InvalidFormat ||
+           message.id == MessageId::InvalidNodeFormat;
 }
 
 }  // namespace
@@ -56,9 +56,10 @@ ManualText ReadManual(const std::string& path) {
 
     ManualText out;
     if (!OpenFile(e, path)) return out;
-    for (const std::string& m : dialogs.messages) {
+    for (const Message& m : dialogs.told) {
         if (IsFailure(m)) return out;
-        if (m == kTooManyNodes || m == kTooManySubFiles) out.pastCapacity = true;
+        if (m.id == MessageId::TooManyNodes || m.id == MessageId::TooManySubFiles)
+            out.pastCapacity = true;
     }
     if (d.LastNode < 0) return out;
     out.ok = true;

@@ -18,29 +18,26 @@ std::vector<std::string> PageArguments(const ManRef& ref) {
     return {"--", ref.section, ref.name};
 }
 
-std::string NotFound(const ManRef& ref) {
-    return "No man page \"" + ManTitle(ref) + "\" was found.";
-}
+Message NotFound(const ManRef& ref) { return {MessageId::ManPageNotFound, {ManTitle(ref)}}; }
 
-std::string Failure(const ManRef& ref, const ProcessResult& r) {
+Message Failure(const ManRef& ref, const ProcessResult& r) {
     switch (r.status) {
         case ProcessResult::Status::NotStarted:
-            return "Man pages cannot be shown: the man program could not be run (" + r.reason +
-                   ").";
+            return {MessageId::ManNotRunnable, {r.reason}};
         case ProcessResult::Status::TimedOut:
-            return "The man page \"" + ManTitle(ref) + "\" took too long to format.";
+            return {MessageId::ManTooSlow, {ManTitle(ref)}};
         case ProcessResult::Status::TooMuchOutput:
-            return "The man page \"" + ManTitle(ref) + "\" is too large to show.";
+            return {MessageId::ManTooLarge, {ManTitle(ref)}};
         case ProcessResult::Status::Cancelled:
-            return "";
+            return {};
         case ProcessResult::Status::Signalled:
         case ProcessResult::Status::Exited:
             break;
     }
     if (r.status == ProcessResult::Status::Exited && r.exitCode == kNoEntry) return NotFound(ref);
     std::string why = r.errors.substr(0, r.errors.find('\n'));
-    return "The man page \"" + ManTitle(ref) + "\" could not be formatted" +
-           (why.empty() ? std::string(".") : ": " + why);
+    if (why.empty()) return {MessageId::ManNotFormatted, {ManTitle(ref)}};
+    return {MessageId::ManNotFormattedWhy, {ManTitle(ref), why}};
 }
 
 bool Usable(const ManRef& ref) {
@@ -78,7 +75,7 @@ ManFormatResult FormatManPage(const ManFormatRequest& request, const std::atomic
     return out;
 }
 
-std::string LocateManPage(const ManRef& ref, std::string& message) {
+std::string LocateManPage(const ManRef& ref, Message& message) {
     if (!ref.path.empty()) return ref.path;
     if (!Usable(ref)) {
         message = NotFound(ref);

@@ -8,6 +8,7 @@
 
 #include "man/man_ref.h"
 #include "man/overstrike.h"
+#include "platform/message.h"
 
 namespace quillet {
 
@@ -20,8 +21,8 @@ struct ManFormatRequest {
 
 struct ManFormatResult {
     bool ok = false;
-    std::string message;  // why not, for the reader
-    StyledText page;      // the formatted page, emphasis resolved
+    Message message;  // why not, for the reader
+    StyledText page;  // the formatted page, emphasis resolved
 };
 
 // Formats the page in the reader's language where a translation exists (the man tools
@@ -31,6 +32,6 @@ ManFormatResult FormatManPage(const ManFormatRequest& request,
 
 // The file the man tools would format for `ref`, its name matched as written (case
 // counts), or "" (with `message` set) when there is none.
-std::string LocateManPage(const ManRef& ref, std::string& message);
+std::string LocateManPage(const ManRef& ref, Message& message);
 
 }  // namespace quillet

@@ -53,11 +53,10 @@ std::vector<LinkMark> ManSource::ReferencesIn(const std::string& text) const {
 
 bool ManSource::Claims(const std::string& name) const { return RefOf(name).has_value(); }
 
-bool ManSource::Read(const std::string& name, int columns, SourcedDocument& out,
-                     std::string& message) {
+bool ManSource::Read(const std::string& name, int columns, SourcedDocument& out, Message& message) {
     std::optional<ManRef> ref = RefOf(name);
     if (!ref) {
-        message = "No man page \"" + name + "\" was found.";
+        message = {MessageId::ManPageNotFound, {name}};
         return false;
     }
     ManFormatRequest request;

@@ -15,7 +15,7 @@ class ManSource : public DocumentSource {
     explicit ManSource(const InstalledPages* pages = nullptr) : pages_(pages) {}
     bool Claims(const std::string& name) const override;
     bool Read(const std::string& name, int columns, SourcedDocument& out,
-              std::string& message) override;
+              Message& message) override;
     // "NAME(SECTION)" where such a page is installed.
     std::vector<LinkMark> ReferencesIn(const std::string& text) const override;
 

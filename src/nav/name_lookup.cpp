@@ -83,7 +83,7 @@ std::optional<NamedPlace> ManualStep(Engine& e, const std::string& name) {
 
 std::optional<NamedPlace> ManPageStep(Engine&, const std::string& name) {
     if (!IsManName(name) || name.find_first_of(" \t") != std::string::npos) return std::nullopt;
-    std::string message;
+    Message message;
     if (LocateManPage(ManRef{name, "", ""}, message).empty()) return std::nullopt;
     return NamedPlace{ManAddress(ManRef{name, "", ""}), 0};
 }
@@ -152,12 +152,10 @@ std::optional<NamedPlace> ItemInNode(Engine& e, const std::string& item) {
     return std::nullopt;
 }
 
-std::string NameNotFound(const std::string& name) {
-    return "No manual, Directory entry or index entry \"" + name + "\" was found.";
-}
+Message NameNotFound(const std::string& name) { return {MessageId::NameNotFound, {name}}; }
 
-std::string ItemNotFound(const std::string& item, const std::string& node) {
-    return "No menu item, node or index entry \"" + item + "\" in node \"" + node + "\".";
+Message ItemNotFound(const std::string& item, const std::string& node) {
+    return {MessageId::ItemNotFound, {item, node}};
 }
 
 bool GoToPlace(Engine& e, const NamedPlace& place) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nav/index_lookup.h"
+#include "platform/message.h"
 
 namespace quillet {
 
@@ -59,8 +60,8 @@ std::optional<NamedPlace> ManPageStep(Engine& e, const std::string& name);
 std::optional<NamedPlace> ItemInNode(Engine& e, const std::string& item);
 
 // The messages for a name nothing knows and for an item that leads nowhere.
-std::string NameNotFound(const std::string& name);
-std::string ItemNotFound(const std::string& item, const std::string& node);
+Message NameNotFound(const std::string& name);
+Message ItemNotFound(const std::string& item, const std::string& node);
 
 // Shows a place found, recorded in the history, at its line when it has one.
 bool GoToPlace(Engine& e, const NamedPlace& place);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/message.h"
+
 namespace quillet {
 
 class Dialogs {
@@ -13,6 +15,9 @@ class Dialogs {
     virtual ~Dialogs() = default;
     // A message box with an OK button; the title is the application's name.
     virtual void MessageBox(const std::string& text) = 0;
+    // The engine's messages: a message box with the message's text, in English unless the
+    // front end translates it.
+    virtual void Tell(const Message& m) { MessageBox(MessageText(m)); }
     // One prompt, one default answer, OK and Cancel; Cancel answers with "".
     virtual std::string InputBox(const std::string& prompt, const std::string& defaultText) = 0;
     // A message box with OK and one more button; true when that button was pressed.

@@ -126,6 +126,11 @@ void RecordingDialogs::MessageBox(const std::string& text) {
     if (sink) sink(text);
 }
 
+void RecordingDialogs::Tell(const Message& m) {
+    told.push_back(m);
+    MessageBox(MessageText(m));
+}
+
 bool RecordingDialogs::MessageWithButton(const std::string& text, const std::string& button) {
     MessageBox(text);
     buttons.push_back(button);

@@ -69,11 +69,14 @@ class MemoryFileSystem : public FileSystem {
 class RecordingDialogs : public Dialogs {
   public:
     void MessageBox(const std::string& text) override;
+    // Recorded in `told`, and its English text as a message.
+    void Tell(const Message& m) override;
     std::string InputBox(const std::string& prompt, const std::string& defaultText) override;
     // Recorded as a message; the button is pressed when `pressButton` says so.
     bool MessageWithButton(const std::string& text, const std::string& button) override;
 
     std::vector<std::string> messages;
+    std::vector<Message> told;         // the engine's messages among them, as ids and arguments
     std::vector<std::string> buttons;  // the extra buttons offered, first to last
     bool pressButton = false;
     std::vector<std::string> prompts;

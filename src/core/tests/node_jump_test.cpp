@@ -56,11 +56,17 @@ TEST(NodeJump, NotFoundCases) {
         {"(sample.info) Installing", "Node \" Installing\" not found."},  // the blank is kept
         {"No Such Node", "Node \"No Such Node\" not found."},
         {"(sample.info", "Node \"(sample.info\" not found."},  // no ")"
+        {"50%1 off", "Node \"50%1 off\" not found."},          // a marker in a name stays
     };
     for (const auto& [ref, message] : cases) {
         j.dialogs.messages.clear();
+        j.dialogs.told.clear();
         GoToNode(j.e, ref, true);
         EXPECT_EQ(j.dialogs.messages, std::vector<std::string>{message});
+        // Told as an id with the name, for a front end to translate.
+        ASSERT_EQ(j.dialogs.told.size(), 1u);
+        EXPECT_EQ(j.dialogs.told[0].id, MessageId::NodeNotFound);
+        EXPECT_EQ(MessageText(j.dialogs.told[0]), message);
         EXPECT_EQ(j.surface.shownNode, "unchanged");
         EXPECT_FALSE(j.surface.loading);
         EXPECT_FALSE(j.surface.loading);

@@ -104,7 +104,7 @@ TEST(ManFormatter, FormatsAPageWithItsSectionsAndLinks) {
     request.ref.path = kData + "man1/quillet-test.1";
     request.width = 80;
     ManFormatResult r = FormatManPage(request);
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok) << MessageText(r.message);
     ManPage page = BuildManPage(request.ref, r.page);
     std::vector<std::string> titles;
     for (const ManSection& s : page.sections)
@@ -138,20 +138,21 @@ TEST(ManFormatter, FailuresAreToldAndBounded) {
     if (!HaveMan()) GTEST_SKIP() << "man is not installed";
     ManFormatRequest missing;
     missing.ref = ManRef{"no-such-page-quillet", "", ""};
-    EXPECT_EQ(FormatManPage(missing).message, "No man page \"no-such-page-quillet\" was found.");
+    EXPECT_EQ(MessageText(FormatManPage(missing).message),
+              "No man page \"no-such-page-quillet\" was found.");
     ManFormatRequest option;
     option.ref = ManRef{"-w", "", ""};
-    EXPECT_EQ(FormatManPage(option).message, "No man page \"-w\" was found.");
+    EXPECT_EQ(MessageText(FormatManPage(option).message), "No man page \"-w\" was found.");
 
     // A page that writes without end is stopped at the size, or else at the time.
     ManFormatRequest flood;
     flood.ref.path = kData + "flood.1";
     flood.maxOutput = 1 << 20;
-    EXPECT_EQ(FormatManPage(flood).message,
+    EXPECT_EQ(MessageText(FormatManPage(flood).message),
               "The man page \"" + flood.ref.path + "\" is too large to show.");
     flood.maxOutput = size_t(1) << 40;
     flood.timeoutMs = 300;
-    EXPECT_EQ(FormatManPage(flood).message,
+    EXPECT_EQ(MessageText(FormatManPage(flood).message),
               "The man page \"" + flood.ref.path + "\" took too long to format.");
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/qt/plain_text.h"
 #include "platform/qt/text_codec.h"
+#include "platform/qt/translated_message.h"
 
 namespace quillet {
 
@@ -24,6 +25,8 @@ void QtDialogs::MessageBox(const std::string& text) {
     ShowPlain(&box);  // the text names nodes, files and arguments
     box.exec();
 }
+
+void QtDialogs::Tell(const Message& m) { MessageBox(EncodeText(TranslatedMessage(m))); }
 
 bool QtDialogs::MessageWithButton(const std::string& text, const std::string& button) {
     QMessageBox box(QMessageBox::NoIcon, "Quillet", DecodeText(text), QMessageBox::Ok, parent_);

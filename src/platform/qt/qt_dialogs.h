@@ -12,6 +12,7 @@ class QtDialogs : public Dialogs {
   public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void MessageBox(const std::string& text) override;
+    void Tell(const Message& m) override;
     std::string InputBox(const std::string& prompt, const std::string& defaultText) override;
     bool MessageWithButton(const std::string& text, const std::string& button) override;
 
