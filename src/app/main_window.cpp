@@ -43,6 +43,7 @@
 #include "core/manual_nodes.h"
 #include "core/node_jump.h"
 #include "core/open_commands.h"
+#include "man/man_ref.h"
 #include "nav/history.h"
 #include "nav/link_following.h"
 #include "nav/reading_order.h"
@@ -341,6 +342,8 @@ void MainWindow::BuildPages() {
     QWidget* central = centralWidget();
     TabBar = new QTabWidget(central);
     TabBar->setObjectName("TabBar");
+    TabBar->setAccessibleName("Pages");
+    TabBar->tabBar()->setAccessibleName("Pages");
     struct Tab {
         const char* caption;
         const char* key;
@@ -361,6 +364,7 @@ void MainWindow::BuildPages() {
     }
     DocTabs = new QTabBar(central);
     DocTabs->setObjectName("DocTabs");
+    DocTabs->setAccessibleName("Documents");
     DocTabs->setFocusPolicy(Qt::NoFocus);
     DocTabs->setDocumentMode(true);
     DocTabs->setExpanding(false);
@@ -816,6 +820,18 @@ void MainWindow::mnuOpen_Click() {
 }
 
 void MainWindow::OpenPath(const std::string& path) {
+    // A page file ("ls.1.gz") is formatted as the man page it is; an Info file may have a
+    // name like it ("coreutils.1"): what the file holds decides.
+    if (LooksLikeManFile(path) && !LooksLikeInfoFile(path)) {
+        const std::string page = !path.empty() && path[0] == '/' ? path : "man:" + path;
+        if (GoToNode(engine(), NodeRef::InFile(page, ""), true)) {
+            AddRecentFile(settings_, path);
+        } else {
+            RemoveRecentFile(settings_, path);
+        }
+        FillRecentMenu();
+        return;
+    }
     OpenDocument(engine(), path);
     // The loader has told why a file did not open; one that cannot leaves the list.
     const DocumentState& d = *engine().doc;
