@@ -44,6 +44,7 @@
 #include "core/manual_nodes.h"
 #include "core/node_jump.h"
 #include "core/open_commands.h"
+#include "man/man_ref.h"
 #include "nav/history.h"
 #include "nav/link_following.h"
 #include "nav/reading_order.h"
@@ -365,6 +366,8 @@ void MainWindow::BuildPages() {
     QWidget* central = centralWidget();
     TabBar = new QTabWidget(central);
     TabBar->setObjectName("TabBar");
+    TabBar->setAccessibleName("Pages");
+    TabBar->tabBar()->setAccessibleName("Pages");
     struct Tab {
         const char* caption;
         const char* key;
@@ -385,6 +388,7 @@ void MainWindow::BuildPages() {
     }
     DocTabs = new QTabBar(central);
     DocTabs->setObjectName("DocTabs");
+    DocTabs->setAccessibleName("Documents");
     DocTabs->setFocusPolicy(Qt::NoFocus);
     DocTabs->setDocumentMode(true);
     DocTabs->setExpanding(false);
@@ -420,6 +424,10 @@ DocumentTab* MainWindow::AddDocument(size_t at) {
     };
     // The document's keys, kept by its view.
     new ReaderKeys(*this, tab->Document());
+    tab->onIndexBuilt = [this](IndexPage& page) {
+        page.ShowEntries(indexEntries_);
+        page.onEntriesChosen = [this](bool entries) { SetIndexEntries(entries); };
+    };
     tab->Document().View().SetZoom(zoom_->Percent());
     tab->Document().View().onZoomWheel = [this](int notches) { zoom_->Step(notches); };
     connect(tab, &DocumentTab::showDocRequested, this, [this] { ShowDoc(); });
@@ -840,6 +848,18 @@ void MainWindow::mnuOpen_Click() {
 }
 
 void MainWindow::OpenPath(const std::string& path) {
+    // A page file ("ls.1.gz") is formatted as the man page it is; an Info file may have a
+    // name like it ("coreutils.1"): what the file holds decides.
+    if (LooksLikeManFile(path) && !LooksLikeInfoFile(path)) {
+        const std::string page = !path.empty() && path[0] == '/' ? path : "man:" + path;
+        if (GoToNode(engine(), NodeRef::InFile(page, ""), true)) {
+            AddRecentFile(settings_, path);
+        } else {
+            RemoveRecentFile(settings_, path);
+        }
+        FillRecentMenu();
+        return;
+    }
     OpenDocument(engine(), path);
     // The loader has told why a file did not open; one that cannot leaves the list.
     const DocumentState& d = *engine().doc;
@@ -1037,6 +1057,14 @@ void MainWindow::mnuRunByName_Click() {
         return;
     }
     a->trigger();
+}
+
+void MainWindow::SetIndexEntries(bool entries) {
+    indexEntries_ = entries;
+    SetValue(settings_, "index", "list", entries ? "entries" : "nodes");
+    for (auto& t : tabs_) {
+        if (t->Page(3)) t->Index().ShowEntries(entries);
+    }
 }
 
 void MainWindow::mnuKeys_Click() {

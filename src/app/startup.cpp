@@ -20,6 +20,7 @@
 #include "app/name_finder.h"
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
+#include "app/pages/index_page.h"
 #include "app/pages/library_page.h"
 #include "app/place_address.h"
 #include "app/recent_files.h"
@@ -30,6 +31,7 @@
 #include "core/info_path.h"
 #include "core/node_jump.h"
 #include "lib/string_helpers.h"
+#include "man/man_formatter.h"
 #include "nav/history.h"
 #include "platform/file_access.h"
 #include "platform/qt/rich_text_view.h"
@@ -119,10 +121,15 @@ void MainWindow::Form_Load() {
         ApplyFont(fontName, size);
     }
     SetDisplay(ReadDisplayOptions(settings_), false);
+    indexEntries_ = GetValue(settings_, "index", "list") == "entries";
+    for (auto& t : tabs_) {
+        if (t->Page(3)) t->Index().ShowEntries(indexEntries_);
+    }
     zoom_->SetPercent(ReadZoom(settings_));
     // A theme the file does not name follows the desktop.
     SetTheme(ThemeFromKey(GetValue(settings_, "display", "theme")).value_or(ThemeName::Desktop),
              false);  // written back as the step it is
+    SetPreferredManTool(ManToolNamed(GetValue(settings_, "man", "formatter")));
     engine().doc->CacheCount = -1;
     front_->Document().View().SetFocus();  // the keys of the view work from the start
 
