@@ -33,6 +33,9 @@ namespace {
 
 enum Column { kTitleColumn, kKindColumn, kSnippetColumn };
 
+// How often the counts are taken again while an update runs.
+constexpr qint64 kCountsEveryMs = 2000;
+
 QString Utf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -305,8 +308,15 @@ void LibraryPage::ShowStatus() {
                                   QString::fromStdString(dbFile_) + ": " + Utf8(lastError_));
         return;
     }
-    LibraryCounts c = library_ ? library_->Counts() : LibraryCounts();
-    std::string status = LibraryStatus(c, Indexing(), progress_);
+    bool updating = Indexing();
+    if (!library_) {
+        counts_ = LibraryCounts();
+    } else if (!updating || !countedAt_.isValid() ||
+               (isVisible() && countedAt_.elapsed() >= kCountsEveryMs)) {
+        counts_ = library_->Counts();
+        countedAt_.start();
+    }
+    std::string status = LibraryStatus(counts_, updating, progress_);
     // An index that is searched but not written says so first.
     if (library_ && library_->Access() != IndexAccess::Writable)
         status = AccessMessage(library_->Access(), dbFile_) + ". " + status;

@@ -107,6 +107,10 @@ class LibraryPage : public QWidget {
     QElapsedTimer sinceSearch_;
     std::vector<SearchHit> results_;
     UpdateProgress progress_;
+    // The counts shown: counting scans the node table, so while an update runs they are
+    // taken again at most every few seconds, and not at all while the page is hidden.
+    LibraryCounts counts_;
+    QElapsedTimer countedAt_;
     std::string lastError_;
     bool marked_ = false;
 };
