@@ -29,8 +29,9 @@ class QueryMatcher : public TextMatcher {
             words_ = QueryWordsIn(text, query_);
             read_ = true;
         }
-        auto it = std::find_if(words_.begin(), words_.end(),
-                               [from](const auto& w) { return w.first >= from; });
+        // In text order: the first starting at or after `from` by halving.
+        auto it = std::lower_bound(words_.begin(), words_.end(), from,
+                                   [](const auto& w, size_t at) { return w.first < at; });
         if (it == words_.end()) return std::nullopt;
         return TextMatch{static_cast<int32_t>(it->first),
                          static_cast<int32_t>(it->second - it->first)};
