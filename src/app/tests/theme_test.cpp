@@ -196,6 +196,18 @@ TEST(Screenshots, Themes) {
         QApplication::processEvents();
         f.w->grab().save(QString("%1/theme-du-%2.png").arg(dir, theme));
     }
+    // Reflowed and zoomed, in the dark theme, narrow and wide.
+    for (int width : {600, 1400}) {
+        ThemeWindow f("[display]\ntheme=dark\nreflow=1\nzoom=125\n");
+        f.w->resize(width, 700);
+        QApplication::processEvents();
+        f.doc().CurDir = "/usr/share/info/";
+        GoToNode(f.w->engine(), "(coreutils)du invocation", true);
+        if (!f.dialogs.messages.empty()) break;
+        f.View()->Flush();
+        QApplication::processEvents();
+        f.w->grab().save(QString("%1/reflow-dark-zoom-%2.png").arg(dir).arg(width));
+    }
     std::string settings;
     {
         ThemeWindow f;

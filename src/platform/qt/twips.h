@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Geometry in twips (1/1440 inch), converted at the screen's logical DPI in one place.
+// The twips are the sizes at the design font: a larger window font scales them with it.
 #pragma once
 
 #include <QRect>
@@ -8,6 +9,10 @@ class QLabel;
 class QWidget;
 
 namespace quillet {
+
+// How much larger the application's font is than the design font (a 10 point font of
+// its family), by their line heights; 1 for the design font and smaller ones.
+double FontScale();
 
 int ToPixelsX(int twips);
 int ToPixelsY(int twips);
