@@ -71,16 +71,12 @@ for p in $DOC_PACKAGES; do
     dpkg-deb -x "$debs/${p}"_*.deb "$work/pkg/$p.tmp" && mv "$work/pkg/$p.tmp" "$work/pkg/$p"
 done
 manuals=()
-for info in "$work"/pkg/*/usr/share/info; do
-    [ -d "$info" ] || continue
-    for f in "$info"/*-1.gz "$info"/*-1; do
-        [ -f "$f" ] || continue
-        main=${f%-1.gz}; main=${main%-1}
-        for m in "$main.gz" "$main"; do
-            [ -f "$m" ] && manuals+=("$m") && break
-        done
+while read -r f; do
+    main=${f%-1.gz}; main=${main%-1}
+    for m in "$main.gz" "$main"; do
+        [ -f "$m" ] && manuals+=("$m") && break
     done
-done
+done < <(find "$work"/pkg/*/usr/share/info \( -name '*-1' -o -name '*-1.gz' \) 2>/dev/null | sort)
 for m in "${manuals[@]}"; do
     base=$(basename "${m%.gz}")
     plain="$work/pkgplain/$base"
