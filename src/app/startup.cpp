@@ -14,13 +14,16 @@
 #include <cmath>
 #include <new>
 
+#include "app/bookmarks.h"
 #include "app/display_settings.h"
 #include "app/main_window.h"
 #include "app/name_finder.h"
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
 #include "app/pages/library_page.h"
+#include "app/place_address.h"
 #include "app/recent_files.h"
+#include "app/screen_fit.h"
 #include "app/session.h"
 #include "app/settings_file.h"
 #include "core/info_loader.h"
@@ -83,10 +86,18 @@ void MainWindow::Form_Load() {
         if (seen.width() < 40 || seen.height() < 20) {
             top = screenH / 2 - height / 2;
             left = screenW / 2 - width / 2;
+            wanted.moveTo(ToPixelsX(left), ToPixelsY(top));
         }
-        move(ToPixelsX(left), ToPixelsY(top));
-        resize(ToPixelsX(width), ToPixelsY(height));
-        desiredOuter_ = QSize(ToPixelsX(width), ToPixelsY(height));
+        // The window opens wholly on the screen's free area (a size stored at another
+        // scale or on a larger screen may not fit). Left as placed, it keeps the stored
+        // place for the next start rather than the one this screen forced.
+        QScreen* on = QGuiApplication::screenAt(wanted.center());
+        if (!on) on = QGuiApplication::primaryScreen();
+        QRect fitted = on ? WhollyWithin(wanted, on->availableGeometry()) : wanted;
+        fittedOuter_ = fitted != wanted ? fitted : QRect();
+        move(fitted.topLeft());
+        resize(fitted.size());
+        desiredOuter_ = fitted.size();
     } else {
         sizeFromFont = true;  // once the font is known
     }
@@ -178,6 +189,7 @@ void MainWindow::OpenRequest(const StartRequest& r) {
     // However many messages the open gives, the reader is told once, and told what.
     messages_->Hold();
     RunCommand([&] { OpenRequested(r); });
+    if (r.line > 0 && engine().doc->HistLen > 0) ShowLineAtTop(r.line);
     std::vector<std::string> told = messages_->Release();
     if (told.empty()) return;
     std::string message = told.front();
@@ -185,6 +197,21 @@ void MainWindow::OpenRequest(const StartRequest& r) {
         message =
             EncodeText(tr("Cannot open \"%1\": %2").arg(DecodeText(r.path), DecodeText(message)));
     dialogs_->MessageBox(message);
+}
+
+void MainWindow::ShowLineAtTop(int line) {
+    const DocumentState& d = *engine().doc;
+    RichTextView& v = front_->Document().View();
+    if (&v.Text() != &d.NodeText) return;  // no node shown
+    // A line past the node's end (the manual was updated since) is its last line.
+    int32_t at = LineStart(d.NodeText, line);
+    v.SetSelStart(at);
+    if (front_->ShownPage() == 0 && v.isVisible()) {
+        v.Flush();
+        v.ScrollToTop(at);
+    } else {
+        front_->PlaceWhenShown(at);
+    }
 }
 
 void MainWindow::OpenRequested(const StartRequest& r) {
@@ -272,6 +299,7 @@ void MainWindow::Start(const StartRequest& request) {
     // the others when first brought to the front.
     sessionOn_ = true;
     if (sessionPath_.empty()) sessionPath_ = DefaultSessionPath();
+    if (bookmarksPath_.empty()) bookmarksPath_ = DefaultBookmarksPath();
     RestoreSession();
     if (request.kind != StartRequest::Kind::Nothing) {
         if (engine().doc->HistLen == 0 && !front_->kept) {
@@ -319,8 +347,10 @@ void MainWindow::Form_Unload() {
     // store back keeps the stored directory and font.
     if (!settingsRead_) ReadSettings();
     if (!settingsMayWrite_) return;
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        QRect outer = frameGeometry();
+    QRect outer = frameGeometry();
+    bool forced = fittedOuter_.isValid() && AboutTheSame(outer, fittedOuter_);
+    if (!forced &&
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         SetValue(settings_, "position", "top", NumStr(static_cast<int32_t>(ToTwipsY(outer.y()))));
         SetValue(settings_, "position", "left", NumStr(static_cast<int32_t>(ToTwipsX(outer.x()))));
         SetValue(settings_, "position", "width",
