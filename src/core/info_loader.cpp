@@ -240,14 +240,18 @@ Step TagTableStep(FullScan& s) {
         std::string_view name;
         int64_t offset = 0;
         if (TagEntry(line, "Node: ", name, offset)) {
-            if (s.InScratch(name)) name = s.copies.emplace_back(name);
+            if (s.InScratch(name))
+                name = (s.deferred ? d.Hints.copies : s.copies).emplace_back(name);
             s.tagNodes.push_back(name);
             s.tagNodeOffset = offset;
-            if (s.deferred) d.Hints.offsets.emplace(name, offset);
+            if (s.deferred) d.Hints.entries.push_back({name, offset});
         } else if (!s.tagNodes.empty() && TagEntry(line, "Ref: ", name, offset)) {
             d.Anchors.push_back(Anchor{std::string(name), -1, offset - s.tagNodeOffset});
             s.anchorTagNode.push_back(s.tagNodes.size() - 1);
-            if (s.deferred) d.Hints.offsets.emplace(name, offset);
+            if (s.deferred) {
+                if (s.InScratch(name)) name = d.Hints.copies.emplace_back(name);
+                d.Hints.entries.push_back({name, offset});
+            }
         }
     }
     s.prevSeparator = IsSeparatorLine(line);

@@ -194,11 +194,17 @@ ShownText PresentPlainText(const std::string& bytes) {
     return shown;
 }
 
-std::string ShownAsUtf8(const ShownText& shown) {
+std::string ShownAsUtf8(const ShownText& shown, std::string_view bytes) {
     std::u16string text;
     text.reserve(shown.characters.size());
-    for (char16_t c : shown.characters) {
-        if (c == kFiller) continue;
+    // Each byte has its character slot; a carriage return's is a filler.
+    const bool aligned = bytes.size() == shown.characters.size();
+    for (size_t i = 0; i < shown.characters.size(); ++i) {
+        const char16_t c = shown.characters[i];
+        if (c == kFiller) {
+            if (aligned && bytes[i] == '\r') text += u'\r';
+            continue;
+        }
         text += c == kParagraph ? u'\n' : c;
     }
     return Utf8FromUtf16(text);

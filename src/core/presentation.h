@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/display_options.h"
@@ -45,7 +46,9 @@ ShownText PresentPlainText(const std::string& bytes);
 void BreakLongLines(std::u16string& characters);
 
 // The shown characters as a reader would write them down, as UTF-8: fillers left out,
-// the breaks of overlong lines as line feeds.
-std::string ShownAsUtf8(const ShownText& shown);
+// the breaks of overlong lines as line feeds. Given the node's bytes, the carriage
+// returns among them are written where they stand, as GNU info prints them (the view
+// shows none).
+std::string ShownAsUtf8(const ShownText& shown, std::string_view bytes = {});
 
 }  // namespace quillet

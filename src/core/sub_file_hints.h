@@ -4,26 +4,33 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace quillet {
 
 // Only a hint: the loader confirms every node by scanning the sub-file named for it.
 struct SubFileHints {
-    // The offset the tag table gives each node and anchor name (its first entry).
-    std::unordered_map<std::string, int64_t> offsets;
+    // The tag table's node and anchor entries in its order, with their offsets. The names
+    // view the main file's text, which the document keeps, or `copies`.
+    struct Entry {
+        std::string_view name;
+        int64_t offset = 0;
+    };
+    std::vector<Entry> entries;
+    std::deque<std::string> copies;
     // Each sub-file slot's offset as the indirect table gives it; -1 where it gives none.
     std::vector<int64_t> starts;
     // Sub-file slots already read for a node.
     std::vector<char> read;
     // For each anchor of the document, the name of the node it belongs to.
-    std::vector<std::string> anchorNodes;
+    std::vector<std::string_view> anchorNodes;
 
-    // The slot of the sub-file holding the offset of `name`: the last one starting at or
-    // before it. -1 when the tables do not tell (no such entry, offsets missing or out of
-    // order).
+    // The slot of the sub-file holding the offset of `name` (its first entry): the last
+    // one starting at or before it. -1 when the tables do not tell (no such entry, offsets missing
+    // or out of order).
     int32_t SubFileOf(const std::string& name) const;
     void Clear();
 };

@@ -136,6 +136,35 @@ TEST(QuilletPrint, FindListsWordsThenNodes) {
     EXPECT_EQ(r.out, "subtree\nTree\ntrees\n\nOverview [3]\n");
 }
 
+// Carriage returns are printed where the text has them, as `info -o -` prints them (the
+// expected texts are its output for these files, after the line end of the separator
+// line that --shown starts with, and without info's final line feed). Hand-written: makeinfo writes
+// no carriage returns.
+TEST(QuilletPrint, ShownKeepsTheCarriageReturnsOfTheText) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string shown;
+    } cases[] = {
+        {"CR LF lines and lone CRs in a file of LF lines",
+         "x\n\x1f\nFile: t.info,  Node: Top,  Up: (dir)\n\nline one\nA lone\rCR here\r\n"
+         "and two\r\r\nend\n",
+         "\nFile: t.info,  Node: Top,  Up: (dir)\n\nline one\nA lone\rCR here\r\nand two\r\r\nend"},
+        {"a file of CR LF lines",
+         "x\r\n\x1f\r\nFile: t.info,  Node: Top,  Up: (dir)\r\n\r\nline one\r\nA lone\rCR\r\n"
+         "end\r\r\r\nlast\r\n",
+         "\r\nFile: t.info,  Node: Top,  Up: (dir)\r\n\r\nline one\r\nA "
+         "lone\rCR\r\nend\r\r\r\nlast\r"},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir dir;
+        Result r = RunPrint("--shown " + dir.Write("t.info", c.file) + " Top");
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_EQ(r.out, c.shown) << c.what;
+    }
+}
+
 TEST(QuilletPrint, ShownWithParagraphsFilledToAWidth) {
     std::string file = DataDir() + "flow.info";
     Result plain = RunPrint("--shown " + file + " Lists");
