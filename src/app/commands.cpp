@@ -63,6 +63,8 @@ const char* CommandName(Command c) {
             return "mnuNextIndexMatch";
         case Command::Search:
             return "mnuSearch";
+        case Command::RunByName:
+            return "mnuRunByName";
         case Command::Page1:
             return "cmdTab1";
         case Command::Page2:

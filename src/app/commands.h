@@ -37,6 +37,7 @@ enum class Command {
     IndexLookup,
     NextIndexMatch,
     Search,
+    RunByName,
     Page1,
     Page2,
     Page3,

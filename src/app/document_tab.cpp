@@ -10,6 +10,7 @@
 #include "app/pages/find_page.h"
 #include "app/pages/index_page.h"
 #include "app/place.h"
+#include "core/info_loader.h"
 #include "platform/main_surface.h"
 #include "platform/qt/plain_text.h"
 #include "platform/qt/qt_dialogs.h"
@@ -81,6 +82,13 @@ DocumentTab::DocumentTab(QWidget* pageParent, FileSystem& files, Dialogs& dialog
     link_ = std::make_unique<EngineLink>(*this, desktop);
     engine_ = std::make_unique<Engine>(files, dialogs, *link_, document_->View(), *link_);
     engine_->infoPath = std::move(infoPath);
+    // A split document shows its node after reading the sub-file holding it; the rest is
+    // read in the background and entered here, on the window's thread, once it is read.
+    engine_->subFilesOnDemand = true;
+    engine_->restReadInBackground = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { FinishLoadWhenRead(*engine_); }, Qt::QueuedConnection);
+    };
     engine_->sources.push_back(&manPages_);
 }
 

@@ -93,7 +93,7 @@ QString KeysPageText(const MainWindow& w) {
     };
     return "Keys of the document view\n\n" + Rows(view) + "\nKeys of the window\n\n" +
            Rows(window) + "\nMenus and pages\n\n" + Rows(menus) +
-           "\nIn a question (g, m, f, i, s)\n\n" + Rows(questions) +
+           "\nIn a question (g, m, f, i, s, Alt+X)\n\n" + Rows(questions) +
            "\nEscape in a menu, or on the Contents, Index, Find or Library page, goes back to "
            "the document.\n";
 }

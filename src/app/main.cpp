@@ -10,6 +10,7 @@
 #include "app/icons/icon_style.h"
 #include "app/main_window.h"
 #include "app/pages/library_page.h"
+#include "app/translations.h"
 #include "core/info_path.h"
 
 namespace {
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillet");
     QApplication::setOrganizationName("Quillet");
+    quillet::LoadTranslations(app);
     QApplication::setWindowIcon(quillet::QuilletIcon());
     QApplication::setStyle(new quillet::IconStyle);
     quillet::MainWindow w;

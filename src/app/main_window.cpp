@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcutEvent>
@@ -21,6 +22,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "app/command_by_name.h"
 #include "app/desktop_input.h"
 #include "app/escape_keys.h"
 #include "app/icons/painted_icons.h"
@@ -35,6 +37,7 @@
 #include "app/place.h"
 #include "app/reader_keys.h"
 #include "app/recent_files.h"
+#include "core/info_loader.h"
 #include "core/info_path.h"
 #include "core/link_targets.h"
 #include "core/manual_nodes.h"
@@ -126,7 +129,7 @@ void MainWindow::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
     };
     auto act = [this](Command c) { return actions_[CommandIndex(c)]; };
-    QMenu* file = menuBar()->addMenu("&File");
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName("mnuFile");
     on(AddAction(file, Command::Open, "&Open ..."), [this] { mnuOpen_Click(); });
     mnuRecent = file->addMenu("Open &Recent");
@@ -181,6 +184,11 @@ void MainWindow::BuildMenus() {
     on(AddAction(go, Command::Library, "Search the &Library ..."), [this] { mnuLibrary_Click(); });
     act(Command::Library)
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::CTRL | Qt::Key_6)});
+    // GNU info's M-x, and the command palette's key of today's editors.
+    on(AddAction(go, Command::RunByName, "&Run a Command ..."), [this] { mnuRunByName_Click(); });
+    act(Command::RunByName)
+        ->setShortcuts(
+            {QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
     for (Command c :
          {Command::Back, Command::Forward, Command::Previous, Command::Next, Command::Up}) {
         act(c)->setEnabled(false);
@@ -841,6 +849,7 @@ QStringList MainWindow::ManualChoices() const {
 }
 
 void MainWindow::mnuJump_Click() {
+    FinishLoad(engine());
     const DocumentState& d = *engine().doc;
     QStringList names;
     for (int i = 0; i <= d.LastNode && !d.CurFile.empty(); ++i) names << Shown(d.NodeNames(i));
@@ -974,6 +983,33 @@ void MainWindow::mnuSearch_Click() {
     v.SetSelLength(static_cast<int32_t>(text.size()));
     v.ScrollToCaret();
     StatusMessage(QString());
+}
+
+void MainWindow::mnuRunByName_Click() {
+    const QAction* self = actions_[CommandIndex(Command::RunByName)];
+    std::vector<NamedCommand> commands =
+        NamedCommands(*menuBar(), std::vector<QAction*>(actions_.begin(), actions_.end()));
+    QStringList names;
+    for (const NamedCommand& c : commands) {
+        if (c.action != self) names << c.name;
+    }
+    std::string answer = AskFor("Command:", names);
+    if (answer.empty()) return;
+    QString name = Shown(answer);
+    QAction* a = CommandNamed(commands, name);
+    if (!a || a == self) {
+        QStringList begun = names.filter(QRegularExpression(
+            "^" + QRegularExpression::escape(name), QRegularExpression::CaseInsensitiveOption));
+        StatusMessage(begun.size() > 1
+                          ? "'" + name + "' begins several commands: " + begun.join(", ") + "."
+                          : "No command is named '" + name + "'.");
+        return;
+    }
+    if (!a->isEnabled()) {
+        StatusMessage("'" + CommandTitle(a->text()) + "' cannot be run now.");
+        return;
+    }
+    a->trigger();
 }
 
 void MainWindow::mnuKeys_Click() {

@@ -169,6 +169,7 @@ class MainWindow : public QMainWindow, public PageHost {
     void mnuIndexLookup_Click();
     void mnuNextIndexMatch_Click();
     void mnuSearch_Click();
+    void mnuRunByName_Click();
     void mnuKeys_Click();
     void mnuLibrary_Click();
     void mnuCopyLink_Click();

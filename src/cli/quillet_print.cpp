@@ -221,6 +221,8 @@ int Run(int argc, char** argv) {
     HeadlessEngine& run = *new HeadlessEngine(Disk());
     run.view.keepCharacters = !args.empty() && args[0] == "--shown";
     Engine& e = run.e;
+    // One node to print needs only the sub-file that holds it.
+    e.subFilesOnDemand = true;
     // Other manuals are looked for along the Info path, as the window looks for them.
     e.infoPath = InfoPathFolders();
     // A name that only a man page knows leads to the page.
@@ -253,6 +255,7 @@ int Run(int argc, char** argv) {
 
     if (args.size() == 2 && args[0] == "--nodes") {
         Load(e, args[1]);
+        FinishLoad(e);
         const DocumentState& d = *e.doc;
         for (int i = 0; i <= d.LastNode; ++i) {
             size_t k = static_cast<size_t>(i);
@@ -285,6 +288,7 @@ int Run(int argc, char** argv) {
         Write(ShownFilledAsUtf8(run.view.Shown(), width));
     } else if (args.size() == 3 && args[0] == "--find") {
         Load(e, args[2]);
+        FinishLoad(e);
         WordIndex index;
         FindMatches(*e.doc, args[1], index);
         // Both lists in the order of their sorted list boxes, every word selected.

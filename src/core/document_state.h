@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,9 +15,12 @@
 #include "core/node_ref.h"
 #include "core/shared_text.h"
 #include "core/slot_table.h"
+#include "core/sub_file_hints.h"
 #include "platform/document_view.h"
 
 namespace quillet {
+
+class SubFilePrefetch;
 
 // The node and sub-file tables grow with the document up to these many slots, more
 // than any real document needs; only a hostile one meets them.
@@ -116,6 +120,13 @@ struct DocumentState {
     // Capacity limits met during the load in progress, so that each is reported once.
     bool NodesFull = false;
     bool SubFilesFull = false;
+    // A split document whose sub-files are read as its nodes are asked for: the node table
+    // holds only the nodes of the files read so far, until FinishLoad reads the rest. The
+    // main file's hints say where each node is; the rest may be on its way in the
+    // background.
+    bool Deferred = false;
+    SubFileHints Hints;
+    std::shared_ptr<SubFilePrefetch> Background;
 
     // A document of another kind than Info (a man page) is in hand: its one text is the
     // node shown, its headings are its parts, `SourcedPath` the file it was made from.

@@ -3,6 +3,7 @@
 // reaches. Every procedure of the engine takes it as its first argument.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,14 @@ struct Engine {
     std::vector<DocumentSource*> sources;
     // How nodes are drawn; a change shows the node again (ShowNodeAgain).
     DisplayOptions display;
+    // A split document is read as its nodes are asked for: a node's own sub-file first,
+    // the rest when something needs the whole node table (FinishLoad). Off, every
+    // sub-file is read when the document loads.
+    bool subFilesOnDemand = false;
+    // With sub-files on demand, the rest is read in the background after the first node
+    // and this is called, on another thread, once it is; then FinishLoadWhenRead completes
+    // the node table quickly. Unset, the rest is read only when needed.
+    std::function<void()> restReadInBackground;
 };
 
 }  // namespace quillet

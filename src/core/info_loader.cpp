@@ -3,18 +3,15 @@
 
 #include <algorithm>
 #include <charconv>
-#include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 
 #include "core/file_cache.h"
 #include "core/header_fields.h"
 #include "core/info_scan.h"
+#include "core/sub_file_prefetch.h"
 #include "lib/string_helpers.h"
 #include "platform/dialogs.h"
 #include "platform/file_access.h"
@@ -86,166 +83,6 @@ bool LeavesFolder(const std::string& name) {
     return false;
 }
 
-// Sub-files read, inflated and scanned for their nodes ahead of the loader, on a few
-// threads. The loader still takes them in the indirect table's order and enters their
-// nodes itself, so the node table and every message come out as from reading them one
-// after another; only the disk work overlaps.
-class SubFilePrefetch {
-  public:
-    SubFilePrefetch(FileSystem& fs, std::vector<std::string> paths)
-        : fs_(fs), paths_(std::move(paths)), results_(paths_.size()), done_(paths_.size(), 0) {
-        for (size_t k = 0; k < paths_.size(); ++k) index_.emplace(paths_[k], k);
-        FileSystem::ReadPlan plan = fs_.PlanReads(paths_);
-        arena_ = std::move(plan.arena);
-        // The loader's own thread works too, so one core fewer is asked for.
-        const size_t cores = std::max(2u, std::thread::hardware_concurrency());
-        // Inflating is work for the processor, which more threads share. Reading plain
-        // text is mostly the system copying it into fresh memory: threads copy a large
-        // document faster (measured on 15 cores, 20 MB in 21 files: 1 thread 12.3 ms,
-        // 4 threads 9.7 ms, 8 threads 7.5 ms), while for a small one starting them costs
-        // more than they save.
-        if (plan.compressed * 2 >= paths_.size()) {
-            threads_wanted_ = kCompressedThreads;
-        } else {
-            threads_wanted_ = plan.bytes >= kManyPlainBytes ? kLargePlainThreads : kPlainThreads;
-        }
-        const size_t helpers = std::min({cores - 1, paths_.size() - 1, threads_wanted_ - 1});
-        try {
-            for (size_t w = 0; w < helpers; ++w) threads_.emplace_back([this] { Help(); });
-        } catch (const std::exception&) {
-            // No thread or no memory for one: fewer helpers only means less overlap, and
-            // the loader's thread takes the rest.
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            started_ = true;
-        }
-        room_.notify_all();
-    }
-    ~SubFilePrefetch() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        room_.notify_all();
-        for (std::thread& t : threads_) t.join();
-        if (arena_) arena_->Trim();
-    }
-    SubFilePrefetch(const SubFilePrefetch&) = delete;
-    SubFilePrefetch& operator=(const SubFilePrefetch&) = delete;
-
-    struct Result {
-        bool ok = false;
-        SharedText text;
-        std::string actualPath;
-        SubFileNodes nodes;
-        std::exception_ptr error;  // what reading it threw, thrown again where it is used
-    };
-    // The finished result for a path, null when it is none of the paths. Jobs are taken in
-    // order, so one not yet started is taken here rather than waited for.
-    Result* Take(const std::string& path) {
-        auto it = index_.find(path);
-        if (it == index_.end()) return nullptr;
-        const size_t k = it->second;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            wanted_ = std::max(wanted_, k);
-        }
-        room_.notify_all();
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                if (next_ > k) {
-                    ready_.wait(lock, [&] { return done_[k] != 0; });
-                    return &results_[k];
-                }
-            }
-            Work(true);
-        }
-    }
-
-  private:
-    // Threads at most, the loader's thread included.
-    static constexpr size_t kPlainThreads = 1;
-    static constexpr size_t kLargePlainThreads = 8;
-    static constexpr size_t kManyPlainBytes = size_t(8) << 20;
-    static constexpr size_t kCompressedThreads = 6;
-    size_t threads_wanted_ = kPlainThreads;
-
-    // Helpers keep this many jobs ahead of the one the loader waits for at most, so that
-    // a load that stops early has not read much more than it used.
-    size_t Ahead() const { return 2 * threads_wanted_; }
-
-    // The next job to run; none (npos) when all are taken or the read-ahead stops.
-    size_t NextJob(bool helper) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (helper)
-            room_.wait(lock, [&] {
-                return stop_ || next_ >= paths_.size() || next_ <= wanted_ + Ahead();
-            });
-        if (stop_ || next_ >= paths_.size()) return std::string::npos;
-        return next_++;
-    }
-
-    // A helper's life. Making a thread maps its stack, and a thread's first allocation maps
-    // its heap; both wait while another thread is filling fresh pages, which for a large
-    // document held up the making of the later helpers by milliseconds. So each helper
-    // makes its heap, then all wait until the last is made, and only then start reading.
-    void Help() {
-        void* volatile heap = std::malloc(64);
-        std::free(heap);
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            room_.wait(lock, [&] { return started_; });
-        }
-        Work(false);
-    }
-
-    // Takes jobs until none is left, or just one for the loader's thread.
-    void Work(bool once) {
-        for (;;) {
-            const size_t k = NextJob(!once);
-            if (k == std::string::npos) return;
-            Result& r = results_[k];
-            try {
-                std::shared_ptr<const TextBuffer> data;
-                ReadOutcome got = arena_ ? fs_.ReadBufferIn(paths_[k], data, *arena_)
-                                         : fs_.ReadBuffer(paths_[k], data);
-                // Positions are 32-bit; a larger file cannot be a document here.
-                if (got.status == ReadStatus::Ok && data->view().size() < 0x7FFFFFF0u) {
-                    r.ok = true;
-                    r.text = SharedText(std::move(data));
-                    r.actualPath = got.actualPath;
-                    CollectNodes(r.text.view(), r.nodes);
-                }
-            } catch (...) {
-                r.error = std::current_exception();
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                done_[k] = 1;
-            }
-            ready_.notify_all();
-            if (once) return;
-        }
-    }
-
-    FileSystem& fs_;
-    const std::vector<std::string> paths_;
-    std::shared_ptr<TextArena> arena_;  // the texts' memory, together on huge pages
-    std::unordered_map<std::string, size_t> index_;
-    std::vector<Result> results_;
-    std::mutex mutex_;  // guards the five below
-    std::vector<char> done_;
-    size_t next_ = 0;    // the first job not yet taken
-    size_t wanted_ = 0;  // the job the loader waits for last
-    bool stop_ = false;
-    bool started_ = false;           // every helper is made
-    std::condition_variable ready_;  // a job is done
-    std::condition_variable room_;   // the loader moved on, or the read-ahead stops
-    std::vector<std::thread> threads_;
-};
-
 // The full load reads the text line by line in one of three modes.
 enum class Mode { Normal, TagTable, Indirect };
 enum class Step { Go, Done, Failed };
@@ -269,7 +106,12 @@ struct FullScan {
     std::vector<size_t> anchorTagNode;
     int64_t tagNodeOffset = 0;
     std::string scratch;
-    std::unique_ptr<SubFilePrefetch> prefetch;  // the indirect table's sub-files, read ahead
+    std::shared_ptr<SubFilePrefetch> prefetch;  // the indirect table's sub-files, read ahead
+    // Deferred: the indirect table's sub-files are named, not read, and the tables are kept
+    // as hints; whatever would end or limit the load then gives it up for a full one
+    // (fallBack), with no message yet.
+    bool deferred = false;
+    bool fallBack = false;
 
     // The next whole line from pos, its carriage returns removed; false at the end. The
     // line views the text, or `scratch` until the next call.
@@ -291,7 +133,9 @@ struct FullScan {
 // table holds, none after a name that leaves the folder. Only the real disk is read from
 // several threads at once; other file systems are read in order.
 void StartPrefetch(FullScan& s) {
-    if (&s.e.files != &Disk()) return;
+    if (s.deferred || &s.e.files != &Disk()) return;
+    // The rest of a document read in the background is taken from there.
+    if (s.prefetch) return;
     DocumentState& d = *s.e.doc;
     std::vector<std::string> paths;
     std::unordered_map<std::string, bool> seen;
@@ -374,6 +218,10 @@ Step NormalStep(FullScan& s) {
                 return true;
             });
         if (r == HeaderResult::Invalid) {
+            if (s.deferred && d.Indirect) {
+                s.fallBack = true;
+                return Step::Failed;
+            }
             s.e.dialogs.Tell({MessageId::InvalidFormat, {}});
             return Step::Failed;
         }
@@ -395,9 +243,11 @@ Step TagTableStep(FullScan& s) {
             if (s.InScratch(name)) name = s.copies.emplace_back(name);
             s.tagNodes.push_back(name);
             s.tagNodeOffset = offset;
+            if (s.deferred) d.Hints.offsets.emplace(name, offset);
         } else if (!s.tagNodes.empty() && TagEntry(line, "Ref: ", name, offset)) {
             d.Anchors.push_back(Anchor{std::string(name), -1, offset - s.tagNodeOffset});
             s.anchorTagNode.push_back(s.tagNodes.size() - 1);
+            if (s.deferred) d.Hints.offsets.emplace(name, offset);
         }
     }
     s.prevSeparator = IsSeparatorLine(line);
@@ -419,6 +269,7 @@ Step IndirectStep(FullScan& s) {
     if (colon == std::string::npos) return Step::Go;
     if (d.LastSubFile + 1 >= kSubFileSlots) {
         d.SubFilesFull = true;
+        s.fallBack = s.deferred;
         return Step::Go;
     }
     ++d.LastSubFile;
@@ -430,9 +281,25 @@ Step IndirectStep(FullScan& s) {
     d.SubFilePaths[slot] = d.DocDir + sub;
     if (LeavesFolder(sub)) {
         d.SubFilePaths[slot].clear();
+        if (s.deferred) {
+            s.fallBack = true;
+            return Step::Failed;
+        }
         s.e.dialogs.Tell({MessageId::ErrorOpening, {}});
         s.e.surface.LoadingEnded();
         return Step::Failed;
+    }
+    if (s.deferred) {
+        // "name: offset", the offset where the sub-file's text starts in the whole.
+        std::string_view rest = line.substr(colon + 1);
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+            rest.remove_prefix(1);
+        int64_t start = -1;
+        if (std::from_chars(rest.data(), rest.data() + rest.size(), start).ec != std::errc())
+            start = -1;
+        d.Hints.starts.push_back(start);
+        d.Hints.read.push_back(0);
+        return Step::Go;
     }
     return CacheSubFile(s, d.SubFilePaths[slot], d.LastSubFile) == 0 ? Step::Failed : Step::Go;
 }
@@ -446,12 +313,31 @@ void ResolveAnchors(DocumentState& d, const FullScan& s) {
         auto it = slotOf.find(s.tagNodes[s.anchorTagNode[k]]);
         d.Anchors[k].node = it == slotOf.end() ? -1 : it->second;
         d.AnchorIndex.emplace(d.Anchors[k].name, k);
+        if (s.deferred) d.Hints.anchorNodes.emplace_back(s.tagNodes[s.anchorTagNode[k]]);
+    }
+}
+
+// The anchors of a deferred document, placed again in the node table as it now is.
+void PlaceAnchorsAgain(DocumentState& d) {
+    std::unordered_map<std::string_view, int32_t> slotOf;
+    for (int i = d.LastNode; i >= 0; --i) slotOf[d.NodeNames(i)] = i;
+    for (size_t k = 0; k < d.Anchors.size() && k < d.Hints.anchorNodes.size(); ++k) {
+        auto it = slotOf.find(d.Hints.anchorNodes[k]);
+        d.Anchors[k].node = it == slotOf.end() ? -1 : it->second;
     }
 }
 
 // Full load: the three-state scan. False when the load ended early (the message shown).
-bool FullLoad(Engine& e, const std::string& fn, std::string_view text) {
+// Deferred (fallBack given), a split document's sub-files are only named and the tables
+// kept as hints; fallBack tells that a full load must be made instead. Finishing a
+// document so loaded, `background` is the rest of it already being read, and the
+// document shown is the same one: what the front end built for it stays.
+bool FullLoad(Engine& e, const std::string& fn, std::string_view text, bool* fallBack = nullptr,
+              bool finishing = false, std::shared_ptr<SubFilePrefetch> background = nullptr) {
     DocumentState& d = *e.doc;
+    d.Deferred = false;
+    d.Background.reset();
+    d.Hints.Clear();
     d.Indirect = false;
     d.LastSubFile = -1;
     d.LastNode = -1;
@@ -463,15 +349,22 @@ bool FullLoad(Engine& e, const std::string& fn, std::string_view text) {
     d.MainPath.clear();
     d.MainText = SharedText();
     d.SubFileTexts.clear();
-    e.surface.DocumentCleared();
+    if (!finishing) e.surface.DocumentCleared();
 
     FullScan s(e, fn, text);
+    s.deferred = fallBack != nullptr;
+    s.prefetch = std::move(background);
     for (;;) {
         Step st = s.mode == Mode::Normal     ? NormalStep(s)
                   : s.mode == Mode::TagTable ? TagTableStep(s)
                                              : IndirectStep(s);
         if (st != Step::Go) {
             ResolveAnchors(d, s);
+            if (s.deferred) {
+                *fallBack = s.fallBack;
+                d.Deferred = d.Indirect && !s.fallBack;
+                if (!d.Deferred) d.Hints.Clear();
+            }
             return st == Step::Done;
         }
     }
@@ -486,6 +379,73 @@ void ReportLimits(Engine& e) {
 }
 
 }  // namespace
+
+bool ReadSubFileFor(Engine& e, const std::string& name) {
+    DocumentState& d = *e.doc;
+    if (!d.Deferred) return false;
+    const int32_t k = d.Hints.SubFileOf(name);
+    if (k < 0 || k > d.LastSubFile || static_cast<size_t>(k) >= d.Hints.read.size()) return false;
+    const size_t slot = static_cast<size_t>(k);
+    // Read once: a name the sub-file proved not to hold is the full load's to look for.
+    if (d.Hints.read[slot]) return false;
+    d.Hints.read[slot] = 1;
+    Obtained o = ObtainText(e, d.SubFilePaths[slot]);
+    if (!o.ok) return false;
+    // Kept whatever it holds, so that the full load does not read it again.
+    if (!o.fromCache) AddCache(e, d.SubFilePaths[slot], o.text);
+    SubFileNodes nodes;
+    CollectNodes(o.text.view(), nodes);
+    // A malformed sub-file is the full load's to report, at its place in the order.
+    if (nodes.invalid) return false;
+    bool there = false;
+    for (const SubFileNodes::Field& f : nodes.fields) there = there || (!f.up && f.value == name);
+    auto anchor = d.AnchorIndex.find(name);
+    const bool anchored =
+        anchor != d.AnchorIndex.end() && anchor->second < d.Hints.anchorNodes.size();
+    for (const SubFileNodes::Field& f : nodes.fields)
+        there = there || (anchored && !f.up && f.value == d.Hints.anchorNodes[anchor->second]);
+    if (!there) return false;
+    d.SubFileTexts[slot] = o.text;
+    if (!AddNodes(e, nodes, k, true) || d.NodesFull) {
+        d.NodesFull = false;
+        return false;
+    }
+    PlaceAnchorsAgain(d);
+    // The window reads the rest while the reader reads this node.
+    if (e.restReadInBackground && !d.Background && &e.files == &Disk()) {
+        std::vector<std::string> paths;
+        std::unordered_map<std::string, bool> seen;
+        for (int32_t i = 0; i <= d.LastSubFile; ++i) {
+            const std::string& path = d.SubFilePaths[static_cast<size_t>(i)];
+            if (!HeldInMemory(e, path) && seen.emplace(path, true).second) paths.push_back(path);
+        }
+        if (!paths.empty())
+            d.Background = std::make_shared<SubFilePrefetch>(e.files, std::move(paths),
+                                                             e.restReadInBackground);
+    }
+    return true;
+}
+
+void FinishLoad(Engine& e) {
+    DocumentState& d = *e.doc;
+    if (!d.Deferred) return;
+    // The full load over the main file's text as it was read, while the node shown stays.
+    const SharedText shown = d.FileText;
+    const SharedText main = d.MainText;
+    const std::string path = d.MainPath;
+    d.FileText = main;
+    d.NodesFull = false;
+    d.SubFilesFull = false;
+    std::shared_ptr<SubFilePrefetch> background = std::move(d.Background);
+    FullLoad(e, path, main.view(), nullptr, true, std::move(background));
+    ReportLimits(e);
+    d.FileText = shown;
+}
+
+void FinishLoadWhenRead(Engine& e) {
+    DocumentState& d = *e.doc;
+    if (d.Deferred && d.Background && d.Background->AllRead()) FinishLoad(e);
+}
 
 bool OpenFile(Engine& e, const std::string& fnAsked) {
     DocumentState& d = *e.doc;
@@ -508,7 +468,22 @@ bool OpenFile(Engine& e, const std::string& fnAsked) {
     d.SubFilesFull = false;
     // A sub-file of the document in hand is known by the full name it was read under.
     const int32_t sub = SubFileOfPath(d, fn);
-    bool scanned = sub >= 0 ? SubFileReload(e, sub, o.text.view()) : FullLoad(e, fn, o.text.view());
+    bool scanned = false;
+    if (sub >= 0) {
+        // One sub-file loaded as a document of its own replaces any node table in the
+        // making.
+        d.Deferred = false;
+        d.Background.reset();
+        scanned = SubFileReload(e, sub, o.text.view());
+    } else {
+        bool fallBack = false;
+        scanned = FullLoad(e, fn, o.text.view(), e.subFilesOnDemand ? &fallBack : nullptr);
+        if (fallBack) {
+            d.NodesFull = false;
+            d.SubFilesFull = false;
+            scanned = FullLoad(e, fn, o.text.view());
+        }
+    }
     ReportLimits(e);
     // A load that ended early keeps the partial state the scan built.
     bool current = false;

@@ -19,8 +19,10 @@ std::vector<std::string> NamesOf(const DocumentState& d) {
 
 std::vector<std::string> ManualNodeNames(Engine& e, const std::string& manual) {
     if (manual.empty()) return {};
-    if (!e.doc->CurFile.empty() && NamesCurrentDocument(manual, e.doc->DocumentFile()))
+    if (!e.doc->CurFile.empty() && NamesCurrentDocument(manual, e.doc->DocumentFile())) {
+        FinishLoad(e);
         return NamesOf(*e.doc);
+    }
     HeadlessEngine other(e.files);
     other.e.infoPath = e.infoPath;
     other.e.doc->CurDir = e.doc->CurDir;

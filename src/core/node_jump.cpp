@@ -71,6 +71,21 @@ int FindNode(const DocumentState& d, const std::string& name) {
     return -1;
 }
 
+// The slot of a node, or of the node an anchor of that name lies in (with the anchor's
+// distance from the node's start); -1 when the node table knows neither.
+int Locate(const DocumentState& d, const std::string& node, int32_t& anchorOffset) {
+    anchorOffset = -1;
+    int i = FindNode(d, node);
+    if (i >= 0) return i;
+    // A name that is no node may be an anchor of the tag table.
+    auto it = d.AnchorIndex.find(node);
+    if (it == d.AnchorIndex.end()) return -1;
+    const Anchor& a = d.Anchors[it->second];
+    if (a.node < 0 || a.node > d.LastNode) return -1;
+    anchorOffset = static_cast<int32_t>(std::clamp<int64_t>(a.distance - 1, 0, INT32_MAX));
+    return a.node;
+}
+
 }  // namespace
 
 bool GoToNode(Engine& e, const std::string& n, bool update) {
@@ -119,19 +134,12 @@ bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
     }
     const std::string node = ref.node.empty() ? std::string("Top") : ref.node;
 
-    int i = FindNode(d, node);
     int32_t anchorOffset = -1;
-    if (i < 0) {
-        // A name that is no node may be an anchor of the tag table.
-        auto it = d.AnchorIndex.find(node);
-        if (it != d.AnchorIndex.end()) {
-            const Anchor& a = d.Anchors[it->second];
-            if (a.node >= 0 && a.node <= d.LastNode) {
-                i = a.node;
-                anchorOffset =
-                    static_cast<int32_t>(std::clamp<int64_t>(a.distance - 1, 0, INT32_MAX));
-            }
-        }
+    int i = Locate(d, node, anchorOffset);
+    // A split document read on demand: the sub-file named for the node, else all of it.
+    if (i < 0 && d.Deferred) {
+        if (!ReadSubFileFor(e, node)) FinishLoad(e);
+        i = Locate(d, node, anchorOffset);
     }
     if (i < 0) {
         NotFound(e, node);

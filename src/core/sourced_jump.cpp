@@ -65,6 +65,8 @@ bool GoToSourced(Engine& e, DocumentSource& source, const NodeRef& ref, bool upd
     // The Info document in hand, if any, is let go: this one is a text of its own. The
     // current directory stays, for the "(manual)" references it makes.
     d.Indirect = false;
+    d.Deferred = false;
+    d.Background.reset();
     d.MainFile.clear();
     d.CurFile = ref.file;
     d.Coding.clear();

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/index_entries.h"
+#include "core/info_loader.h"
 #include "core/node_jump.h"
 #include "nav/link_following.h"
 #include "nav/reading_order.h"
@@ -22,6 +23,7 @@ std::string Lower(std::string s) {
 
 std::vector<IndexItem> ReadIndexEntries(Engine& e) {
     std::vector<IndexItem> out;
+    FinishLoad(e);
     DocumentState& d = *e.doc;
     if (d.CurFile.empty()) return out;
     for (int i = 0; i <= d.LastNode; ++i) {

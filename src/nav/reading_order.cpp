@@ -6,6 +6,7 @@
 #include "core/file_cache.h"
 #include "core/header_fields.h"
 #include "core/index_entries.h"
+#include "core/info_loader.h"
 #include "core/info_scan.h"
 #include "core/link_targets.h"
 #include "core/node_jump.h"
@@ -129,6 +130,7 @@ int PrevInReadingOrder(Engine& e, int slot) {
 }
 
 int LastInReadingOrder(Engine& e) {
+    FinishLoad(e);
     const DocumentState& d = *e.doc;
     int at = SlotInDocument(d, "Top");
     if (at < 0) at = d.CurFile.empty() ? -1 : 0;
@@ -153,6 +155,7 @@ int ShownSlot(const DocumentState& d) {
 }
 
 TextHit SearchFrom(Engine& e, const std::string& text, int32_t from) {
+    FinishLoad(e);
     DocumentState& d = *e.doc;
     TextHit hit;
     int at = ShownSlot(d);
@@ -184,11 +187,13 @@ void GoTop(Engine& e) {
 }
 
 void GoNextInOrder(Engine& e) {
+    FinishLoad(e);
     int at = ShownSlot(*e.doc);
     if (at >= 0) GoToSlot(e, NextInReadingOrder(e, at));
 }
 
 void GoPrevInOrder(Engine& e) {
+    FinishLoad(e);
     int at = ShownSlot(*e.doc);
     if (at >= 0) GoToSlot(e, PrevInReadingOrder(e, at));
 }

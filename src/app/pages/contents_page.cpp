@@ -9,6 +9,7 @@
 #include "app/icons/painted_icons.h"
 #include "app/pages/list_items.h"
 #include "app/place.h"
+#include "core/info_loader.h"
 #include "core/node_jump.h"
 #include "views/contents_tree.h"
 
@@ -41,6 +42,7 @@ void ContentsPage::Clear() {
 }
 
 void ContentsPage::FillTree() {
+    FinishLoad(host_.engine());  // the whole node table of a document read on demand
     DocumentState& d = *host_.engine().doc;
     if (d.CurFile.empty()) return;
     host_.SetBusy(true);

@@ -9,6 +9,7 @@
 
 #include "app/pages/list_items.h"
 #include "app/place.h"
+#include "core/info_loader.h"
 #include "core/node_jump.h"
 #include "platform/qt/text_codec.h"
 
@@ -75,6 +76,7 @@ void FindPage::FindMatches() {
 void FindPage::FillMatches() {
     host_.SetBusy(true);
     Engine& e = host_.engine();
+    FinishLoad(e);  // every sub-file of a document read on demand
     quillet::FindMatches(*e.doc, findText.LastFindText, WordIndex);
     lstFoundWords->clear();
     lstFoundNodes->clear();

@@ -7,6 +7,7 @@
 
 #include "app/pages/list_items.h"
 #include "app/place.h"
+#include "core/info_loader.h"
 #include "core/node_jump.h"
 #include "platform/qt/text_codec.h"
 #include "views/node_index.h"
@@ -43,6 +44,7 @@ void IndexPage::Clear() {
 }
 
 void IndexPage::FillIndex() {
+    FinishLoad(host_.engine());  // the whole node table of a document read on demand
     DocumentState& d = *host_.engine().doc;
     if (d.CurFile.empty()) return;
     host_.SetBusy(true);

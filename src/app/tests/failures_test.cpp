@@ -63,14 +63,21 @@ TEST(OutOfMemory, TheCommandEndsWithOneMessageAndTheDocumentIsLetGo) {
              fs.failing = "/m/split.info";
              open(f, "/m/split.info");
          }},
-        {"open, a sub-file once the tables are half rebuilt",
+        {"open, the sub-file of the node to show",
+         [&](AppFixture& f, ShortOfMemory& fs) {
+             fs.failing = "/m/split.info-1";
+             open(f, "/m/split.info");
+         }},
+        {"the rest of a split document, once the tables are half rebuilt",
          [&](AppFixture& f, ShortOfMemory& fs) {
              fs.failing = "/m/split.info-4";
              open(f, "/m/split.info");
+             f.Tabs()->setCurrentIndex(2);  // Contents needs every node
+             f.Tabs()->setCurrentIndex(0);
          }},
         {"jump to another file",
          [](AppFixture& f, ShortOfMemory& fs) {
-             fs.failing = "/m/split.info-2";
+             fs.failing = "/m/split.info-1";  // the one holding Top
              f.dialogs.answers = {"(split.info)Top"};
              f.w->Action(Command::Jump)->trigger();
          }},

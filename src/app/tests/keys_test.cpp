@@ -771,3 +771,65 @@ TEST(KeysPage, ListsEveryKeyAsBound) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// Alt+X (GNU info's M-x) and Ctrl+Shift+P ask for a command by its name, completing
+// over the commands, and run it as its menu item does.
+TEST(CommandByName, RunsWhatItNamesWithCompletion) {
+    auto typing = std::make_shared<Typing>();
+    MainWindowOptions o;
+    o.ask = [typing](AskDialog& d) { return (*typing)(d); };
+    Reader r(o);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* typed;
+        QStringList offered;
+        const char* to;
+        const char* status;
+    } steps[] = {
+        {Qt::Key_X,
+         Qt::AltModifier,
+         "next",
+         {"Next", "Next node in reading order", "Next index match", "Next page", "Next document"},
+         "Beta",
+         ""},
+        {Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier, "top n", {"Top node"}, "Top", ""},
+        {Qt::Key_X,
+         Qt::AltModifier,
+         "zoom",
+         {"Zoom In", "Zoom Out"},
+         "Alpha",
+         "'zoom' begins several commands: Zoom In, Zoom Out."},
+        {Qt::Key_X, Qt::AltModifier, "zzz", {}, "Alpha", "No command is named 'zzz'."},
+        {Qt::Key_X, Qt::AltModifier, "ascii", {}, "Alpha", "No command is named 'ascii'."},
+        {Qt::Key_X, Qt::AltModifier, "run a", {}, "Alpha", "No command is named 'run a'."},
+        {Qt::Key_X,
+         Qt::AltModifier,
+         "forward",
+         {"Forward"},
+         "Alpha",
+         "'Forward' cannot be run now."},
+    };
+    for (const Step& s : steps) {
+        GoToNode(r.w->engine(), "Alpha", true);
+        r.w->statusBar()->clearMessage();
+        r.View()->SetFocus();
+        r.Activate();
+        typing->typed = s.typed;
+        r.Key(s.key, s.mods);
+        EXPECT_EQ(typing->offered, s.offered) << s.typed;
+        EXPECT_EQ(r.Node(), s.to) << s.typed;
+        EXPECT_EQ(r.w->StatusText().toStdString(), s.status) << s.typed;
+    }
+    // A command with a state: Reflow Paragraphs is switched on as its menu item does.
+    typing->typed = "reflow paragraphs";
+    r.Activate();
+    r.Key(Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(r.w->Action(Command::Reflow)->isChecked());
+}
+
+}  // namespace
+}  // namespace quillet

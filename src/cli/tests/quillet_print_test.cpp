@@ -11,6 +11,7 @@
 #include "core/document_state.h"
 #include "core/info_path.h"
 #include "library/library.h"
+#include "support/large_split.h"
 #include "support/test_engine.h"
 
 namespace quillet {
@@ -55,6 +56,23 @@ TEST(QuilletPrint, NodesOfASplitDocumentNameTheirSubFiles) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("\tChapter 1\tsplit.info-1\n"), std::string::npos);
     EXPECT_NE(r.out.find("24\tSection 6.3\t"), std::string::npos);
+}
+
+// As many nodes as python3.11.info: every one listed, and any one printed.
+TEST(QuilletPrint, EveryNodeOfALargeSplitDocument) {
+    testing::TempDir dir;
+    const std::string main = testing::WriteLargeSplit(dir);
+    Result r = RunPrint("--nodes " + main);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5306);
+    const std::string lastLine = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+    EXPECT_EQ(lastLine.substr(0, 11), "5305\tN5305\t");
+    EXPECT_EQ(lastLine.substr(lastLine.size() - 19), "\tTop\tlarge.info-27\n");
+    Result last = RunPrint(main + " N5305");
+    EXPECT_EQ(last.status, 0);
+    EXPECT_EQ(last.err, "");
+    EXPECT_NE(last.out.find("The text of node 5305,"), std::string::npos);
 }
 
 TEST(QuilletPrint, MessagesGoToStandardErrorWithStatusOne) {
