@@ -14,9 +14,10 @@ set(QUILLET_TRANSLATIONS_DIR ${CMAKE_INSTALL_DATADIR}/quillet/translations)
 set(QUILLET_TRANSLATION_BUILD_DIR ${CMAKE_BINARY_DIR}/translations)
 file(MAKE_DIRECTORY ${QUILLET_TRANSLATION_BUILD_DIR})
 
-# The engine marks its messages with QUILLET_MESSAGE (it has no Qt); the window
-# translates them under the context "Message".
-set(QUILLET_LUPDATE_OPTIONS -silent -no-obsolete -locations relative
+# The headers are found from src/, so that a class's context is named with its
+# namespace, as Qt names it at run time. The engine marks its messages with
+# QUILLET_MESSAGE (it has no Qt); the window translates them under the context "Message".
+set(QUILLET_LUPDATE_OPTIONS -silent -no-obsolete -locations relative -I ${PROJECT_SOURCE_DIR}/src
     -tr-function-alias QT_TRANSLATE_NOOP+=QUILLET_MESSAGE)
 
 # Compiles TS into QM at build; the .qm depends on the .ts only.

@@ -2,6 +2,7 @@
 #include "app/dialogs.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,9 +25,14 @@
 
 namespace quillet {
 
-const char* const kInfoFilter =
-    "Info Files (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|All files|*.*";
-const char* const kAllFilesFilter = "All files|*.*";
+std::string InfoFilter() {
+    return EncodeText(QCoreApplication::translate("quillet::FileFilter", "Info Files")) +
+           " (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|" + AllFilesFilter();
+}
+
+std::string AllFilesFilter() {
+    return EncodeText(QCoreApplication::translate("quillet::FileFilter", "All files")) + "|*.*";
+}
 
 namespace {
 
@@ -68,24 +74,24 @@ PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc,
       common_(common),
       applyFont_(std::move(applyFont)) {
     setObjectName("frmPrefs");
-    FixedWindow(this, "Preferences", 4425, 2760);
-    auto* l1 = new QLabel("Default Info directory:", this);
+    FixedWindow(this, tr("Preferences"), 4425, 2760);
+    auto* l1 = new QLabel(tr("Default Info directory:"), this);
     PlaceLabelInTwips(l1, 60, 180, 1575, 240);
     txtDir = new QLineEdit(this);
     txtDir->setObjectName("txtDir");
     PlaceInTwips(txtDir, 60, 450, 2805, 330);
-    auto* l2 = new QLabel("Current font:", this);
+    auto* l2 = new QLabel(tr("Current font:"), this);
     PlaceLabelInTwips(l2, 60, 900, 900, 195);
-    txtFont = new QLabel("Font sample", this);
+    txtFont = new QLabel(tr("Font sample"), this);
     txtFont->setObjectName("txtFont");
     ShowPlain(txtFont);  // a font name from the settings file, shown as it is
     txtFont->setFrameStyle(QFrame::Box | QFrame::Plain);
     PlaceInTwips(txtFont, 75, 1125, 2910, 615);
-    cmdFont = new QPushButton("Change &Font", this);
+    cmdFont = new QPushButton(tr("Change &Font"), this);
     PlaceInTwips(cmdFont, 3015, 1185, 1245, 525);
-    cmdOK = new QPushButton("&OK", this);
+    cmdOK = new QPushButton(tr("&OK"), this);
     PlaceInTwips(cmdOK, 75, 1920, 1095, 510);
-    cdmCancel = new QPushButton("&Cancel", this);
+    cdmCancel = new QPushButton(tr("&Cancel"), this);
     PlaceInTwips(cdmCancel, 1230, 1920, 1110, 510);
     // Enter presses OK wherever the focus is, also on Change Font after its dialog.
     for (QPushButton* b : {cmdFont, cmdOK, cdmCancel}) b->setAutoDefault(false);
@@ -148,18 +154,18 @@ void PrefsDialog::cdmCancel_Click() { close(); }
 
 FindDialog::FindDialog(QWidget* parent, RichTextView& view) : QDialog(parent), view_(view) {
     setObjectName("frmFind");
-    FixedWindow(this, "Find", 3495, 1635);
-    auto* l1 = new QLabel("Find:", this);
+    FixedWindow(this, tr("Find"), 3495, 1635);
+    auto* l1 = new QLabel(tr("Find:"), this);
     PlaceLabelInTwips(l1, 135, 90, 360, 210);
     txtFind = new QLineEdit(this);
     txtFind->setObjectName("txtFind");
     PlaceInTwips(txtFind, 135, 315, 3180, 315);
-    chkMatchCase = new QCheckBox("Match &Case", this);
+    chkMatchCase = new QCheckBox(tr("Match &Case"), this);
     PlaceInTwips(chkMatchCase, 135, 705, 3150, 300);
-    cmdFind = new QPushButton("&Find", this);
+    cmdFind = new QPushButton(tr("&Find"), this);
     cmdFind->setDefault(true);
     PlaceInTwips(cmdFind, 135, 1095, 1575, 450);
-    cmdCancel = new QPushButton("&Cancel", this);
+    cmdCancel = new QPushButton(tr("&Cancel"), this);
     PlaceInTwips(cmdCancel, 1755, 1095, 1575, 450);
     connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -183,7 +189,7 @@ void FindDialog::cmdCancel_Click() { close(); }
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("frmAbout");
-    FixedWindow(this, "About Quillet", 4800, 4545);
+    FixedWindow(this, tr("About Quillet"), 4800, 4545);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
@@ -206,8 +212,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label3->setPalette(blue);
     Label3->setTextInteractionFlags(Qt::NoTextInteraction);
-    Label4 = new QLabel(QStringLiteral("Quillet %1, an Info browser by the Quillet Team, 2026. "
-                                       "Free software under GPL-3.0-or-later.")
+    Label4 = new QLabel(tr("Quillet %1, an Info browser by the Quillet Team, 2026. "
+                           "Free software under GPL-3.0-or-later.")
                             .arg(QString::fromLatin1(kVersion)),
                         this);
     PlaceInTwips(Label4, 150, 2985, 4425, 465);
@@ -216,7 +222,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     Label4->setWordWrap(true);
     for (QLabel* l : {Label1, Label2, Label3, Label4})
         l->setAttribute(Qt::WA_TranslucentBackground);
-    cmdOK = new QPushButton("&OK", this);
+    cmdOK = new QPushButton(tr("&OK"), this);
     PlaceInTwips(cmdOK, 1515, 3855, 1650, 540);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 }
@@ -232,7 +238,7 @@ void AboutDialog::cmdOK_Click() { close(); }
 
 KeysDialog::KeysDialog(QWidget* parent, const QString& text) : QDialog(parent) {
     setObjectName("frmKeys");
-    setWindowTitle("Quillet keys");
+    setWindowTitle(tr("Quillet keys"));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -246,7 +252,7 @@ KeysDialog::KeysDialog(QWidget* parent, const QString& text) : QDialog(parent) {
     txtKeys->setFont(f);
     txtKeys->setPlainText(text);
     layout->addWidget(txtKeys);
-    auto* ok = new QPushButton("&OK", this);
+    auto* ok = new QPushButton(tr("&OK"), this);
     layout->addWidget(ok, 0, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     QFontMetrics m(f);
@@ -289,7 +295,8 @@ QPixmap QuilletLogo(int width, int height) {
     f.setPixelSize(static_cast<int>(0.085 * h));
     p.setFont(f);
     p.drawText(QRectF(1.0 * h, 0.60 * h, width - 1.0 * h, 0.3 * h), Qt::AlignTop | Qt::AlignLeft,
-               "a browser for GNU Info documentation");
+               QCoreApplication::translate("quillet::AboutDialog",
+                                           "a browser for GNU Info documentation"));
     return pm;
 }
 

@@ -21,8 +21,8 @@ struct DocumentState;
 class RichTextView;
 
 // The Open dialog's filters: Info documents are *.info, *.info.gz and dir here.
-extern const char* const kInfoFilter;
-extern const char* const kAllFilesFilter;
+std::string InfoFilter();
+std::string AllFilesFilter();
 
 // Preferences edits the settings store; OK sets the current directory and applies the font.
 class PrefsDialog : public QDialog {

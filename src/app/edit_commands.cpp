@@ -9,6 +9,8 @@
 #include "lib/string_helpers.h"
 #include "platform/file_access.h"
 #include "platform/qt/rich_text_view.h"
+#include "platform/qt/text_codec.h"
+#include "platform/qt/translated_message.h"
 
 namespace quillet {
 
@@ -36,10 +38,10 @@ void MainWindow::mnuSelectAll_Click() {
 
 void MainWindow::mnuOpenPlain_Click() {
     std::string fileName;
-    if (!common_->ShowOpen(engine().doc->CurDir, kAllFilesFilter, fileName)) return;
+    if (!common_->ShowOpen(engine().doc->CurDir, AllFilesFilter(), fileName)) return;
     std::string text;
     if (engine().files.ReadWhole(fileName, text).status != ReadStatus::Ok) {
-        dialogs_->MessageBox("Error opening file.");
+        dialogs_->MessageBox(EncodeText(TranslatedMessage({MessageId::ErrorOpening, {}})));
         return;
     }
     size_t lf = text.find('\n');

@@ -2,6 +2,7 @@
 #include "app/keys_page.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -76,26 +77,39 @@ QString KeysPageText(const MainWindow& w) {
         QString key = Mnemonic(m->text());
         if (key.isEmpty()) continue;
         menuKeys << key;
-        menus.emplace_back(key, "the " + CommandTitle(m->text()) + " menu");
+        menus.emplace_back(key, QCoreApplication::translate("quillet::KeysPage", "the %1 menu")
+                                    .arg(CommandTitle(m->text())));
     }
     if (const auto* pages = w.findChild<const QTabWidget*>("TabBar")) {
         for (int i = 0; i < pages->count(); ++i) {
             QString key = Mnemonic(pages->tabText(i));
             if (key.isEmpty() || menuKeys.contains(key)) continue;
-            menus.emplace_back(key, "the " + CommandTitle(pages->tabText(i)) + " page");
+            menus.emplace_back(key, QCoreApplication::translate("quillet::KeysPage", "the %1 page")
+                                        .arg(CommandTitle(pages->tabText(i))));
         }
     }
     std::vector<std::pair<QString, QString>> questions = {
-        {"Tab", "complete as far as the choices agree; again, list them"},
-        {"Up, Down", "move in the list"},
-        {"Enter", "take the answer or the row chosen"},
-        {"Escape", "cancel"},
+        {"Tab", QCoreApplication::translate(
+                    "quillet::KeysPage", "complete as far as the choices agree; again, list them")},
+        {"Up, Down", QCoreApplication::translate("quillet::KeysPage", "move in the list")},
+        {"Enter",
+         QCoreApplication::translate("quillet::KeysPage", "take the answer or the row chosen")},
+        {"Escape", QCoreApplication::translate("quillet::KeysPage", "cancel")},
     };
-    return "Keys of the document view\n\n" + Rows(view) + "\nKeys of the window\n\n" +
-           Rows(window) + "\nMenus and pages\n\n" + Rows(menus) +
-           "\nIn a question (g, m, f, i, s, Alt+X)\n\n" + Rows(questions) +
-           "\nEscape in a menu, or on the Contents, Index, Find or Library page, goes back to "
-           "the document.\n";
+    return QCoreApplication::translate("quillet::KeysPage", "Keys of the document view") + "\n\n" +
+           Rows(view) + "\n" +
+           QCoreApplication::translate("quillet::KeysPage", "Keys of the window") + "\n\n" +
+           Rows(window) + "\n" +
+           QCoreApplication::translate("quillet::KeysPage", "Menus and pages") + "\n\n" +
+           Rows(menus) + "\n" +
+           QCoreApplication::translate("quillet::KeysPage",
+                                       "In a question (g, m, f, i, s, Alt+X)") +
+           "\n\n" + Rows(questions) + "\n" +
+           QCoreApplication::translate(
+               "quillet::KeysPage",
+               "Escape in a menu, or on the Contents, Index, Find or Library page, goes back to "
+               "the document.") +
+           "\n";
 }
 
 }  // namespace quillet

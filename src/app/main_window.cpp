@@ -131,61 +131,64 @@ void MainWindow::BuildMenus() {
     auto act = [this](Command c) { return actions_[CommandIndex(c)]; };
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName("mnuFile");
-    on(AddAction(file, Command::Open, "&Open ..."), [this] { mnuOpen_Click(); });
-    mnuRecent = file->addMenu("Open &Recent");
+    on(AddAction(file, Command::Open, tr("&Open ...")), [this] { mnuOpen_Click(); });
+    mnuRecent = file->addMenu(tr("Open &Recent"));
     mnuRecent->setObjectName("mnuRecent");
     FillRecentMenu();
-    on(AddAction(file, Command::ChangeDir, "Change &Directory ..."), [this] { mnuCD_Click(); });
+    on(AddAction(file, Command::ChangeDir, tr("Change &Directory ...")), [this] { mnuCD_Click(); });
     file->addSeparator();
-    on(AddAction(file, Command::NewTab, "New &Tab"), [this] { mnuNewTab_Click(); });
-    on(AddAction(file, Command::CloseTab, "&Close Tab"), [this] { mnuCloseTab_Click(); });
+    on(AddAction(file, Command::NewTab, tr("New &Tab")), [this] { mnuNewTab_Click(); });
+    on(AddAction(file, Command::CloseTab, tr("&Close Tab")), [this] { mnuCloseTab_Click(); });
     file->addSeparator();
-    on(AddAction(file, Command::Prefs, "&Preferences ..."), [this] { mnuPrefs_Click(); });
+    on(AddAction(file, Command::Prefs, tr("&Preferences ...")), [this] { mnuPrefs_Click(); });
     file->addSeparator();
-    on(AddAction(file, Command::Quit, "E&xit"), [this] { close(); });
+    on(AddAction(file, Command::Quit, tr("E&xit")), [this] { close(); });
 
-    mnuEdit = menuBar()->addMenu("&Edit");
+    mnuEdit = menuBar()->addMenu(tr("&Edit"));
     mnuEdit->setObjectName("mnuEdit");
-    AddAction(mnuEdit, Command::Cut, "Cu&t")->setEnabled(false);
-    on(AddAction(mnuEdit, Command::Copy, "&Copy"), [this] { mnuCopy_Click(); });
-    AddAction(mnuEdit, Command::Paste, "&Paste")->setEnabled(false);
-    AddAction(mnuEdit, Command::Delete, "&Delete")->setEnabled(false);
+    AddAction(mnuEdit, Command::Cut, tr("Cu&t"))->setEnabled(false);
+    on(AddAction(mnuEdit, Command::Copy, tr("&Copy")), [this] { mnuCopy_Click(); });
+    AddAction(mnuEdit, Command::Paste, tr("&Paste"))->setEnabled(false);
+    AddAction(mnuEdit, Command::Delete, tr("&Delete"))->setEnabled(false);
     mnuEdit->addSeparator();
-    on(AddAction(mnuEdit, Command::SelectAll, "Select &All"), [this] { mnuSelectAll_Click(); });
+    on(AddAction(mnuEdit, Command::SelectAll, tr("Select &All")), [this] { mnuSelectAll_Click(); });
     mnuEdit->addSeparator();
-    on(AddAction(mnuEdit, Command::FindInNode, "&Find in node ..."), [this] { mnuFind_Click(); });
+    on(AddAction(mnuEdit, Command::FindInNode, tr("&Find in node ...")),
+       [this] { mnuFind_Click(); });
 
     // Not in the menu bar: shown by a right click on a web or mail link.
     mnuLink = new QMenu(this);
     mnuLink->setObjectName("mnuLink");
-    on(AddAction(mnuLink, Command::CopyLinkAddress, "Copy Link Address"),
+    on(AddAction(mnuLink, Command::CopyLinkAddress, tr("Copy Link Address")),
        [this] { mnuCopyLink_Click(); });
     mnuLink->addSeparator();
     mnuLink->addActions(mnuEdit->actions());
     // Shown by a right click on a menu entry or a cross-reference.
     mnuNodeLink = new QMenu(this);
     mnuNodeLink->setObjectName("mnuNodeLink");
-    on(AddAction(mnuNodeLink, Command::OpenInNewTab, "Open in New Tab"),
+    on(AddAction(mnuNodeLink, Command::OpenInNewTab, tr("Open in New Tab")),
        [this] { mnuOpenInNewTab_Click(); });
     mnuNodeLink->addSeparator();
     mnuNodeLink->addActions(mnuEdit->actions());
 
-    QMenu* go = menuBar()->addMenu("&Go");
+    QMenu* go = menuBar()->addMenu(tr("&Go"));
     go->setObjectName("mnuGo");
-    on(AddAction(go, Command::Back, "&Back"), [this] { GoBack(engine()); });
-    on(AddAction(go, Command::Forward, "&Forward"), [this] { GoForward(engine()); });
-    on(AddAction(go, Command::Directory, "&Directory"), [this] { GoDirectory(engine()); });
+    on(AddAction(go, Command::Back, tr("&Back")), [this] { GoBack(engine()); });
+    on(AddAction(go, Command::Forward, tr("&Forward")), [this] { GoForward(engine()); });
+    on(AddAction(go, Command::Directory, tr("&Directory")), [this] { GoDirectory(engine()); });
     go->addSeparator();
-    on(AddAction(go, Command::Previous, "&Previous"), [this] { GoPrevious(engine()); });
-    on(AddAction(go, Command::Next, "&Next"), [this] { GoNext(engine()); });
-    on(AddAction(go, Command::Up, "&Up"), [this] { GoUp(engine()); });
+    on(AddAction(go, Command::Previous, tr("&Previous")), [this] { GoPrevious(engine()); });
+    on(AddAction(go, Command::Next, tr("&Next")), [this] { GoNext(engine()); });
+    on(AddAction(go, Command::Up, tr("&Up")), [this] { GoUp(engine()); });
     go->addSeparator();
-    on(AddAction(go, Command::Jump, "&Jump to node ..."), [this] { mnuJump_Click(); });
-    on(AddAction(go, Command::Library, "Search the &Library ..."), [this] { mnuLibrary_Click(); });
+    on(AddAction(go, Command::Jump, tr("&Jump to node ...")), [this] { mnuJump_Click(); });
+    on(AddAction(go, Command::Library, tr("Search the &Library ...")),
+       [this] { mnuLibrary_Click(); });
     act(Command::Library)
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::CTRL | Qt::Key_6)});
     // GNU info's M-x, and the command palette's key of today's editors.
-    on(AddAction(go, Command::RunByName, "&Run a Command ..."), [this] { mnuRunByName_Click(); });
+    on(AddAction(go, Command::RunByName, tr("&Run a Command ...")),
+       [this] { mnuRunByName_Click(); });
     act(Command::RunByName)
         ->setShortcuts(
             {QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
@@ -208,67 +211,69 @@ void MainWindow::BuildMenus() {
 
     // Commands the document view's single keys run; they belong to the window, so that
     // they have their states and run the same procedures as the menus.
-    auto command = [this, &on](Command c, const char* caption, auto&& handler) {
+    auto command = [this, &on](Command c, const QString& caption, auto&& handler) {
         QAction* a = AddCommand(c, caption);
         on(a, handler);
         return a;
     };
-    command(Command::Top, "Top node", [this] { GoTop(engine()); });
-    command(Command::NextInOrder, "Next node in reading order",
+    command(Command::Top, tr("Top node"), [this] { GoTop(engine()); });
+    command(Command::NextInOrder, tr("Next node in reading order"),
             [this] { GoNextInOrder(engine()); });
-    command(Command::PrevInOrder, "Previous node in reading order",
+    command(Command::PrevInOrder, tr("Previous node in reading order"),
             [this] { GoPrevInOrder(engine()); });
-    command(Command::FirstNode, "First node", [this] { GoFirstNode(engine()); });
-    command(Command::LastNode, "Last node", [this] { GoLastNode(engine()); });
-    command(Command::MenuEntry, "Menu entry ...", [this] { mnuMenuEntry_Click(); });
-    command(Command::CrossRef, "Cross-reference ...", [this] { mnuCrossRef_Click(); });
-    command(Command::IndexLookup, "Look up in the index ...", [this] { mnuIndexLookup_Click(); });
-    command(Command::NextIndexMatch, "Next index match", [this] { mnuNextIndexMatch_Click(); });
-    command(Command::Search, "Search ...", [this] { mnuSearch_Click(); });
+    command(Command::FirstNode, tr("First node"), [this] { GoFirstNode(engine()); });
+    command(Command::LastNode, tr("Last node"), [this] { GoLastNode(engine()); });
+    command(Command::MenuEntry, tr("Menu entry ..."), [this] { mnuMenuEntry_Click(); });
+    command(Command::CrossRef, tr("Cross-reference ..."), [this] { mnuCrossRef_Click(); });
+    command(Command::IndexLookup, tr("Look up in the index ..."),
+            [this] { mnuIndexLookup_Click(); });
+    command(Command::NextIndexMatch, tr("Next index match"), [this] { mnuNextIndexMatch_Click(); });
+    command(Command::Search, tr("Search ..."), [this] { mnuSearch_Click(); });
     // The pages: Ctrl+1 to Ctrl+5 (Ctrl+6 is the library's search), and the next and
     // previous one.
     const Command pages[] = {Command::Page1, Command::Page2, Command::Page3, Command::Page4,
                              Command::Page5};
-    const char* pageNames[] = {"Document page", "Details page", "Contents page", "Index page",
-                               "Find page"};
+    const char* pageNames[] = {QT_TR_NOOP("Document page"), QT_TR_NOOP("Details page"),
+                               QT_TR_NOOP("Contents page"), QT_TR_NOOP("Index page"),
+                               QT_TR_NOOP("Find page")};
     for (int i = 0; i < 5; ++i) {
-        QAction* a = command(pages[i], pageNames[i], [this, i] { SelectTab(i); });
+        QAction* a = command(pages[i], tr(pageNames[i]), [this, i] { SelectTab(i); });
         a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
     }
-    command(Command::NextPage, "Next page", [this] {
+    command(Command::NextPage, tr("Next page"), [this] {
         SelectTab((TabBar->currentIndex() + 1) % TabBar->count());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     // The documents: Ctrl+Tab and Ctrl+Shift+Tab, before the page tabs' own use of them.
-    command(Command::NextDocument, "Next document", [this] {
+    command(Command::NextDocument, tr("Next document"), [this] {
         auto at = static_cast<size_t>(DocTabs->currentIndex() + 1) % tabs_.size();
         SwitchTo(tabs_[at].get());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
-    command(Command::PrevDocument, "Previous document",
+    command(Command::PrevDocument, tr("Previous document"),
             [this] {
                 size_t n = tabs_.size();
                 SwitchTo(tabs_[(static_cast<size_t>(DocTabs->currentIndex()) + n - 1) % n].get());
             })
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
-    command(Command::PrevPage, "Previous page", [this] {
+    command(Command::PrevPage, tr("Previous page"), [this] {
         SelectTab((TabBar->currentIndex() + TabBar->count() - 1) % TabBar->count());
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
 
     BuildViewMenu();
 
-    QMenu* utils = menuBar()->addMenu("&Utilities");
+    QMenu* utils = menuBar()->addMenu(tr("&Utilities"));
     utils->setObjectName("mnuUtils");
-    on(AddAction(utils, Command::OpenPlain, "Open plain &Text file"),
+    on(AddAction(utils, Command::OpenPlain, tr("Open plain &Text file")),
        [this] { mnuOpenPlain_Click(); });
-    on(AddAction(utils, Command::Asc, "&Ascii value"), [this] { mnuAsc_Click(); });
-    on(AddAction(utils, Command::CharNum, "&Character number"), [this] { mnuCharNum_Click(); });
+    on(AddAction(utils, Command::Asc, tr("&Ascii value")), [this] { mnuAsc_Click(); });
+    on(AddAction(utils, Command::CharNum, tr("&Character number")), [this] { mnuCharNum_Click(); });
     utils->menuAction()->setVisible(false);  // never shown
 
-    QMenu* help = menuBar()->addMenu("&Help");
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName("mnuHelp");
-    on(AddAction(help, Command::Keys, "&Keys"), [this] { mnuKeys_Click(); });
+    on(AddAction(help, Command::Keys, tr("&Keys")), [this] { mnuKeys_Click(); });
     act(Command::Keys)->setShortcut(QKeySequence(Qt::Key_F1));
-    on(AddAction(help, Command::About, "&About Quillet ..."), [this] { mnuAbout_Click(); });
+    on(AddAction(help, Command::About, tr("&About Quillet ...")), [this] { mnuAbout_Click(); });
 }
 
 void MainWindow::BuildToolbar() {
@@ -291,13 +296,13 @@ void MainWindow::BuildToolbar() {
         const char* image;
         const char* tip;
     } const defs[] = {
-        {Command::Back, "back", "back", "Move backward in history"},
-        {Command::Forward, "forward", "forward", "Move forward in history"},
-        {Command::Directory, "directory", "home", "Move to main node"},
+        {Command::Back, "back", "back", QT_TR_NOOP("Move backward in history")},
+        {Command::Forward, "forward", "forward", QT_TR_NOOP("Move forward in history")},
+        {Command::Directory, "directory", "home", QT_TR_NOOP("Move to main node")},
         {std::nullopt, "sep1", nullptr, nullptr},
-        {Command::Previous, "previous", "previous", "Move to previous node"},
-        {Command::Next, "next", "next", "Move to next node"},
-        {Command::Up, "up", "up", "Move up one level of nodes"},
+        {Command::Previous, "previous", "previous", QT_TR_NOOP("Move to previous node")},
+        {Command::Next, "next", "next", QT_TR_NOOP("Move to next node")},
+        {Command::Up, "up", "up", QT_TR_NOOP("Move up one level of nodes")},
     };
     int index = 1;
     for (const Button& b : defs) {
@@ -309,7 +314,7 @@ void MainWindow::BuildToolbar() {
             a = actions_[CommandIndex(*b.action)];
             a->setIcon(imlToolbar[b.image]);
             a->setIconVisibleInMenu(false);
-            a->setToolTip(b.tip);
+            a->setToolTip(tr(b.tip));
             Toolbar->addAction(a);
             if (QWidget* button = Toolbar->widgetForAction(a))
                 button->setObjectName(QString("button_") + b.key);
@@ -327,18 +332,18 @@ void MainWindow::BuildPages() {
         const char* key;
         const char* tip;
     } const tabs[] = {
-        {"&Document", "doc", "View document"},
-        {"D&etails", "details", "Information on current document"},
-        {"&Contents", "contents", "View node hierarchy"},
-        {"&Index", "index", "View list of nodes"},
-        {"&Find", "find", "Search for words in file"},
-        {"&Library", "library", "Search every installed manual"},
+        {QT_TR_NOOP("&Document"), "doc", QT_TR_NOOP("View document")},
+        {QT_TR_NOOP("D&etails"), "details", QT_TR_NOOP("Information on current document")},
+        {QT_TR_NOOP("&Contents"), "contents", QT_TR_NOOP("View node hierarchy")},
+        {QT_TR_NOOP("&Index"), "index", QT_TR_NOOP("View list of nodes")},
+        {QT_TR_NOOP("&Find"), "find", QT_TR_NOOP("Search for words in file")},
+        {QT_TR_NOOP("&Library"), "library", QT_TR_NOOP("Search every installed manual")},
     };
     for (const Tab& t : tabs) {
         auto* tab = new QWidget(TabBar);
         tab->setObjectName(t.key);
-        int i = TabBar->addTab(tab, t.caption);
-        TabBar->setTabToolTip(i, t.tip);
+        int i = TabBar->addTab(tab, tr(t.caption));
+        TabBar->setTabToolTip(i, tr(t.tip));
     }
     DocTabs = new QTabBar(central);
     DocTabs->setObjectName("DocTabs");
@@ -788,7 +793,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::mnuOpen_Click() {
     std::string fileName;
-    if (!common_->ShowOpen(engine().doc->CurDir, kInfoFilter, fileName)) return;  // cancelled
+    if (!common_->ShowOpen(engine().doc->CurDir, InfoFilter(), fileName)) return;  // cancelled
     OpenPath(fileName);
 }
 
@@ -823,7 +828,8 @@ void MainWindow::FillRecentMenu() {
 }
 
 void MainWindow::mnuCD_Click() {
-    std::string answer = dialogs_->InputBox("Enter new directory", engine().doc->CurDir);
+    std::string answer =
+        dialogs_->InputBox(EncodeText(tr("Enter new directory")), engine().doc->CurDir);
     if (!answer.empty()) SetCurDir(*engine().doc, answer);
 }
 
@@ -864,7 +870,7 @@ void MainWindow::mnuJump_Click() {
         out.removeDuplicates();
         return out;
     };
-    std::string answer = AskFor("Enter name of node to jump to.", names, true, {}, nodesOf);
+    std::string answer = AskFor(tr("Enter name of node to jump to."), names, true, {}, nodesOf);
     if (answer.empty()) return;
     // A name that is no node here is looked up as a manual, a Directory entry or an
     // indexed entry; when none knows it, the jump tells that the node was not found.
@@ -890,8 +896,8 @@ void MainWindow::FollowNamedLink(LinkKind kind, const QString& prompt) {
         marks.push_back(&m);
     }
     if (labels.isEmpty()) {
-        StatusMessage(kind == LinkKind::Menu ? "No menu in this node."
-                                             : "No cross-references in this node.");
+        StatusMessage(kind == LinkKind::Menu ? tr("No menu in this node.")
+                                             : tr("No cross-references in this node."));
         return;
     }
     std::string answer = AskFor(prompt, labels);
@@ -907,8 +913,10 @@ void MainWindow::FollowNamedLink(LinkKind kind, const QString& prompt) {
     GoToNode(engine(), answer, true);
 }
 
-void MainWindow::mnuMenuEntry_Click() { FollowNamedLink(LinkKind::Menu, "Menu item:"); }
-void MainWindow::mnuCrossRef_Click() { FollowNamedLink(LinkKind::Note, "Follow cross-reference:"); }
+void MainWindow::mnuMenuEntry_Click() { FollowNamedLink(LinkKind::Menu, tr("Menu item:")); }
+void MainWindow::mnuCrossRef_Click() {
+    FollowNamedLink(LinkKind::Note, tr("Follow cross-reference:"));
+}
 
 void MainWindow::mnuIndexLookup_Click() {
     if (engine().doc->CurFile.empty()) return;
@@ -920,13 +928,13 @@ void MainWindow::mnuIndexLookup_Click() {
         SetBusy(false);
     }
     if (look.entries.empty()) {
-        StatusMessage("No indices found.");
+        StatusMessage(tr("No indices found."));
         return;
     }
     QStringList texts;
     for (const IndexItem& en : look.entries) texts << Shown(en.text);
     texts.removeDuplicates();
-    std::string answer = AskFor("Index entry:", texts);
+    std::string answer = AskFor(tr("Index entry:"), texts);
     if (answer.empty()) return;
     look.text = answer;
     look.matches = MatchIndexEntries(look.entries, answer);
@@ -937,11 +945,11 @@ void MainWindow::mnuIndexLookup_Click() {
 void MainWindow::mnuNextIndexMatch_Click() {
     DocumentTab::IndexLookup& look = front_->lookup;
     if (look.matches.empty()) {
-        StatusMessage("No previous index search.");
+        StatusMessage(tr("No previous index search."));
         return;
     }
     if (look.at + 1 >= look.matches.size()) {
-        StatusMessage("No more index entries for '" + Shown(look.text) + "'.");
+        StatusMessage(tr("No more index entries for '%1'.").arg(Shown(look.text)));
         return;
     }
     ++look.at;
@@ -951,12 +959,12 @@ void MainWindow::mnuNextIndexMatch_Click() {
 void MainWindow::ShowIndexMatch() {
     const DocumentTab::IndexLookup& look = front_->lookup;
     if (look.matches.empty()) {
-        StatusMessage("No index entries for '" + Shown(look.text) + "'.");
+        StatusMessage(tr("No index entries for '%1'.").arg(Shown(look.text)));
         return;
     }
     const IndexItem& en = look.entries[look.matches[look.at]];
     GoToIndexEntry(engine(), en);
-    StatusMessage(QString("Found '%1' in %2 (%3 of %4)")
+    StatusMessage(tr("Found '%1' in %2 (%3 of %4)")
                       .arg(Shown(en.text), Shown(en.index))
                       .arg(look.at + 1)
                       .arg(look.matches.size()));
@@ -965,13 +973,13 @@ void MainWindow::ShowIndexMatch() {
 void MainWindow::mnuSearch_Click() {
     if (engine().doc->CurFile.empty()) return;
     std::string text =
-        AskFor("Search for:", {}, false, front_->searchText);  // the last search again
+        AskFor(tr("Search for:"), {}, false, front_->searchText);  // the last search again
     if (text.empty()) return;
     front_->searchText = text;
     RichTextView& v = front_->Document().View();
     TextHit hit = SearchFrom(engine(), text, v.SelStart() + std::max(1, v.SelLength()));
     if (hit.slot < 0) {
-        StatusMessage("Search failed: '" + Shown(text) + "'.");
+        StatusMessage(tr("Search failed: '%1'.").arg(Shown(text)));
         return;
     }
     if (hit.slot != ShownSlot(*engine().doc)) {
@@ -993,7 +1001,7 @@ void MainWindow::mnuRunByName_Click() {
     for (const NamedCommand& c : commands) {
         if (c.action != self) names << c.name;
     }
-    std::string answer = AskFor("Command:", names);
+    std::string answer = AskFor(tr("Command:"), names);
     if (answer.empty()) return;
     QString name = Shown(answer);
     QAction* a = CommandNamed(commands, name);

@@ -122,11 +122,11 @@ void ReaderKeys::MenuItem(int n) {
         if (m.kind == LinkKind::Menu && m.length > 0) items.push_back(&m);
     }
     if (items.empty()) {
-        w_.statusBar()->showMessage("No menu in this node.");
+        w_.statusBar()->showMessage(MainWindow::tr("No menu in this node."));
         return;
     }
     if (n > static_cast<int>(items.size())) {
-        w_.statusBar()->showMessage(QString("This menu has no item %1.").arg(n));
+        w_.statusBar()->showMessage(MainWindow::tr("This menu has no item %1.").arg(n));
         return;
     }
     const LinkMark* item = n == 0 ? items.back() : items[static_cast<size_t>(n - 1)];

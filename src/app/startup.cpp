@@ -182,7 +182,8 @@ void MainWindow::OpenRequest(const StartRequest& r) {
     if (told.empty()) return;
     std::string message = told.front();
     if (r.kind == StartRequest::Kind::File && message.find(r.path) == std::string::npos)
-        message = "Cannot open \"" + r.path + "\": " + message;
+        message =
+            EncodeText(tr("Cannot open \"%1\": %2").arg(DecodeText(r.path), DecodeText(message)));
     dialogs_->MessageBox(message);
 }
 
@@ -192,7 +193,8 @@ void MainWindow::OpenRequested(const StartRequest& r) {
         case StartRequest::Kind::File: {
             std::string path = AbsoluteStartPath(r.path);
             if (!IsRegularFile(path) && !IsRegularFile(path + ".gz")) {
-                messages_->MessageBox("Cannot open \"" + r.path + "\": there is no such file.");
+                messages_->MessageBox(EncodeText(
+                    tr("Cannot open \"%1\": there is no such file.").arg(DecodeText(r.path))));
                 return;
             }
             SetCurDir(d, GetPath(path));
@@ -216,7 +218,8 @@ void MainWindow::OpenRequested(const StartRequest& r) {
             std::vector<std::string> folders{d.CurDir};
             folders.insert(folders.end(), engine().infoPath.begin(), engine().infoPath.end());
             if (FolderHolding(r.manual, folders).empty()) {
-                messages_->MessageBox("No manual \"" + r.manual + "\" was found on the Info path.");
+                messages_->MessageBox(EncodeText(
+                    tr("No manual \"%1\" was found on the Info path.").arg(DecodeText(r.manual))));
                 return;
             }
             if (GoToNode(engine(), NodeRef::InFile(r.manual, r.node), true))
@@ -233,7 +236,8 @@ void MainWindow::OpenRequested(const StartRequest& r) {
             return;
         }
         case StartRequest::Kind::Bad:
-            messages_->MessageBox("Cannot open \"" + r.bad + "\".\n\n" + kUsage);
+            messages_->MessageBox(EncodeText(tr("Cannot open \"%1\".").arg(DecodeText(r.bad))) +
+                                  "\n\n" + kUsage);
             return;
         default:
             return;
@@ -248,7 +252,7 @@ bool MainWindow::GoToName(const std::string& name) {
     std::optional<NamedPlace> best = finder.BestHit(name);
     if (!best) {
         dialogs_->MessageBox(text);
-    } else if (dialogs_->MessageWithButton(text, "Open the Library's best hit")) {
+    } else if (dialogs_->MessageWithButton(text, EncodeText(tr("Open the Library's best hit")))) {
         GoToPlace(engine(), *best);
     }
     return false;
@@ -326,7 +330,9 @@ void MainWindow::Form_Unload() {
     }
     // The window closes either way; the reader learns once that the changes are lost.
     WriteOutcome written = WriteSettingsFile(engine().files, settings_, settingsPath_);
-    if (!written) dialogs_->MessageBox("The settings were not saved. " + written.reason + ".");
+    if (!written)
+        dialogs_->MessageBox(
+            EncodeText(tr("The settings were not saved. %1.").arg(DecodeText(written.reason))));
 }
 
 void MainWindow::ReadSettings() {

@@ -11,7 +11,7 @@
 namespace quillet {
 
 void MainWindow::BuildThemeMenu(QMenu* view) {
-    QMenu* menu = view->addMenu("&Theme");
+    QMenu* menu = view->addMenu(tr("&Theme"));
     menu->setObjectName("mnuTheme");
     auto* group = new QActionGroup(this);
     const struct {
@@ -19,12 +19,12 @@ void MainWindow::BuildThemeMenu(QMenu* view) {
         const char* caption;
         ThemeName name;
     } choices[] = {
-        {Command::ThemeLight, "&Light", ThemeName::Light},
-        {Command::ThemeDark, "&Dark", ThemeName::Dark},
-        {Command::ThemeDesktop, "Follow the &Desktop", ThemeName::Desktop},
+        {Command::ThemeLight, QT_TR_NOOP("&Light"), ThemeName::Light},
+        {Command::ThemeDark, QT_TR_NOOP("&Dark"), ThemeName::Dark},
+        {Command::ThemeDesktop, QT_TR_NOOP("Follow the &Desktop"), ThemeName::Desktop},
     };
     for (const auto& c : choices) {
-        QAction* a = AddAction(menu, c.command, c.caption);
+        QAction* a = AddAction(menu, c.command, tr(c.caption));
         a->setCheckable(true);
         group->addAction(a);
         ThemeName name = c.name;

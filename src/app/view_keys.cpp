@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/view_keys.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 namespace quillet {
@@ -12,7 +13,7 @@ ViewKey Typed(const char* text, Command c, const char* what = "") {
     k.text = QString::fromLatin1(text);
     k.shown = k.text;
     k.command = c;
-    k.what = QString::fromLatin1(what);
+    k.what = QCoreApplication::translate("quillet::ViewKeys", what);
     return k;
 }
 
@@ -28,7 +29,7 @@ ViewKey Pressed(int key, int modifiers, const char* shown, ViewAction a, const c
     k.modifiers = modifiers;
     k.shown = QString::fromLatin1(shown);
     k.action = a;
-    k.what = QString::fromLatin1(what);
+    k.what = QCoreApplication::translate("quillet::ViewKeys", what);
     return k;
 }
 
@@ -36,9 +37,12 @@ std::vector<ViewKey> MakeKeys() {
     const int none = Qt::NoModifier;
     const int shift = Qt::ShiftModifier;
     const int ctrl = Qt::ControlModifier;
-    const char* pageOn = "a page on; at the end of a node, the next node in reading order";
-    const char* pageBack = "a page back; at the top of a node, the node before";
-    const char* menuItem = "the menu's first ... ninth item; 0 its last item";
+    const char* pageOn = QT_TRANSLATE_NOOP(
+        "quillet::ViewKeys", "a page on; at the end of a node, the next node in reading order");
+    const char* pageBack = QT_TRANSLATE_NOOP("quillet::ViewKeys",
+                                             "a page back; at the top of a node, the node before");
+    const char* menuItem =
+        QT_TRANSLATE_NOOP("quillet::ViewKeys", "the menu's first ... ninth item; 0 its last item");
     std::vector<ViewKey> keys = {
         Pressed(Qt::Key_Space, none, "Space", ViewAction::PageForward, pageOn),
         Pressed(Qt::Key_PageDown, none, "PageDown", ViewAction::PageForward, pageOn),
@@ -46,22 +50,34 @@ std::vector<ViewKey> MakeKeys() {
         Pressed(Qt::Key_Backspace, none, "Backspace", ViewAction::PageBack, pageBack),
         Pressed(Qt::Key_PageUp, none, "PageUp", ViewAction::PageBack, pageBack),
         Pressed(Qt::Key_Space, shift, "Shift+Space", ViewAction::PageBack, pageBack),
-        Pressed(Qt::Key_N, ctrl, "Ctrl+N", ViewAction::LineDown, "a line down"),
-        Pressed(Qt::Key_P, ctrl, "Ctrl+P", ViewAction::LineUp, "a line up"),
-        Pressed(Qt::Key_Home, none, "Home", ViewAction::NodeStart, "the start of this node"),
-        Typed("b", ViewAction::NodeStart, "the start of this node"),
-        Pressed(Qt::Key_End, none, "End", ViewAction::NodeEnd, "the end of this node"),
-        Typed("e", ViewAction::NodeEnd, "the end of this node"),
-        Pressed(Qt::Key_Tab, none, "Tab", ViewAction::NextLink, "the next link"),
-        Pressed(Qt::Key_Tab, shift, "Shift+Tab", ViewAction::PrevLink, "the previous link"),
-        Pressed(Qt::Key_Backtab, shift, "Shift+Tab", ViewAction::PrevLink, "the previous link"),
-        Pressed(Qt::Key_Backtab, none, "Shift+Tab", ViewAction::PrevLink, "the previous link"),
-        Pressed(Qt::Key_Return, none, "Enter", ViewAction::FollowLink, "follow the link"),
-        Pressed(Qt::Key_Enter, none, "Enter", ViewAction::FollowLink, "follow the link"),
+        Pressed(Qt::Key_N, ctrl, "Ctrl+N", ViewAction::LineDown,
+                QT_TRANSLATE_NOOP("quillet::ViewKeys", "a line down")),
+        Pressed(Qt::Key_P, ctrl, "Ctrl+P", ViewAction::LineUp,
+                QT_TRANSLATE_NOOP("quillet::ViewKeys", "a line up")),
+        Pressed(Qt::Key_Home, none, "Home", ViewAction::NodeStart,
+                QT_TRANSLATE_NOOP("quillet::ViewKeys", "the start of this node")),
+        Typed("b", ViewAction::NodeStart,
+              QT_TRANSLATE_NOOP("quillet::ViewKeys", "the start of this node")),
+        Pressed(Qt::Key_End, none, "End", ViewAction::NodeEnd,
+                QT_TRANSLATE_NOOP("quillet::ViewKeys", "the end of this node")),
+        Typed("e", ViewAction::NodeEnd,
+              QT_TRANSLATE_NOOP("quillet::ViewKeys", "the end of this node")),
+        Pressed(Qt::Key_Tab, none, "Tab", ViewAction::NextLink,
+                QT_TRANSLATE_NOOP("quillet::ViewKeys", "the next link")),
+        Pressed(Qt::Key_Tab, shift, "Shift+Tab", ViewAction::PrevLink,
+                QT_TRANSLATE_NOOP("quillet::ViewKeys", "the previous link")),
+        Pressed(Qt::Key_Backtab, shift, "Shift+Tab", ViewAction::PrevLink,
+                QT_TRANSLATE_NOOP("quillet::ViewKeys", "the previous link")),
+        Pressed(Qt::Key_Backtab, none, "Shift+Tab", ViewAction::PrevLink,
+                QT_TRANSLATE_NOOP("quillet::ViewKeys", "the previous link")),
+        Pressed(Qt::Key_Return, none, "Enter", ViewAction::FollowLink,
+                QT_TRANSLATE_NOOP("quillet::ViewKeys", "follow the link")),
+        Pressed(Qt::Key_Enter, none, "Enter", ViewAction::FollowLink,
+                QT_TRANSLATE_NOOP("quillet::ViewKeys", "follow the link")),
         Pressed(Qt::Key_Return, ctrl, "Ctrl+Enter", ViewAction::LinkInNewTab,
-                "open the link in a new tab"),
+                QT_TRANSLATE_NOOP("quillet::ViewKeys", "open the link in a new tab")),
         Pressed(Qt::Key_Enter, ctrl, "Ctrl+Enter", ViewAction::LinkInNewTab,
-                "open the link in a new tab"),
+                QT_TRANSLATE_NOOP("quillet::ViewKeys", "open the link in a new tab")),
     };
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
         ViewKey k = Typed("", ViewAction::MenuItem, menuItem);

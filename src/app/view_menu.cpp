@@ -13,9 +13,9 @@
 namespace quillet {
 
 void MainWindow::BuildViewMenu() {
-    QMenu* view = menuBar()->addMenu("&View");
+    QMenu* view = menuBar()->addMenu(tr("&View"));
     view->setObjectName("mnuView");
-    QAction* reflow = AddAction(view, Command::Reflow, "&Reflow Paragraphs");
+    QAction* reflow = AddAction(view, Command::Reflow, tr("&Reflow Paragraphs"));
     reflow->setCheckable(true);
     reflow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     connect(reflow, &QAction::triggered, this, [this](bool on) {
@@ -23,7 +23,7 @@ void MainWindow::BuildViewMenu() {
         d.reflow = on;
         SetDisplay(d);
     });
-    QAction* references = AddAction(view, Command::HideReferences, "&Hide Reference Markup");
+    QAction* references = AddAction(view, Command::HideReferences, tr("&Hide Reference Markup"));
     references->setCheckable(true);
     connect(references, &QAction::triggered, this, [this](bool on) {
         DisplayOptions d = display_;
@@ -34,17 +34,17 @@ void MainWindow::BuildViewMenu() {
     BuildThemeMenu(view);
     view->addSeparator();
     zoom_ = new Zoom(this);
-    QAction* in = AddAction(view, Command::ZoomIn, "Zoom &In");
+    QAction* in = AddAction(view, Command::ZoomIn, tr("Zoom &In"));
     // Ctrl++ however the layout reports it: with Shift kept or taken, or as the unshifted
     // Ctrl+= of most layouts.
     in->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus),
                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
                       QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     connect(in, &QAction::triggered, zoom_, &Zoom::In);
-    QAction* out = AddAction(view, Command::ZoomOut, "Zoom &Out");
+    QAction* out = AddAction(view, Command::ZoomOut, tr("Zoom &Out"));
     out->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     connect(out, &QAction::triggered, zoom_, &Zoom::Out);
-    QAction* normal = AddAction(view, Command::ZoomNormal, "&Normal Size");
+    QAction* normal = AddAction(view, Command::ZoomNormal, tr("&Normal Size"));
     normal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     connect(normal, &QAction::triggered, zoom_, &Zoom::Reset);
     connect(zoom_, &Zoom::changed, this, [this](int percent) {
