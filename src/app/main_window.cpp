@@ -341,6 +341,8 @@ void MainWindow::BuildPages() {
     QWidget* central = centralWidget();
     TabBar = new QTabWidget(central);
     TabBar->setObjectName("TabBar");
+    TabBar->setAccessibleName("Pages");
+    TabBar->tabBar()->setAccessibleName("Pages");
     struct Tab {
         const char* caption;
         const char* key;
@@ -361,6 +363,7 @@ void MainWindow::BuildPages() {
     }
     DocTabs = new QTabBar(central);
     DocTabs->setObjectName("DocTabs");
+    DocTabs->setAccessibleName("Documents");
     DocTabs->setFocusPolicy(Qt::NoFocus);
     DocTabs->setDocumentMode(true);
     DocTabs->setExpanding(false);
@@ -396,6 +399,10 @@ DocumentTab* MainWindow::AddDocument(size_t at) {
     };
     // The document's keys, kept by its view.
     new ReaderKeys(*this, tab->Document());
+    tab->onIndexBuilt = [this](IndexPage& page) {
+        page.ShowEntries(indexEntries_);
+        page.onEntriesChosen = [this](bool entries) { SetIndexEntries(entries); };
+    };
     tab->Document().View().SetZoom(zoom_->Percent());
     tab->Document().View().onZoomWheel = [this](int notches) { zoom_->Step(notches); };
     connect(tab, &DocumentTab::showDocRequested, this, [this] { ShowDoc(); });
@@ -1032,6 +1039,14 @@ void MainWindow::mnuRunByName_Click() {
         return;
     }
     a->trigger();
+}
+
+void MainWindow::SetIndexEntries(bool entries) {
+    indexEntries_ = entries;
+    SetValue(settings_, "index", "list", entries ? "entries" : "nodes");
+    for (auto& t : tabs_) {
+        if (t->Page(3)) t->Index().ShowEntries(entries);
+    }
 }
 
 void MainWindow::mnuKeys_Click() {

@@ -102,6 +102,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     label1 = new QLabel("Search all manuals:", this);
     txtLibrary = new QLineEdit(this);
     txtLibrary->setObjectName("txtLibrary");
+    txtLibrary->setAccessibleName("Search all manuals");
     txtLibrary->setClearButtonEnabled(true);
     txtLibrary->installEventFilter(this);
     label1->setBuddy(txtLibrary);
@@ -109,6 +110,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
 
     lstLibrary = new QTreeWidget(this);
     lstLibrary->setObjectName("lstLibrary");
+    lstLibrary->setAccessibleName("Results");
     lstLibrary->setRootIsDecorated(false);
     // Rows as tall as their wrapped snippets.
     lstLibrary->setUniformRowHeights(false);
@@ -142,6 +144,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     layout->addWidget(label1);
     layout->addWidget(txtLibrary);
     preview_ = new LibraryPreview(this);
+    preview_->setAccessibleName("Preview");
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setObjectName("splLibrary");
     split->addWidget(lstLibrary);
