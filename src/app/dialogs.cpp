@@ -27,7 +27,11 @@ namespace quillet {
 
 std::string InfoFilter() {
     return EncodeText(QCoreApplication::translate("quillet::FileFilter", "Info Files")) +
-           " (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|" + AllFilesFilter();
+           " (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|" +
+           EncodeText(QCoreApplication::translate("quillet::FileFilter", "Man Pages")) +
+           "|*.[1-9];*.[1-9]?;*.[1-9].gz;*.[1-9]?.gz;*.[1-9].xz;*.[1-9].bz2;*.[1-9].zst;*.n;*.n."
+           "gz|" +
+           AllFilesFilter();
 }
 
 std::string AllFilesFilter() {

@@ -43,6 +43,7 @@
 #include "core/manual_nodes.h"
 #include "core/node_jump.h"
 #include "core/open_commands.h"
+#include "man/man_ref.h"
 #include "nav/history.h"
 #include "nav/link_following.h"
 #include "nav/reading_order.h"
@@ -819,6 +820,18 @@ void MainWindow::mnuOpen_Click() {
 }
 
 void MainWindow::OpenPath(const std::string& path) {
+    // A page file ("ls.1.gz") is formatted as the man page it is; an Info file may have a
+    // name like it ("coreutils.1"): what the file holds decides.
+    if (LooksLikeManFile(path) && !LooksLikeInfoFile(path)) {
+        const std::string page = !path.empty() && path[0] == '/' ? path : "man:" + path;
+        if (GoToNode(engine(), NodeRef::InFile(page, ""), true)) {
+            AddRecentFile(settings_, path);
+        } else {
+            RemoveRecentFile(settings_, path);
+        }
+        FillRecentMenu();
+        return;
+    }
     OpenDocument(engine(), path);
     // The loader has told why a file did not open; one that cannot leaves the list.
     const DocumentState& d = *engine().doc;
