@@ -185,6 +185,7 @@ void FindDialog::Form_Load() {
 void FindDialog::cmdFind_Click() {
     if (txtFind->text().isEmpty()) return;
     FindNext(view_, EncodeText(txtFind->text(), view_.Coding()), chkMatchCase->isChecked());
+    emit searched(txtFind->text(), chkMatchCase->isChecked());
     activateWindow();
     txtFind->setFocus();
 }

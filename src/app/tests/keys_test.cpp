@@ -456,8 +456,12 @@ TEST(Search, FindsTheNextHitAcrossNodes) {
     EXPECT_EQ(r.View()->SelText(), "needle");
     typing->typed = "";
     r.Keys("s");
-    EXPECT_EQ(r.Node(), "Long");
-    EXPECT_EQ(r.w->StatusText(), "Search failed: 'needle'.");
+    EXPECT_EQ(r.Node(), "Beta");
+    EXPECT_EQ(r.w->StatusText(), "Search continued from the beginning of the document.");
+    typing->typed = "nowhere";
+    r.Keys("s");
+    EXPECT_EQ(r.Node(), "Beta");
+    EXPECT_EQ(r.w->StatusText(), "Search failed: 'nowhere'.");
 }
 
 }  // namespace
@@ -756,8 +760,8 @@ TEST(KeysPage, ListsEveryKeyAsBound) {
         const char* key;
         const char* what;
     } rows[] = {
-        {"Space", "a page on; at the end of a node, the next node in reading order"},
-        {"Ctrl+V", "a page on; at the end of a node, the next node in reading order"},
+        {"Space", "a page on; at the end of a node, the next node"},
+        {"Ctrl+V", "a page on; at the end of a node, the next node"},
         {"0", "the menu's first ... ninth item; 0 its last item"},
         {"l", "Back"},
         {"Alt+Left", "Back"},

@@ -293,9 +293,12 @@ TEST(LibraryPage, DoubleClickAndTheListsEnterOpenAResult) {
     EXPECT_EQ(f.Title(), "Quillet - Pike");
     EXPECT_EQ(f.CaretLine(), 3);  // "A pike is no avocet."
     EXPECT_EQ(f.doc().HistLen, 1);
-    // "/" in the document view goes back to the search box, as Ctrl+K does.
-    QTest::keyClick(f.View(), Qt::Key_Slash);
-    EXPECT_TRUE(f.Box()->hasFocus());
+    // The query is the document's last search: `}` goes to its next word in the node,
+    // F3 on from there.
+    ASSERT_TRUE(f.w->Action(Command::SearchNext)->isEnabled());
+    QTest::keyClick(f.View(), Qt::Key_BraceRight);
+    EXPECT_EQ(f.View()->SelText(), "avocet");
+    EXPECT_EQ(f.CaretLine(), 3);
 
     f.w->Action(Command::Library)->trigger();
     EXPECT_TRUE(f.Box()->hasFocus());

@@ -538,6 +538,21 @@ void RichTextView::ClearHighlight() {
     setExtraSelections({});
 }
 
+void RichTextView::MarkMatches(const std::vector<ByteRange>& matches) {
+    Flush();
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const ByteRange& r : matches) {
+        if (r.end() <= base_ || r.offset >= end_) continue;
+        QTextEdit::ExtraSelection m;
+        m.cursor = QTextCursor(document());
+        m.cursor.setPosition(ToPosition(r.offset));
+        m.cursor.setPosition(ToPosition(r.end()), QTextCursor::KeepAnchor);
+        m.format.setBackground(QColor(255, 214, 102));
+        marks.push_back(m);
+    }
+    setExtraSelections(marks);
+}
+
 void RichTextView::SetBaseFont(const QString& family, int points) {
     QFont f = font();
     f.setFamily(family);

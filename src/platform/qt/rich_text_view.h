@@ -57,6 +57,9 @@ class RichTextView : public QTextEdit, public DocumentView {
     ByteRange Highlighted() const { return highlighted_; }
     // Ends that highlight (a key or a click does).
     void ClearHighlight();
+    // Marks these bytes (sorted) until the next key or click, as that highlight is: every
+    // match of a search, beside the one selected. Those outside the part shown are not.
+    void MarkMatches(const std::vector<ByteRange>& matches);
 
     // The base font of every text shown from now on, and of the one shown.
     void SetBaseFont(const QString& family, int points);
