@@ -39,7 +39,7 @@ namespace quillet {
 namespace {
 
 // Bumped whenever the tables or what goes into them change: an older file is rebuilt.
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
 // The longest node text a record may state: a record stating more is damaged.
 constexpr uint64_t kLongestStoredText = 1ull << 30;
