@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${FUZZ_SECONDS:-60}"
 JOBS="${FUZZ_JOBS:-1}"
-TARGETS="${FUZZ_TARGETS:-loader reader search ini display navigate}"
+TARGETS="${FUZZ_TARGETS:-loader reader search ini display navigate library arguments widgets}"
 
 missing=()
 for p in clang libclang-rt-14-dev; do
@@ -45,10 +45,18 @@ for target in $TARGETS; do
     mkdir -p "$corpus"
     case "$target" in
         ini) seeds="$root/tests/data/fuzz/ini" ;;
-        display | navigate) seeds="$root/tests/data/fuzz/$target" ;;
+        display | navigate | library | arguments | widgets) seeds="$root/tests/data/fuzz/$target" ;;
         *) seeds="$root/tests/data/fuzz/loader" ;;
     esac
     log="$root/build-fuzz/$target.log"
+    if [ ! -x "$root/build-fuzz/fuzz/fuzz_$target" ]; then
+        echo "fuzz_$target: not built here (Qt is missing); skipped"
+        continue
+    fi
+    # The widgets are Qt's, drawn off screen.
+    if [ "$target" = widgets ]; then
+        export QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp"
+    fi
     limit=(-max_total_time="$SECONDS_EACH")
     [ -n "${FUZZ_RUNS:-}" ] && limit=(-runs="$FUZZ_RUNS")
     read -r -a extra <<<"${FUZZ_FLAGS:-}"

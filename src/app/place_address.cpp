@@ -26,6 +26,8 @@ std::string FormatPlaceAddress(const PlaceAddress& place) {
     QUrl url;
     url.setScheme(place.isFile ? "file" : "info");
     // The path part is given decoded; QUrl encodes what would end it ('?', '#', '%').
+    // A path that begins "//" would read as a host: an empty one is written before it.
+    if (place.manual.compare(0, 2, "//") == 0) url.setAuthority(QString(""));
     url.setPath(FromBytes(place.manual), QUrl::DecodedMode);
     if (place.line > 0) url.setQuery(QString("line=%1").arg(place.line));
     if (!place.node.empty()) url.setFragment(FromBytes(place.node), QUrl::DecodedMode);

@@ -10,6 +10,7 @@
 
 #include "core/info_loader.h"
 #include "platform/file_access.h"
+#include "platform/file_head.h"
 
 namespace quillet {
 
@@ -135,8 +136,11 @@ std::vector<std::string> DirFiles(const std::vector<std::string>& folders, const
 }
 
 bool LooksLikeInfoFile(const std::string& path) {
+    // The head only: makeinfo puts the first node within a few kilobytes (coreutils, with
+    // the longest preamble installed here, at 8.6 KB), while a file on the Info path that
+    // is no manual may be of any size.
     std::string text;
-    if (Disk().ReadWhole(path, text).status != ReadStatus::Ok) return false;
+    if (ReadHead(path, kProbedHead, text).status != ReadStatus::Ok) return false;
     for (size_t k = text.find('\x1f'); k != std::string::npos; k = text.find('\x1f', k + 1)) {
         size_t line = k + 1;
         if (line < text.size() && text[line] == '\r') ++line;

@@ -2,6 +2,7 @@
 // The Info path (the folders that hold installed manuals) and the manuals in them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -56,8 +57,12 @@ struct InstalledManual {
     std::vector<std::string> subFiles;  // folder included, in name order
 };
 
+// How much of a file's text is read to tell whether it is an Info file.
+constexpr size_t kProbedHead = size_t(64) << 10;
+
 // True when a file's text is an Info file: a separator line followed by a header, an
-// indirect table or a tag table. Reads the file.
+// indirect table or a tag table within its first kProbedHead bytes (inflated, for gzip
+// data). Reads no more of it.
 bool LooksLikeInfoFile(const std::string& path);
 
 // The manuals of one folder, by file name: every *.info and *.info.gz, and the names

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/node_reader.h"
 
+#include <optional>
 #include <utility>
 
 #include "core/header_fields.h"
@@ -8,7 +9,9 @@
 #include "core/link_targets.h"
 #include "core/presentation.h"
 #include "core/sourced_jump.h"
+#include "lib/string_helpers.h"
 #include "platform/dialogs.h"
+#include "platform/resolved_path.h"
 
 namespace quillet {
 
@@ -72,6 +75,14 @@ void ShowNodeAgain(Engine& e) {
     ShownText shown =
         PresentNode(d.NodeText, d.Coding, MarkLinks(d.NodeText), d.CurDir,
                     e.view.ShowsCharacters() && !e.view.DecodesParts(d.NodeText.size()), e.display);
+    if (!shown.images.empty()) {
+        // The file the document was read from, under the name it was found by.
+        std::string file = d.Indirect ? d.MainPath : d.CurDir + d.CurFile;
+        if (auto read = d.ReadPaths.find(file); read != d.ReadPaths.end()) file = read->second;
+        std::optional<std::string> main = ResolvedPath(file);
+        shown.imageFolders = {d.CurDir};
+        if (main) shown.imageFolders.push_back(GetPath(*main));
+    }
     // References to documents of other kinds ("grep(1)") are links too.
     if (!e.sources.empty()) AddSourceReferences(e.sources, d.NodeText, shown.links);
     d.NodeLinks = shown.links;

@@ -39,7 +39,7 @@ namespace quillet {
 namespace {
 
 // Bumped whenever the tables or what goes into them change: an older file is rebuilt.
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 7;
 
 // The longest node text a record may state: a record stating more is damaged.
 constexpr uint64_t kLongestStoredText = 1ull << 30;
@@ -96,7 +96,7 @@ CREATE INDEX unread_by_manual ON unread(manual);
 CREATE TABLE probes(path TEXT PRIMARY KEY, signature TEXT NOT NULL, info INTEGER NOT NULL);
 CREATE TABLE page_folders(stamps TEXT NOT NULL);  -- the man path's folders as last listed
 CREATE VIRTUAL TABLE fts USING fts5(title, entries, body, headings, content='',
-    tokenize='quillet remove_diacritics 2', prefix='2 3');
+    tokenize='quillet remove_diacritics 2', prefix='1 2 3');
 )sql";
 
 // --- Stored text: one zstd frame, which records its size.
@@ -565,6 +565,20 @@ std::vector<std::vector<size_t>> Choices(size_t n, size_t k, size_t most) {
 constexpr size_t kEnoughAllWords = 10;
 // The most term choices one level of fewer words tries.
 constexpr size_t kMostChoices = 16;
+// Prefixes up to this long have doclists of their own in the index (its prefix option).
+constexpr size_t kIndexedPrefix = 3;
+// The most index terms a longer prefix stands for.
+constexpr size_t kMostExpansions = 1000;
+
+// An FTS5 phrase of one term, quoted.
+std::string QuotedTerm(std::string_view term) {
+    std::string out = "\"";
+    for (char c : term) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
+}
 
 class Searcher {
   public:
@@ -625,10 +639,13 @@ class Searcher {
     // so that a term nothing holds still finds nothing).
     void CountForms() {
         Statement st = db_.Prepare("SELECT doc FROM temp.fts_terms WHERE term = ?1");
+        Statement expand =
+            db_.Prepare("SELECT term FROM temp.fts_terms WHERE term >= ?1 AND term < ?2 LIMIT ?3");
         for (PlanTerm& t : plan_.terms) {
             std::vector<TermForm> kept;
             for (size_t k = 0; k < t.forms.size(); ++k) {
                 TermForm& f = t.forms[k];
+                if (f.prefix) Bound(f, expand);
                 if (!f.token.empty()) {
                     st.Bind(1, f.token);
                     f.rows = st.Step() ? st.Int(0) : 0;
@@ -639,6 +656,28 @@ class Searcher {
             }
             t.forms = std::move(kept);
         }
+    }
+
+    // A prefix longer than the prefix index's is expanded by FTS5 over every term it
+    // begins; past kMostExpansions of them it stands for the first kMostExpansions (in
+    // the index's order), so that a prefix shared by a huge vocabulary costs no more.
+    void Bound(TermForm& f, Statement& expand) {
+        std::string prefix = FoldCase(f.text);
+        if (prefix.size() <= kIndexedPrefix) return;
+        for (char c : prefix)
+            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return;
+        expand.Bind(1, prefix)
+            .Bind(2, prefix + "\xFF")
+            .Bind(3, static_cast<int64_t>(kMostExpansions + 1));
+        std::vector<std::string> terms;
+        while (expand.Step()) terms.emplace_back(expand.Text(0));
+        expand.Reset();
+        if (terms.size() <= kMostExpansions) return;
+        terms.pop_back();
+        std::string any;
+        for (const std::string& term : terms)
+            any += (any.empty() ? "(" : " OR ") + QuotedTerm(term);
+        f.fts = any + ")";
     }
 
     bool Allowed(const SearchHit& h) const {

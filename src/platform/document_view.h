@@ -88,7 +88,11 @@ struct ShownText {
     // An image's bytes are among them, except the ones its fallback characters fill.
     std::vector<ByteRange> hidden;
     std::vector<ShownImage> images;  // in text order
-    std::vector<StyleRun> styles;    // in text order, not overlapping
+    // The folders an image's file must lie in once its links are followed: the one its
+    // name is read from and the main file's own (reached through a link, it may be
+    // elsewhere).
+    std::vector<std::string> imageFolders;
+    std::vector<StyleRun> styles;  // in text order, not overlapping
     // The paragraphs shown flowing, in text order (none unless paragraphs are reflowed):
     // their inner line breaks are drawn as blanks, the indentation of their later lines
     // as fillers.

@@ -148,6 +148,51 @@ TEST(DisplayWindow, BrokenOrWideImages) {
     EXPECT_NEAR(im.height(), im.width() / 10, 1);
 }
 
+// An image's file may be a link: what it leads to is drawn only inside the manual's folder
+// (the folder it is opened from, or its main file's once that file's links are followed,
+// as for a manual reached through /etc/alternatives).
+TEST(DisplayWindow, ImageLinksAreFollowedOnlyInsideTheManualsFolder) {
+    struct Case {
+        const char* figure;  // what shelf/figure.png links to
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"pics/real.png", true},           // a picture beside the manual
+        {"../real/sub/figure.png", true},  // beside the main file the manual links to
+        {"../outside/secret.png", false},  // elsewhere
+        {"pics/hop.png", false},           // a link inside that leads out
+        {"../real/other.png", false},      // above the main file's folder
+        {"OUTSIDE", false},                // an absolute link
+    };
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    std::string info;
+    ASSERT_EQ(Disk().ReadWhole(DataDir() + "display.info", info).status, ReadStatus::Ok);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.figure);
+        TempDir dir;
+        for (const char* folder : {"shelf/pics", "real/sub", "outside"})
+            std::filesystem::create_directories(dir.path() + folder);
+        for (const char* file :
+             {"shelf/pics/real.png", "real/sub/figure.png", "real/other.png", "outside/secret.png"})
+            ASSERT_TRUE(picture.save(QString::fromStdString(dir.path() + file), "PNG"));
+        dir.Write("real/sub/display.info", info);
+        std::filesystem::create_symlink("../real/sub/display.info",
+                                        dir.path() + "shelf/display.info");
+        std::filesystem::create_symlink("../../outside/secret.png",
+                                        dir.path() + "shelf/pics/hop.png");
+        std::string target = c.figure;
+        if (target == "OUTSIDE") target = dir.path() + "outside/secret.png";
+        std::filesystem::create_symlink(target, dir.path() + "shelf/figure.png");
+        DisplayWindow f(dir.path() + "shelf/");
+        f.Go("Pictures");
+        EXPECT_EQ(f.View()->DrawnImageCount(), c.drawn ? 1 : 0);
+        if (!c.drawn) {
+            EXPECT_TRUE(f.Document()->toRawText().contains("[Figure one]"));
+        }
+    }
+}
+
 TEST(DisplayWindow, OnePictureForManyImagesOfOneFile) {
     TempDir dir;
     QImage picture(200, 100, QImage::Format_RGB32);

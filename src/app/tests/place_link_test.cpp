@@ -34,6 +34,8 @@ TEST(PlaceAddress, IsPercentEncodedAndReadsBackTheSame) {
         {{false, "gawk", "a/b (c)", 2}, "info:gawk?line=2#a/b%20(c)"},
         {{true, "/tmp/my docs/x#1.info.gz", "Top", 40},
          "file:///tmp/my%20docs/x%231.info.gz?line=40#Top"},
+        // A path that begins "//" is no host: the link is not lost.
+        {{true, "//tmp//x.info", "N", 2}, "file:////tmp//x.info?line=2#N"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatPlaceAddress(c.place), c.address);

@@ -27,6 +27,7 @@
 #include "lib/characters.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/view_accessible.h"
+#include "platform/resolved_path.h"
 
 namespace quillet {
 
@@ -241,7 +242,11 @@ void RichTextView::LoadImages() {
         if (im.path.empty()) continue;
         auto [it, added] = byPath.emplace(im.path, -1);
         if (added) {
-            QString path = QString::fromStdString(im.path);
+            // A link among the manual's files may point anywhere: the file it leads to is
+            // read only inside the manual's folder, and read by that name.
+            std::optional<std::string> real = ResolvedWithin(im.path, shown_.imageFolders);
+            if (!real) continue;
+            QString path = QString::fromStdString(*real);
             QFileInfo info(path);
             // Only a regular file: a pipe or a device would block the reader.
             if (!info.isFile() || info.size() > kLargestImageFile) continue;

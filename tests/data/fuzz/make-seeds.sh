@@ -40,3 +40,21 @@ mkdir -p present navigate
 # The generated split document: any bytes shape one; these give a few sizes.
 printf '\3\20\1\2\3\4\5\6\7\10\11\12\13\14\15\16\17\0\1\2\3\4\5\6\7\10\11\12\13' > navigate/small
 head -c 600 ../split.info-1 > navigate/text
+
+# The library: a query, then after a NUL a text its words are placed in.
+mkdir -p library arguments widgets
+printf 'how do I sort by the second column' > library/question
+printf 'a* b* c* d* e* f* g* h*' > library/prefixes
+printf '"regular expression" -e manual:alpha kind:index\0The -e option: a regular expression here.\nsort files\n' > library/phrase
+{ printf 'zz\0'; for i in $(seq 3000); do printf 'zz '; done; } > library/long-line
+printf 's* s* s* s* s* back-ref* caf\303\251 ${var} $@\0caf\303\251 back-references $@\n' > library/symbols
+# Arguments (cut at NUL) and addresses.
+printf 'info:coreutils?line=12#ls%%20invocation' > arguments/info-address
+printf 'info:..%%2F..%%2Fevil\0item' > arguments/info-escape
+printf '(../evil)Top' > arguments/node-escape
+printf 'file:///usr/share/info/grep.info.gz?line=3#Usage' > arguments/file-address
+printf 'mailto:x@y?attach=/etc/passwd&subject=a%%0Ab&body=c' > arguments/mailto
+printf 'coreutils\0ls invocation\0--help' > arguments/items
+# Texts for widgets: markup that Qt would take for rich text.
+printf '<img src="/tmp/fifo"> <b>bold</b>' > widgets/img
+printf 'Go: <img src=&#47;dev&#47;zero> [*] &amp; <a href="x">x</a>\n<table><tr><td>t' > widgets/entities
