@@ -135,6 +135,9 @@ if start "$manual"; then
     title_is "Quillet - stat invocation"
     keys alt+x; typed "top n"; keys Return  # a command by its name
     title_is "Quillet - Top"
+    typed "/hard link"; keys Return  # a search, then its next match
+    sleep $((1 * slow)); keys braceright
+    title_is "Quillet - What information is listed"
     quit
 fi
 if start ls; then title_is "Quillet - ls invocation"; quit; fi
