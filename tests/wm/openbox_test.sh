@@ -123,18 +123,24 @@ if start "$manual"; then
     title_is "Quillet - File space usage"
     keys t 3  # the third item of Top's menu
     title_is "Quillet - Output of entire files"
-    keys alt+g Escape n  # Escape gives the keys back to the document
+    keys alt+g; sleep $((1 * slow))  # the menu opens before Escape closes it
+    keys Escape n  # Escape gives the keys back to the document
     title_is "Quillet - Formatting file contents"
-    keys t ctrl+3 Down Return  # Enter on the first chapter of the Contents opens it
+    keys t ctrl+3; sleep $((1 * slow))
+    keys Down Return  # Enter on the first chapter of the Contents opens it
     title_is "Quillet - Introduction"
-    keys ctrl+4 alt+t  # the Index page's index entries
-    sleep 0.5
+    keys ctrl+4; sleep $((1 * slow))
+    keys alt+t; sleep $((1 * slow))  # the Index page's index entries
     typed apparent; keys Return
     title_is "Quillet - du invocation"
-    keys ctrl+k; typed sort; keys Escape n  # from the Library back to the document
+    keys ctrl+k; sleep $((1 * slow))
+    typed sort; keys Escape n  # from the Library back to the document
     title_is "Quillet - stat invocation"
     keys alt+x; typed "top n"; keys Return  # a command by its name
     title_is "Quillet - Top"
+    typed "/hard link"; keys Return  # a search, then its next match
+    sleep $((1 * slow)); keys braceright
+    title_is "Quillet - What information is listed"
     quit
 fi
 if start ls; then title_is "Quillet - ls invocation"; quit; fi
