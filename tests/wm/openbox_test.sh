@@ -37,7 +37,9 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 start() {  # start [ARG]: runs Quillet and sets $win to its window
-    (cd "$work" && ./quillet "$@" >/dev/null 2>&1) &
+    # exec: $app is Quillet itself, so that a kill ends it (a window left running would
+    # take the next starts' arguments over its socket).
+    (cd "$work" && exec ./quillet "$@" >/dev/null 2>&1) &
     app=$!
     win=$(timeout $((15 * slow)) xdotool search --sync --onlyvisible --name '^Quillet' | head -1)
     [ -n "$win" ] || { fail "no window for quillet $*"; return 1; }
