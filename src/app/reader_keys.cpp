@@ -37,6 +37,14 @@ void ReaderKeys::CaretIntoView() {
     bar->setValue(keep);  // the caret's own scrolling would undo the page
 }
 
+void ReaderKeys::AlignTopLine() {
+    // A page ends on a whole line, as a terminal's reader pages: no line is cut at the
+    // top, and the place kept (the top line's offset) shows the same picture again.
+    QScrollBar* bar = view_.verticalScrollBar();
+    if (bar->value() > bar->minimum() && bar->value() < bar->maximum())
+        view_.ScrollToTop(view_.TopOffset());
+}
+
 void ReaderKeys::PageForward() {
     view_.Flush();
     QScrollBar* bar = view_.verticalScrollBar();
@@ -53,6 +61,7 @@ void ReaderKeys::PageForward() {
         return;
     }
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    AlignTopLine();
     CaretIntoView();
 }
 
@@ -80,6 +89,7 @@ void ReaderKeys::PageBack() {
         return;
     }
     bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    AlignTopLine();
     CaretIntoView();
 }
 

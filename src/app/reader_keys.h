@@ -47,6 +47,7 @@ class ReaderKeys : public QObject {
     // What a key of the view's table does.
     void Do(const ViewKey& key);
     void CaretIntoView();
+    void AlignTopLine();
     MainWindow& w_;
     DocumentPage& page_;
     RichTextView& view_;

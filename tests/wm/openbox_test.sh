@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Quillet under a real window manager (openbox on a virtual X display): the window keeps
-# its size across restarts and scales, and a reader gets around coreutils' manual with keys
-# alone as a GNU info reader would.
+# its size across restarts and scales, a reader gets around coreutils' manual with keys
+# alone as a GNU info reader would, and the documents, places and bookmarks come back
+# after a quit or a kill.
 # Usage: openbox_test.sh QUILLET_BINARY. Exits 77 (skipped) without xvfb-run, openbox or
 # xdotool.
 set -u
@@ -36,6 +37,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 start() {  # start [ARG]: runs Quillet and sets $win to its window
+    # exec: $app is Quillet itself, so that a kill ends it (a window left running would
+    # take the next starts' arguments over its socket).
     (cd "$work" && exec ./quillet "$@" >/dev/null 2>&1) &
     app=$!
     win=$(timeout $((15 * slow)) xdotool search --sync --onlyvisible --name '^Quillet' | head -1)
@@ -164,6 +167,82 @@ if start; then on_screen; quit; fi
 unset QT_SCALE_FACTOR
 if start; then on_screen; quit; fi
 [ "$(position)" = "$normal" ] || fail "after a run at scale 2 the window is $(position), not $normal"
+
+# 7. Documents kept with keys alone: two tabs, each its own history; quit (and kill -9)
+# and start again to the same picture; a bookmark; a link handed to the running window.
+# The client area as pixels (xwd's dump, header and all): the same node, place, tabs and
+# size give the same bytes. The caret blinks, so two pictures are taken each time and
+# any match counts.
+shots() {  # shots NAME: two pictures of the window, NAME.1 and NAME.2
+    xwd -silent -id "$win" >"$work/$1.1"; sleep 0.6; xwd -silent -id "$win" >"$work/$1.2"
+}
+same_picture() {  # same_picture A B: some picture of A is byte for byte one of B
+    local a b
+    for a in "$work/$1".?; do for b in "$work/$2".?; do cmp -s "$a" "$b" && return 0; done; done
+    fail "the window after $2 is not the picture it was before"
+    return 1
+}
+copied_place() {  # the address Edit > Copy Link to This Place copies
+    keys ctrl+shift+c; sleep 0.3; xclip -o 2>/dev/null
+}
+if command -v xwd >/dev/null && command -v xclip >/dev/null; then
+    rm -rf "$XDG_STATE_HOME/Quillet" "$XDG_DATA_HOME/Quillet"
+    if start "$manual"; then
+        keys Tab Tab Tab ctrl+Return  # the link opens in a tab behind
+        title_is "Quillet - Top"
+        keys ctrl+Tab; title_is "Quillet - Output of entire files"
+        keys n; title_is "Quillet - Formatting file contents"
+        keys l; title_is "Quillet - Output of entire files"
+        keys ctrl+Tab; title_is "Quillet - Top"  # Back there left this one alone
+        keys l; title_is "Quillet - Top"         # which has no history to go back to
+        keys space
+        sleep 0.5
+        shots before-quit
+        quit
+    fi
+    if start; then
+        title_is "Quillet - Top"
+        shots after-quit
+        same_picture before-quit after-quit
+        keys ctrl+Tab; title_is "Quillet - Output of entire files"
+        keys ctrl+Tab; title_is "Quillet - Top"
+        keys space
+        sleep $((3 * slow))  # the session is kept two seconds after a move
+        shots before-kill
+        kill -9 "$app"; wait "$app" 2>/dev/null
+    fi
+    if start; then
+        title_is "Quillet - Top"
+        shots after-kill
+        same_picture before-kill after-kill
+        # A bookmark (Ctrl+D, its title taken as offered), opened from the menu after a
+        # restart: the same node and line.
+        keys space
+        marked=$(copied_place)
+        keys ctrl+d; sleep 0.5; keys Return
+        quit
+    fi
+    if start; then
+        keys ctrl+Tab; title_is "Quillet - Output of entire files"
+        keys alt+b 1
+        title_is "Quillet - Top"
+        [ "$(copied_place)" = "$marked" ] || fail "the bookmark opened at $(copied_place), not $marked"
+        # That place's link handed to the running window, minimised, from another quillet.
+        keys n; title_is "Quillet - Introduction"
+        xdotool windowminimize --sync "$win" >/dev/null 2>&1
+        began=$(date +%s%N)
+        (cd "$work" && ./quillet "$marked" >/dev/null 2>&1); status=$?
+        took=$((($(date +%s%N) - began) / 1000000))
+        echo "handed over in $took ms: $marked"
+        [ "$status" = 0 ] || fail "the second quillet ended with $status"
+        [ "$took" -lt $((1000 * slow)) ] || fail "the second quillet took $took ms"
+        title_is "Quillet - Top"
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] || fail "the window did not come forward"
+        [ "$(copied_place)" = "$marked" ] || fail "the link opened at $(copied_place), not $marked"
+        quit
+    fi
+    [ -n "${QUILLET_WM_KEEP:-}" ] && cp "$work"/before-* "$work"/after-* "$QUILLET_WM_KEEP"/ 2>/dev/null
+fi
 
 [ "$failures" = 0 ] && echo "all passed"
 exit $((failures > 0))

@@ -62,6 +62,26 @@ TEST(Session, TabsPlacesAndHistoriesComeBackAsTheyWere) {
     EXPECT_EQ(b.View().TopOffset(), top);
 }
 
+TEST(Session, PagesEndOnWholeLinesSoTheKeptPlaceShowsTheSamePicture) {
+    Home home;
+    int scrolled = 0;
+    {
+        Program a(home, Manual("long", "Long"));
+        a.w->resize(a.w->width(), a.w->height() + 7);  // a page of no whole number of lines
+        QApplication::processEvents();
+        for (int i = 0; i < 3; ++i) a.Key(Qt::Key_Space);
+        a.Key(Qt::Key_Backspace);
+        scrolled = a.View().verticalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+        QTextCursor top(a.View().document());
+        top.setPosition(a.View().TopOffset());
+        EXPECT_EQ(a.View().cursorRect(top).top(), 0);  // no line cut at the top
+        a.w->close();
+    }
+    Program b(home);
+    EXPECT_EQ(b.View().verticalScrollBar()->value(), scrolled);
+}
+
 TEST(Session, IsWrittenAFewSecondsAfterAMove) {
     Home home;
     Program a(home, Manual("long", "Top"));
