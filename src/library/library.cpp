@@ -478,15 +478,17 @@ struct Probe {
 // The man pages of `folders` after the Info manuals, with their signatures and their
 // names in lower case.
 // `stamps` are the folders' as they are now. While they are those of the last update, the
-// pages are those the index holds (21,000 pages are not looked at one by one).
+// pages are those the index holds (21,000 pages are not looked at one by one); else they
+// are `listed` from the folders, and the stamps are to be kept once they are indexed.
 void AddManPages(Database& db, const std::vector<std::string>& folders,
                  std::vector<InstalledManual>& manuals, std::vector<std::string>& signatures,
-                 std::vector<std::string>& names, std::string& stamps) {
-    if (folders.empty()) return;
+                 std::vector<std::string>& names, std::string& stamps, bool& listed) {
     stamps = PageFolderStamps(folders);
     {
         Statement last = db.Prepare("SELECT stamps FROM page_folders");
-        if (last.Step() && last.Text(0) == stamps) {
+        const bool known = last.Step();
+        if (known && last.Text(0) == stamps) {
+            if (stamps.empty()) return;  // no man path, as before
             Statement st = db.Prepare(
                 "SELECT name, path, signature, page FROM manuals WHERE kind = 1 ORDER BY position");
             while (st.Step()) {
@@ -498,6 +500,7 @@ void AddManPages(Database& db, const std::vector<std::string>& folders,
             return;
         }
     }
+    listed = true;
     for (PageFile& p : PageFiles(folders)) {
         signatures.push_back(p.path + " " + std::to_string(p.size) + " " +
                              std::to_string(p.mtimeSec) + "." + std::to_string(p.mtimeNsec) + "\n");
@@ -1215,7 +1218,8 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
             const size_t infoCount = manuals.size();
             std::vector<std::string> pageSignatures, pageNames;
             std::string stamps;
-            AddManPages(db, manFolders_, manuals, pageSignatures, pageNames, stamps);
+            bool listed = false;
+            AddManPages(db, manFolders_, manuals, pageSignatures, pageNames, stamps, listed);
             report.total = static_cast<int>(manuals.size());
 
             // Manuals a search found a damaged text of are indexed again.
@@ -1374,7 +1378,7 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 }
             }
             flush();
-            if (!Cancelled()) {
+            if (listed && !Cancelled()) {
                 // Every page listed is indexed: the folders as they were are kept.
                 Transaction keep(db);
                 db.Exec("DELETE FROM page_folders");
@@ -1468,7 +1472,8 @@ bool Library::Stale() {
         const size_t infoCount = manuals.size();
         std::vector<std::string> pageSignatures, pageNames;
         std::string stamps;
-        AddManPages(db, manFolders_, manuals, pageSignatures, pageNames, stamps);
+        bool listed = false;
+        AddManPages(db, manFolders_, manuals, pageSignatures, pageNames, stamps, listed);
         if (unknownProbe || manuals.size() != known.size()) return true;
         for (size_t i = 0; i < manuals.size(); ++i) {
             auto it = known.find(manuals[i].name);
