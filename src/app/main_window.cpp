@@ -1009,12 +1009,12 @@ void MainWindow::mnuRunByName_Click() {
         QStringList begun = names.filter(QRegularExpression(
             "^" + QRegularExpression::escape(name), QRegularExpression::CaseInsensitiveOption));
         StatusMessage(begun.size() > 1
-                          ? "'" + name + "' begins several commands: " + begun.join(", ") + "."
-                          : "No command is named '" + name + "'.");
+                          ? tr("'%1' begins several commands: %2.").arg(name, begun.join(", "))
+                          : tr("No command is named '%1'.").arg(name));
         return;
     }
     if (!a->isEnabled()) {
-        StatusMessage("'" + CommandTitle(a->text()) + "' cannot be run now.");
+        StatusMessage(tr("'%1' cannot be run now.").arg(CommandTitle(a->text())));
         return;
     }
     a->trigger();

@@ -22,9 +22,9 @@ QLabel* BoldLabel(QWidget* parent, const QString& text) {
 }  // namespace
 
 DetailsPage::DetailsPage(QWidget* parent) : QWidget(parent) {
-    lblFileName = BoldLabel(this, "No file loaded");
+    lblFileName = BoldLabel(this, tr("No file loaded"));
     lblFileName->setObjectName("lblFileName");
-    lblLastCaption = BoldLabel(this, "Last modified:");
+    lblLastCaption = BoldLabel(this, tr("Last modified:"));
     lblLast = new QLabel("-", this);
     ShowPlain(lblLast);
     lblLast->setObjectName("lblLast");

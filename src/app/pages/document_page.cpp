@@ -16,7 +16,7 @@ DocumentPage::DocumentPage(QWidget* parent, PageHost& host) : QWidget(parent), h
     RichText->onMouseUp = [this](Qt::MouseButton button, QPoint at) {
         RichText_MouseUp(button, at);
     };
-    txtBlind = new QLineEdit("Loading...", this);
+    txtBlind = new QLineEdit(tr("Loading..."), this);
     txtBlind->setObjectName("txtBlind");
     txtBlind->setReadOnly(true);
     txtBlind->setAlignment(Qt::AlignCenter);

@@ -15,12 +15,12 @@
 namespace quillet {
 
 IndexPage::IndexPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(host) {
-    label1 = new QLabel("Search text:", this);
+    label1 = new QLabel(tr("Search text:"), this);
     txtSearchIndex = new QLineEdit(this);
     txtSearchIndex->setObjectName("txtSearchIndex");
     txtSearchIndex->installEventFilter(this);
     connect(txtSearchIndex, &QLineEdit::textChanged, this, [this] { txtSearchIndex_Change(); });
-    label2 = new QLabel("Found nodes:", this);
+    label2 = new QLabel(tr("Found nodes:"), this);
     lstIndex = new QListWidget(this);
     lstIndex->setObjectName("lstIndex");
     connect(lstIndex, &QListWidget::itemDoubleClicked, this, [this] { lstIndex_DblClick(); });

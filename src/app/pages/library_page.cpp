@@ -99,7 +99,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
       host_(host),
       view_(&view),
       dbFile_(dbFile.empty() ? DefaultLibraryFile() : std::move(dbFile)) {
-    label1 = new QLabel("Search all manuals:", this);
+    label1 = new QLabel(tr("Search all manuals:"), this);
     txtLibrary = new QLineEdit(this);
     txtLibrary->setObjectName("txtLibrary");
     txtLibrary->setClearButtonEnabled(true);
@@ -114,7 +114,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     lstLibrary->setUniformRowHeights(false);
     lstLibrary->setWordWrap(true);
     lstLibrary->setAllColumnsShowFocus(true);
-    lstLibrary->setHeaderLabels({"Found in", "Kind", "Line"});
+    lstLibrary->setHeaderLabels({tr("Found in"), tr("Kind"), tr("Line")});
     lstLibrary->header()->setStretchLastSection(true);
     lstLibrary->setColumnWidth(kTitleColumn, 220);
     lstLibrary->setColumnWidth(kKindColumn, 80);
@@ -166,7 +166,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
         auto* menu = new QMenu(this);
         menu->setObjectName("mnuLibraryResult");
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addAction("Open in New Tab", this, [this, row] { onOpenInNewTab(row); });
+        menu->addAction(tr("Open in New Tab"), this, [this, row] { onOpenInNewTab(row); });
         menu->popup(lstLibrary->viewport()->mapToGlobal(at));
     });
 }
@@ -248,8 +248,8 @@ void LibraryPage::OnFinished(const UpdateReport& r) {
 
 void LibraryPage::ShowStatus() {
     if (!lastError_.empty()) {
-        lblLibraryStatus->setText("The library cannot be kept in " +
-                                  QString::fromStdString(dbFile_) + ": " + Utf8(lastError_));
+        lblLibraryStatus->setText(tr("The library cannot be kept in %1: %2")
+                                      .arg(QString::fromStdString(dbFile_), Utf8(lastError_)));
         return;
     }
     LibraryCounts c = library_ ? library_->Counts() : LibraryCounts();
