@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "app/place_address.h"
 #include "man/man_ref.h"
 #include "platform/version.h"
 
@@ -11,6 +12,7 @@ namespace quillet {
 const char* const kUsage =
     "usage: quillet [FILE | NAME | (MANUAL)NODE | info:MANUAL#NODE | info://MANUAL/NODE]"
     " [ITEM...]\n"
+    "       quillet info:MANUAL?line=N#NODE | file:///PATH?line=N#NODE\n"
     "       quillet PAGE(SECTION) | man:PAGE | man:PAGE.SECTION | PAGE-FILE\n"
     "\n"
     "Opens an Info file, or a manual found along the Info path (INFOPATH, else\n"
@@ -18,7 +20,9 @@ const char* const kUsage =
     "the node named. A NAME that is no manual is looked up in the Directory's entries,\n"
     "then among the index entries the library has read. Each ITEM is then taken in the\n"
     "node reached so far: a menu entry (a beginning is enough), else a node name, else\n"
-    "an index entry. A man page is formatted by the system's man.\n"
+    "an index entry. The addresses Edit > Copy Link to This Place copies (parts\n"
+    "percent-encoded) open the node with its line N at the top. A man page is\n"
+    "formatted by the system's man.\n"
     "\n"
     "  --help     this text\n"
     "  --version  the program's version\n";
@@ -133,26 +137,41 @@ StartRequest First(const std::string& a, bool (*isFile)(const std::string&)) {
             a));
     }
     if (StartsWith(a, "info:")) {
-        // info:MANUAL#NODE (also "info:(MANUAL)NODE")
+        // info:MANUAL?line=N#NODE (also "info:(MANUAL)NODE")
         std::string rest = PercentDecoded(a.substr(5));
         if (!rest.empty() && rest[0] == '(') {
             size_t close = rest.find(')');
             if (close == std::string::npos) return Manual("", "", a);
             return Manual(rest.substr(1, close - 1), rest.substr(close + 1), a);
         }
-        size_t hash = rest.find('#');
-        return Bare(Manual(rest.substr(0, hash),
-                           hash == std::string::npos ? std::string() : rest.substr(hash + 1), a));
+        std::optional<PlaceAddress> place = ParsePlaceAddress(a);
+        if (!place) return Manual("", "", a);
+        StartRequest m = Bare(Manual(place->manual, place->node, a));
+        m.line = place->line;
+        return m;
     }
     if (a[0] == '(') {
         size_t close = a.find(')');
         if (close == std::string::npos) return Manual("", "", a);
         return Manual(a.substr(1, close - 1), a.substr(close + 1), a);
     }
-    std::string path = StartsWith(a, "file://") ? PercentDecoded(a.substr(7)) : a;
-    if (isFile(path) || path.find('/') != std::string::npos) {
+    if (StartsWith(a, "file://")) {
+        // file:///PATH?line=N#NODE
+        std::optional<PlaceAddress> place = ParsePlaceAddress(a);
+        if (!place) {
+            r.kind = StartRequest::Kind::Bad;
+            r.bad = a;
+            return r;
+        }
         r.kind = StartRequest::Kind::File;
-        r.path = path;
+        r.path = place->manual;
+        r.node = place->node;
+        r.line = place->line;
+        return r;
+    }
+    if (isFile(a) || a.find('/') != std::string::npos) {
+        r.kind = StartRequest::Kind::File;
+        r.path = a;
         return r;
     }
     return Bare(Manual(a, "", a));

@@ -16,6 +16,7 @@ struct StartRequest {
     std::string manual;  // Manual: the manual's name
     std::string node;    // File and Manual: the node ("" for Top)
     std::string bad;     // Bad: the argument not understood
+    int line = 0;        // File and Manual: the node's line for the top (from 1), 0: its top
     // Manual: named bare ("ls", "info:ls"), so the name is looked up as a manual, then in
     // the Directory, then among the index entries already indexed.
     bool bare = false;

@@ -115,6 +115,16 @@ const char* CommandName(Command c) {
             return "cmdPrevDocument";
         case Command::OpenInNewTab:
             return "mnuOpenInNewTab";
+        case Command::CopyPlaceLink:
+            return "mnuCopyPlace";
+        case Command::CopyNodeName:
+            return "mnuCopyNodeName";
+        case Command::History:
+            return "mnuHistory";
+        case Command::AddBookmark:
+            return "mnuAddBookmark";
+        case Command::Bookmarks:
+            return "mnuBookmarks";
     }
     return "";
 }

@@ -63,10 +63,15 @@ enum class Command {
     NextDocument,
     PrevDocument,
     OpenInNewTab,
+    CopyPlaceLink,
+    CopyNodeName,
+    History,
+    AddBookmark,
+    Bookmarks,
 };
 
 // One past the last command: the size of a table indexed by commands.
-constexpr size_t kCommandCount = static_cast<size_t>(Command::OpenInNewTab) + 1;
+constexpr size_t kCommandCount = static_cast<size_t>(Command::Bookmarks) + 1;
 
 constexpr size_t CommandIndex(Command c) { return static_cast<size_t>(c); }
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Copy and Select All on the document view, and the hidden Utilities menu.
+// Copy and Select All on the document view, the copies of the place and the node's name,
+// and the hidden Utilities menu.
 #include <QApplication>
 #include <QClipboard>
 
 #include "app/main_window.h"
 #include "app/pages/document_page.h"
+#include "app/tab_place.h"
 #include "core/presentation.h"
 #include "lib/string_helpers.h"
 #include "platform/file_access.h"
@@ -27,6 +29,38 @@ void MainWindow::mnuCopyLink_Click() {
     QClipboard* clip = QApplication::clipboard();
     clip->clear();
     clip->setText(QString::fromStdString(linkAddress_));
+}
+
+namespace {
+// Both the clipboard and, where the desktop has one, the selection (what a middle click
+// or `xclip -o` pastes) take the text.
+void CopyEverywhere(const std::string& text) {
+    QString t = QString::fromStdString(text);
+    QClipboard* clip = QApplication::clipboard();
+    clip->setText(t);
+    if (clip->supportsSelection()) clip->setText(t, QClipboard::Selection);
+}
+}  // namespace
+
+void MainWindow::mnuCopyPlace_Click() {
+    std::optional<PlaceAddress> place = CurrentPlace(*front_, engine().infoPath);
+    if (!place) {
+        StatusMessage("This page is no node of a manual: there is no link to copy.");
+        return;
+    }
+    std::string address = FormatPlaceAddress(*place);
+    CopyEverywhere(address);
+    StatusMessage(QString::fromStdString("Copied " + address));
+}
+
+void MainWindow::mnuCopyNodeName_Click() {
+    std::string name = CurrentNodeName(*front_);
+    if (name.empty()) {
+        StatusMessage("This page is no node of a manual: there is no name to copy.");
+        return;
+    }
+    CopyEverywhere(name);
+    StatusMessage(QString::fromStdString("Copied " + name));
 }
 
 void MainWindow::mnuSelectAll_Click() {

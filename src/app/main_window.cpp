@@ -80,6 +80,7 @@ MainWindow::MainWindow(MainWindowOptions options) : desktopPalette_(QGuiApplicat
     ask_ = options.ask;
     libraryFile_ = options.libraryFile;
     sessionPath_ = options.sessionFile;
+    bookmarksPath_ = options.bookmarksFile;
     files_ = options.files ? options.files : &Disk();
     messages_ = std::make_unique<HeldMessages>(*dialogs_);
     infoPath_ = options.infoPath ? *options.infoPath : InfoPathFolders();
@@ -155,6 +156,11 @@ void MainWindow::BuildMenus() {
     mnuEdit->addSeparator();
     on(AddAction(mnuEdit, Command::FindInNode, tr("&Find in node ...")),
        [this] { mnuFind_Click(); });
+    mnuEdit->addSeparator();
+    on(AddAction(mnuEdit, Command::CopyPlaceLink, tr("Copy Link to &This Place")),
+       [this] { mnuCopyPlace_Click(); });
+    on(AddAction(mnuEdit, Command::CopyNodeName, tr("Copy &Node Name")),
+       [this] { mnuCopyNodeName_Click(); });
 
     // Not in the menu bar: shown by a right click on a web or mail link.
     mnuLink = new QMenu(this);
@@ -184,6 +190,9 @@ void MainWindow::BuildMenus() {
     on(AddAction(go, Command::Jump, tr("&Jump to node ...")), [this] { mnuJump_Click(); });
     on(AddAction(go, Command::Library, tr("Search the &Library ...")),
        [this] { mnuLibrary_Click(); });
+    go->addSeparator();
+    on(AddAction(go, Command::History, tr("&History ...")), [this] { mnuHistory_Click(); });
+    BuildBookmarksMenu();
     act(Command::Library)
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::CTRL | Qt::Key_6)});
     // GNU info's M-x, and the command palette's key of today's editors.
@@ -208,6 +217,10 @@ void MainWindow::BuildMenus() {
     act(Command::SelectAll)->setShortcut(QKeySequence::SelectAll);
     act(Command::NewTab)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     act(Command::CloseTab)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    act(Command::CopyPlaceLink)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    act(Command::History)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    act(Command::AddBookmark)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    act(Command::Bookmarks)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
 
     // Commands the document view's single keys run; they belong to the window, so that
     // they have their states and run the same procedures as the menus.

@@ -21,6 +21,7 @@
 #include "app/layout.h"
 #include "app/pages/page_host.h"
 #include "app/zoom.h"
+#include "core/bookmark_file.h"
 #include "core/display_options.h"
 #include "lib/ini_file.h"
 #include "platform/qt/qt_dialogs.h"
@@ -53,8 +54,10 @@ struct MainWindowOptions {
     AskHand ask;
     // The Info path; the one INFOPATH and the usual folders give when not set.
     std::optional<std::vector<std::string>> infoPath;
-    std::string libraryFile;     // the library's index; the user's cache when empty
-    std::string sessionFile;     // the session kept by Start; the user's state folder when empty
+    std::string libraryFile;  // the library's index; the user's cache when empty
+    std::string sessionFile;  // the session kept by Start; the user's state folder when empty
+    // The bookmarks; the user's data folder once Start runs, else kept in memory only.
+    std::string bookmarksFile;
     Desktop* desktop = nullptr;  // opens web and mail addresses; Qt's when null
 };
 
@@ -176,6 +179,11 @@ class MainWindow : public QMainWindow, public PageHost {
     void mnuNewTab_Click();
     void mnuCloseTab_Click();
     void mnuOpenInNewTab_Click();
+    void mnuCopyPlace_Click();
+    void mnuCopyNodeName_Click();
+    void mnuHistory_Click();
+    void mnuAddBookmark_Click();
+    void mnuBookmarks_Click();
     // The page of the selected tab, built when first shown.
     void TabBar_Click();
     void Form_Resize();
@@ -183,6 +191,15 @@ class MainWindow : public QMainWindow, public PageHost {
   private:
     void BuildMenus();
     void BuildViewMenu();
+    // The Bookmarks menu: Add Bookmark, Bookmarks ..., then one item per bookmark.
+    void BuildBookmarksMenu();
+    void FillBookmarksMenu();
+    // The bookmarks, read from their file when first needed, and written back.
+    void ReadBookmarks();
+    void SaveBookmarks();
+    // Opens a bookmark's node in the front document at its line; a node gone opens the
+    // manual's Top and says so.
+    void OpenBookmark(const Bookmark& bookmark);
     void BuildToolbar();
     void BuildPages();
     void ApplyLayout();
@@ -229,6 +246,8 @@ class MainWindow : public QMainWindow, public PageHost {
     void ShowTab();
     void StartLibraryUpdate();
     void OpenRequested(const StartRequest& request);
+    // The line of the front document's node (from 1) brought to the top of its view.
+    void ShowLineAtTop(int line);
     void FitToFrame();
     QSize FirstInnerSize() const;
     // File, Open Recent made again from the settings' list.
@@ -249,6 +268,11 @@ class MainWindow : public QMainWindow, public PageHost {
     DocumentTab* front_ = nullptr;
     IniFile settings_;
     QMenu* mnuRecent = nullptr;
+    QMenu* mnuBookmarkList = nullptr;
+    std::vector<QAction*> bookmarkItems_;  // the menu's separator and items of bookmarks
+    std::vector<Bookmark> bookmarks_;
+    std::string bookmarksPath_;
+    bool bookmarksRead_ = false;
     DisplayOptions display_;
     Zoom* zoom_ = nullptr;
     void BuildThemeMenu(QMenu* view);
@@ -290,6 +314,7 @@ class MainWindow : public QMainWindow, public PageHost {
     DocumentTab* prefsFor_ = nullptr;  // the document whose directory the dialog sets
     QPointer<AboutDialog> aboutDialog;
     QPointer<KeysDialog> keysDialog;
+    QPointer<QDialog> bookmarksDialog_;
 
     AskHand ask_;
 

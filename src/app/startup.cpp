@@ -14,12 +14,14 @@
 #include <cmath>
 #include <new>
 
+#include "app/bookmarks.h"
 #include "app/display_settings.h"
 #include "app/main_window.h"
 #include "app/name_finder.h"
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
 #include "app/pages/library_page.h"
+#include "app/place_address.h"
 #include "app/recent_files.h"
 #include "app/session.h"
 #include "app/settings_file.h"
@@ -178,6 +180,7 @@ void MainWindow::OpenRequest(const StartRequest& r) {
     // However many messages the open gives, the reader is told once, and told what.
     messages_->Hold();
     RunCommand([&] { OpenRequested(r); });
+    if (r.line > 0 && engine().doc->HistLen > 0) ShowLineAtTop(r.line);
     std::vector<std::string> told = messages_->Release();
     if (told.empty()) return;
     std::string message = told.front();
@@ -185,6 +188,21 @@ void MainWindow::OpenRequest(const StartRequest& r) {
         message =
             EncodeText(tr("Cannot open \"%1\": %2").arg(DecodeText(r.path), DecodeText(message)));
     dialogs_->MessageBox(message);
+}
+
+void MainWindow::ShowLineAtTop(int line) {
+    const DocumentState& d = *engine().doc;
+    RichTextView& v = front_->Document().View();
+    if (&v.Text() != &d.NodeText) return;  // no node shown
+    // A line past the node's end (the manual was updated since) is its last line.
+    int32_t at = LineStart(d.NodeText, line);
+    v.SetSelStart(at);
+    if (front_->ShownPage() == 0 && v.isVisible()) {
+        v.Flush();
+        v.ScrollToTop(at);
+    } else {
+        front_->PlaceWhenShown(at);
+    }
 }
 
 void MainWindow::OpenRequested(const StartRequest& r) {
@@ -272,6 +290,7 @@ void MainWindow::Start(const StartRequest& request) {
     // the others when first brought to the front.
     sessionOn_ = true;
     if (sessionPath_.empty()) sessionPath_ = DefaultSessionPath();
+    if (bookmarksPath_.empty()) bookmarksPath_ = DefaultBookmarksPath();
     RestoreSession();
     if (request.kind != StartRequest::Kind::Nothing) {
         if (engine().doc->HistLen == 0 && !front_->kept) {

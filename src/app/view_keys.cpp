@@ -90,14 +90,14 @@ std::vector<ViewKey> MakeKeys() {
         const char* text;
         Command command;
     } commands[] = {
-        {"n", Command::Next},           {"p", Command::Previous},    {"u", Command::Up},
-        {"]", Command::NextInOrder},    {"[", Command::PrevInOrder}, {"t", Command::Top},
-        {"<", Command::FirstNode},      {">", Command::LastNode},    {"d", Command::Directory},
-        {"l", Command::Back},           {"r", Command::Forward},     {"g", Command::Jump},
-        {"m", Command::MenuEntry},      {"f", Command::CrossRef},    {"i", Command::IndexLookup},
-        {",", Command::NextIndexMatch}, {"s", Command::Search},      {"/", Command::Library},
-        {"q", Command::Quit},           {"?", Command::Keys},        {"h", Command::Keys},
-        {"H", Command::Keys},
+        {"n", Command::Next},           {"p", Command::Previous},     {"u", Command::Up},
+        {"]", Command::NextInOrder},    {"[", Command::PrevInOrder},  {"t", Command::Top},
+        {"<", Command::FirstNode},      {">", Command::LastNode},     {"d", Command::Directory},
+        {"l", Command::Back},           {"r", Command::Forward},      {"g", Command::Jump},
+        {"m", Command::MenuEntry},      {"f", Command::CrossRef},     {"i", Command::IndexLookup},
+        {",", Command::NextIndexMatch}, {"s", Command::Search},       {"/", Command::Library},
+        {"q", Command::Quit},           {"?", Command::Keys},         {"h", Command::Keys},
+        {"H", Command::Keys},           {"c", Command::CopyNodeName},
     };
     for (const auto& c : commands) keys.push_back(Typed(c.text, c.command));
     return keys;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/session_file.h"
 
-#include <charconv>
+#include "core/line_values.h"
 
 namespace quillet {
 
@@ -9,48 +9,12 @@ namespace {
 
 const char kHeader[] = "Quillet session 1";
 
-std::string Escape(const std::string& v) {
-    std::string out;
-    out.reserve(v.size());
-    for (char c : v) {
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> Unescape(const std::string& v) {
-    std::string out;
-    out.reserve(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (v[i] != '\\') {
-            out += v[i];
-            continue;
-        }
-        if (++i == v.size()) return std::nullopt;
-        if (v[i] == '\\') {
-            out += '\\';
-        } else if (v[i] == 'n') {
-            out += '\n';
-        } else {
-            return std::nullopt;
-        }
-    }
-    return out;
-}
+std::string Escape(const std::string& v) { return EscapeValue(v); }
+std::optional<std::string> Unescape(const std::string& v) { return UnescapeValue(v); }
 
 template <class T>
 bool Number(const std::string& v, T& out) {
-    T n{};
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (ec != std::errc() || end != v.data() + v.size()) return false;
-    out = n;
-    return true;
+    return ParseNumber(v, out);
 }
 
 }  // namespace

@@ -22,6 +22,14 @@ void GoForward(Engine& e) {
     ShowHistoryStates(e);
 }
 
+void GoToHistoryEntry(Engine& e, int entry) {
+    DocumentState& d = *e.doc;
+    if (entry < 1 || entry > d.HistLen || entry == d.HistPos) return;
+    d.HistPos = static_cast<int16_t>(entry);
+    GoToNode(e, d.History[static_cast<size_t>(d.HistPos)], false);
+    ShowHistoryStates(e);
+}
+
 // The pointers are used as written in the header, so "(dir)" or (file)node reaches
 // another file.
 // A document of another kind (a man page) goes by its parts instead.

@@ -8,6 +8,8 @@ namespace quillet {
 
 void GoBack(Engine& e);
 void GoForward(Engine& e);
+// Goes to history entry `entry` (from 1) as Back and Forward go, the history kept whole.
+void GoToHistoryEntry(Engine& e, int entry);
 void GoPrevious(Engine& e);
 void GoNext(Engine& e);
 void GoUp(Engine& e);

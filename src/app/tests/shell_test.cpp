@@ -58,7 +58,8 @@ TEST(MainWindowShell, MenusAndTabsAsDesigned) {
     AppFixture f;
     QStringList menus;
     for (QAction* a : f.w->menuBar()->actions()) menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Go", "&View", "&Utilities", "&Help"}));
+    EXPECT_EQ(menus,
+              (QStringList{"&File", "&Edit", "&Go", "&Bookmarks", "&View", "&Utilities", "&Help"}));
     for (Command c : {Command::Cut, Command::Paste, Command::Delete})
         EXPECT_FALSE(f.w->Action(c)->isEnabled()) << CommandName(c);
     EXPECT_EQ(f.w->Action(Command::FindInNode)->text(), "&Find in node ...");
