@@ -327,6 +327,8 @@ class MainWindow : public QMainWindow, public PageHost {
     // The first window is sized from the inside and centred once its frame is known.
     bool centreOnFrame_ = false;
     QSize fittedFrame_;  // the frame the sizes were last fitted to
+    // Where start-up put a stored window that did not fit the screen; invalid when it did.
+    QRect fittedOuter_;
 };
 
 }  // namespace quillet

@@ -23,6 +23,7 @@
 #include "app/pages/library_page.h"
 #include "app/place_address.h"
 #include "app/recent_files.h"
+#include "app/screen_fit.h"
 #include "app/session.h"
 #include "app/settings_file.h"
 #include "core/info_loader.h"
@@ -85,10 +86,18 @@ void MainWindow::Form_Load() {
         if (seen.width() < 40 || seen.height() < 20) {
             top = screenH / 2 - height / 2;
             left = screenW / 2 - width / 2;
+            wanted.moveTo(ToPixelsX(left), ToPixelsY(top));
         }
-        move(ToPixelsX(left), ToPixelsY(top));
-        resize(ToPixelsX(width), ToPixelsY(height));
-        desiredOuter_ = QSize(ToPixelsX(width), ToPixelsY(height));
+        // The window opens wholly on the screen's free area (a size stored at another
+        // scale or on a larger screen may not fit). Left as placed, it keeps the stored
+        // place for the next start rather than the one this screen forced.
+        QScreen* on = QGuiApplication::screenAt(wanted.center());
+        if (!on) on = QGuiApplication::primaryScreen();
+        QRect fitted = on ? WhollyWithin(wanted, on->availableGeometry()) : wanted;
+        fittedOuter_ = fitted != wanted ? fitted : QRect();
+        move(fitted.topLeft());
+        resize(fitted.size());
+        desiredOuter_ = fitted.size();
     } else {
         sizeFromFont = true;  // once the font is known
     }
@@ -338,8 +347,10 @@ void MainWindow::Form_Unload() {
     // store back keeps the stored directory and font.
     if (!settingsRead_) ReadSettings();
     if (!settingsMayWrite_) return;
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        QRect outer = frameGeometry();
+    QRect outer = frameGeometry();
+    bool forced = fittedOuter_.isValid() && AboutTheSame(outer, fittedOuter_);
+    if (!forced &&
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         SetValue(settings_, "position", "top", NumStr(static_cast<int32_t>(ToTwipsY(outer.y()))));
         SetValue(settings_, "position", "left", NumStr(static_cast<int32_t>(ToTwipsX(outer.x()))));
         SetValue(settings_, "position", "width",
