@@ -24,8 +24,12 @@ const char* const kUsage =
     "percent-encoded) open the node with its line N at the top. A man page is\n"
     "formatted by the system's man.\n"
     "\n"
-    "  --help     this text\n"
-    "  --version  the program's version\n";
+    "A running window takes the arguments of a later quillet (in a new tab, the window\n"
+    "raised; with none, only raised) and that quillet ends at once.\n"
+    "\n"
+    "  --new-window  a window of its own, which leaves the session to the first\n"
+    "  --help        this text\n"
+    "  --version     the program's version\n";
 std::string VersionText() { return std::string("Quillet ") + kVersion + "\n" + kLicenceNotice; }
 
 namespace {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/pages/library_page.h"
 #include "app/translations.h"
+#include "app/window_server.h"
 #include "core/info_path.h"
 
 namespace {
@@ -32,6 +36,10 @@ bool DisplayGiven() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // --new-window: a window of its own, whatever window is running.
+    auto own = std::find(args.begin(), args.end(), std::string("--new-window"));
+    const bool newWindow = own != args.end();
+    if (newWindow) args.erase(own);
     quillet::StartRequest request = quillet::ParseArguments(
         args, [](const std::string& p) { return quillet::IsRegularFile(p); });
     // Help and version need no window, nor a display.
@@ -56,7 +64,24 @@ int main(int argc, char** argv) {
     quillet::LoadTranslations(app);
     QApplication::setWindowIcon(quillet::QuilletIcon());
     QApplication::setStyle(new quillet::IconStyle);
-    quillet::MainWindow w;
+    // One window per user: a running one takes the arguments, and this process is done.
+    std::unique_ptr<quillet::WindowServer> server;
+    bool owner = false;
+    if (!newWindow) {
+        QByteArray cwd = QDir::currentPath().toLocal8Bit();
+        quillet::HandOver handOver{std::string(cwd.constData(), static_cast<size_t>(cwd.size())),
+                                   args};
+        if (quillet::HandToRunningWindow(handOver)) return 0;
+        server = std::make_unique<quillet::WindowServer>(nullptr);
+        owner = server->Listen();
+    }
+    quillet::MainWindowOptions options;
+    options.keepsSession = owner;
+    quillet::MainWindow w(options);
+    if (owner) {
+        QObject::connect(server.get(), &quillet::WindowServer::handedOver, &w,
+                         [&w](const quillet::HandOver& h) { w.OpenHandedOver(h); });
+    }
     w.Start(request);
     return app.exec();
 }

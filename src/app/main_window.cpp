@@ -81,6 +81,7 @@ MainWindow::MainWindow(MainWindowOptions options) : desktopPalette_(QGuiApplicat
     libraryFile_ = options.libraryFile;
     sessionPath_ = options.sessionFile;
     bookmarksPath_ = options.bookmarksFile;
+    keepsSession_ = options.keepsSession;
     files_ = options.files ? options.files : &Disk();
     messages_ = std::make_unique<HeldMessages>(*dialogs_);
     infoPath_ = options.infoPath ? *options.infoPath : InfoPathFolders();

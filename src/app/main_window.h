@@ -20,6 +20,7 @@
 #include "app/held_messages.h"
 #include "app/layout.h"
 #include "app/pages/page_host.h"
+#include "app/window_server.h"
 #include "app/zoom.h"
 #include "core/bookmark_file.h"
 #include "core/display_options.h"
@@ -56,6 +57,8 @@ struct MainWindowOptions {
     std::optional<std::vector<std::string>> infoPath;
     std::string libraryFile;  // the library's index; the user's cache when empty
     std::string sessionFile;  // the session kept by Start; the user's state folder when empty
+    // Whether Start restores the session and keeps it (false: a second window).
+    bool keepsSession = true;
     // The bookmarks; the user's data folder once Start runs, else kept in memory only.
     std::string bookmarksFile;
     Desktop* desktop = nullptr;  // opens web and mail addresses; Qt's when null
@@ -132,6 +135,9 @@ class MainWindow : public QMainWindow, public PageHost {
     // Before the application object exists: the file the request opens starts being
     // read on a thread of its own while the window is built.
     static void ReadAheadFor(const StartRequest& request);
+    // What a later `quillet` handed over: the window raised, and its argument opened in a
+    // new front tab (as at start: a failed one adds no tab and is told once).
+    void OpenHandedOver(const HandOver& handOver);
 
     // Tabs and pages.
     int SelectedTab() const;  // 1 to 6
@@ -246,6 +252,9 @@ class MainWindow : public QMainWindow, public PageHost {
     void ShowTab();
     void StartLibraryUpdate();
     void OpenRequested(const StartRequest& request);
+    // The request opened in the front document when it shows nothing, else in a new
+    // front tab that closes again when the request fails.
+    void OpenInFrontTab(const StartRequest& request);
     // The line of the front document's node (from 1) brought to the top of its view.
     void ShowLineAtTop(int line);
     void FitToFrame();
@@ -306,6 +315,7 @@ class MainWindow : public QMainWindow, public PageHost {
     std::string libraryFile_;
     std::string sessionPath_;
     bool sessionOn_ = false;  // started as the program, it keeps the session
+    bool keepsSession_ = true;
     QTimer* sessionTimer_ = nullptr;
 
     // The secondary windows, while open; QPointer forgets each when it closes.

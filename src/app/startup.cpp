@@ -297,26 +297,13 @@ void MainWindow::Start(const StartRequest& request) {
     show();
     // The program keeps the session: the documents come back, the front one read now and
     // the others when first brought to the front.
-    sessionOn_ = true;
+    // A second window (--new-window, or one started while another has the socket) starts
+    // afresh and leaves the session to the first.
+    sessionOn_ = keepsSession_;
     if (sessionPath_.empty()) sessionPath_ = DefaultSessionPath();
     if (bookmarksPath_.empty()) bookmarksPath_ = DefaultBookmarksPath();
-    RestoreSession();
-    if (request.kind != StartRequest::Kind::Nothing) {
-        if (engine().doc->HistLen == 0 && !front_->kept) {
-            OpenRequest(request);
-        } else {
-            // What the command line names comes in a new front tab; when it fails the
-            // session stays as it was.
-            DocumentTab* back = front_;
-            DocumentTab* tab = AddDocumentBehind();
-            SwitchTo(tab);
-            OpenRequest(request);
-            if (tab->engine().doc->HistLen == 0) {
-                SwitchTo(back);
-                CloseDocument(tab);
-            }
-        }
-    }
+    if (sessionOn_) RestoreSession();
+    if (request.kind != StartRequest::Kind::Nothing) OpenInFrontTab(request);
     // A first start is never empty: with nothing opened (no argument, or one that failed
     // and was told) the window shows the Directory.
     if (engine().doc->HistLen == 0 && !DirFiles(engine().infoPath).empty())
@@ -331,6 +318,42 @@ void MainWindow::Start(const StartRequest& request) {
         QTimer::singleShot(250, this, [this] { StartLibraryUpdate(); });
     };
     QTimer::singleShot(3000, this, [this] { StartLibraryUpdate(); });
+}
+
+void MainWindow::OpenInFrontTab(const StartRequest& request) {
+    if (engine().doc->HistLen == 0 && !front_->kept) {
+        OpenRequest(request);
+        return;
+    }
+    // What the command line names comes in a new front tab; when it fails the documents
+    // stay as they were.
+    DocumentTab* back = front_;
+    DocumentTab* tab = AddDocumentBehind();
+    SwitchTo(tab);
+    OpenRequest(request);
+    if (tab->engine().doc->HistLen == 0) {
+        SwitchTo(back);
+        CloseDocument(tab);
+    }
+}
+
+void MainWindow::OpenHandedOver(const HandOver& h) {
+    // The window comes to the reader, from the taskbar too.
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+    if (h.args.empty()) return;
+    // A file named relative to the folder the other `quillet` ran in.
+    std::vector<std::string> args = h.args;
+    std::string& first = args.front();
+    if (!first.empty() && first[0] != '/' && !h.cwd.empty() && IsRegularFile(h.cwd + "/" + first))
+        first = h.cwd + "/" + first;
+    StartRequest request = ParseArguments(args, IsRegularFile);
+    if (request.kind == StartRequest::Kind::Nothing || request.kind == StartRequest::Kind::Help ||
+        request.kind == StartRequest::Kind::Version)
+        return;
+    OpenInFrontTab(request);
 }
 
 void MainWindow::StartLibraryUpdate() {

@@ -20,6 +20,9 @@ slow=${QUILLET_WM_SLOW:-1}
 work=$(mktemp -d)
 trap 'kill $wm 2>/dev/null; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CACHE_HOME="$work/home/.cache"
+# A runtime folder of its own: the window's socket is never another run's.
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME"
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: install"; exit 1; }

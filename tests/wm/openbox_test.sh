@@ -20,7 +20,10 @@ export QT_QPA_PLATFORM=xcb INFOPATH=/usr/share/info
 slow=${QUILLET_WM_SLOW:-1}
 work=$(mktemp -d)
 # The library's index goes to the test's own folder, never the user's cache.
-export XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state"
+export XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
+# A runtime folder of its own: the window's socket is never another run's.
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 trap 'kill $wm 2>/dev/null; rm -rf "$work"' EXIT
 # A portable copy keeps its settings file beside itself, apart from the suite's own.
 cp "$quillet" "$work/quillet"
