@@ -208,6 +208,15 @@ if [ -x "$B/gui_start" ] && [ -f /usr/share/info/coreutils.info.gz ]; then
     done
     q=$(median "${gq[@]}"); b=$(median "${gb[@]}")
     printf '| %-46s | %10s | %8s | %6s |\n' "coreutils.info.gz, Top (median of pairs)" "$q" "$b" "$(awk -v a="$q" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
+    # The start with no argument bringing back a kept session of five documents: only
+    # the front one is read before the first paint.
+    sq=(); sb=()
+    for ((i = 0; i < RUNS; i++)); do
+        sq+=("$(mean_ms1 "$B/gui_start" --session 5 /usr/share/info/coreutils.info.gz Top)")
+        sb+=("$(mean_ms1 "$B/bare_start" "$work/top.txt" "$ww" "$wh")")
+    done
+    q=$(median "${sq[@]}"); b=$(median "${sb[@]}")
+    printf '| %-46s | %10s | %8s | %6s |\n' "the same, a session of 5 tabs restored" "$q" "$b" "$(awk -v a="$q" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
     # Instructions, which the load does not change (callgrind counts every thread).
     if command -v valgrind >/dev/null; then
         iq=$(instructions "$B/gui_start" /usr/share/info/coreutils.info.gz Top)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/capped_read.h"
 #include "platform/dialogs.h"
 
 namespace quillet {
@@ -29,15 +30,10 @@ std::string DefaultBookmarksPath() {
 }
 
 BookmarksRead ReadBookmarksFile(const std::string& path, std::vector<Bookmark>& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return BookmarksRead::None;
-    // One byte over the limit tells a file too large from one just within it.
-    std::string text(kBookmarkFileLimit + 1, '\0');
-    f.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(f.gcount()));
+    std::string text;
+    if (!ReadCapped(path, kBookmarkFileLimit, text)) return BookmarksRead::None;
     std::optional<std::vector<Bookmark>> marks = ParseBookmarks(text);
     if (!marks) {
-        f.close();
         std::error_code ec;
         std::filesystem::rename(path, path + ".damaged", ec);
         return BookmarksRead::Damaged;

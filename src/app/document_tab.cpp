@@ -115,6 +115,16 @@ QWidget* DocumentTab::EnsurePage(int frame) {
             break;
         case 3:
             pages_[i] = index_ = new IndexPage(parent_, *this);
+            index_->readEntries = [this]() -> const std::vector<IndexItem>& {
+                if (!lookup.read) {
+                    SetBusy(true);
+                    lookup.entries = ReadIndexEntries(*engine_);
+                    lookup.read = true;
+                    SetBusy(false);
+                }
+                return lookup.entries;
+            };
+            if (onIndexBuilt) onIndexBuilt(*index_);
             break;
         case 4:
             pages_[i] = find_ = new FindPage(parent_, *this);

@@ -53,6 +53,8 @@ class DocumentTab : public QObject, public PageHost {
     DetailsPage& Details();
     ContentsPage& Contents();
     IndexPage& Index();
+    // Called once the Index page is built, before it first shows.
+    std::function<void(IndexPage&)> onIndexBuilt;
     FindPage& Find();
     FindPage* FindIfBuilt() const { return find_; }
 

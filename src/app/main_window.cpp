@@ -396,6 +396,10 @@ DocumentTab* MainWindow::AddDocument(size_t at) {
     };
     // The document's keys, kept by its view.
     new ReaderKeys(*this, tab->Document());
+    tab->onIndexBuilt = [this](IndexPage& page) {
+        page.ShowEntries(indexEntries_);
+        page.onEntriesChosen = [this](bool entries) { SetIndexEntries(entries); };
+    };
     tab->Document().View().SetZoom(zoom_->Percent());
     tab->Document().View().onZoomWheel = [this](int notches) { zoom_->Step(notches); };
     connect(tab, &DocumentTab::showDocRequested, this, [this] { ShowDoc(); });
@@ -1032,6 +1036,14 @@ void MainWindow::mnuRunByName_Click() {
         return;
     }
     a->trigger();
+}
+
+void MainWindow::SetIndexEntries(bool entries) {
+    indexEntries_ = entries;
+    SetValue(settings_, "index", "list", entries ? "entries" : "nodes");
+    for (auto& t : tabs_) {
+        if (t->Page(3)) t->Index().ShowEntries(entries);
+    }
 }
 
 void MainWindow::mnuKeys_Click() {

@@ -261,6 +261,9 @@ class MainWindow : public QMainWindow, public PageHost {
     QSize FirstInnerSize() const;
     // File, Open Recent made again from the settings' list.
     void FillRecentMenu();
+    // The Index page's list for every document, kept in the settings ([index] list).
+    void SetIndexEntries(bool entries);
+    bool indexEntries_ = false;
 
     std::unique_ptr<QtDialogs> ownDialogs_;
     std::unique_ptr<QtCommonDialog> ownCommon_;

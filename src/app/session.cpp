@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/capped_read.h"
 #include "app/document_tab.h"
 #include "app/pages/document_page.h"
 #include "core/info_path.h"
@@ -101,11 +102,8 @@ bool RestoreTab(DocumentTab& tab, const SessionTab& kept) {
 }
 
 SessionRead ReadSessionFile(const std::string& path, Session& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return SessionRead::None;
-    std::string text(kSessionFileLimit + 1, '\0');
-    f.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(f.gcount()));
+    std::string text;
+    if (!ReadCapped(path, kSessionFileLimit, text)) return SessionRead::None;
     std::optional<Session> s = ParseSession(text);
     if (!s) {
         std::error_code ec;

@@ -20,6 +20,7 @@
 #include "app/name_finder.h"
 #include "app/pages/details_page.h"
 #include "app/pages/document_page.h"
+#include "app/pages/index_page.h"
 #include "app/pages/library_page.h"
 #include "app/place_address.h"
 #include "app/recent_files.h"
@@ -119,6 +120,10 @@ void MainWindow::Form_Load() {
         ApplyFont(fontName, size);
     }
     SetDisplay(ReadDisplayOptions(settings_), false);
+    indexEntries_ = GetValue(settings_, "index", "list") == "entries";
+    for (auto& t : tabs_) {
+        if (t->Page(3)) t->Index().ShowEntries(indexEntries_);
+    }
     zoom_->SetPercent(ReadZoom(settings_));
     // A theme the file does not name follows the desktop.
     SetTheme(ThemeFromKey(GetValue(settings_, "display", "theme")).value_or(ThemeName::Desktop),

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/pages/index_page.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <algorithm>
 
 #include "app/pages/list_items.h"
 #include "app/place.h"
@@ -25,6 +28,33 @@ IndexPage::IndexPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(h
     lstIndex->setObjectName("lstIndex");
     connect(lstIndex, &QListWidget::itemDoubleClicked, this, [this] { lstIndex_DblClick(); });
     lstIndex->installEventFilter(this);
+    optNodes = new QRadioButton("Node &names", this);
+    optNodes->setObjectName("optNodes");
+    optNodes->setChecked(true);
+    optEntries = new QRadioButton("Index en&tries", this);
+    optEntries->setObjectName("optEntries");
+    for (QRadioButton* b : {optNodes, optEntries}) {
+        connect(b, &QRadioButton::clicked, this, [this, b] {
+            bool entries = b == optEntries;
+            if (entries == entries_) return;
+            ShowEntries(entries);
+            if (onEntriesChosen) onEntriesChosen(entries);
+            txtSearchIndex->setFocus();
+        });
+    }
+}
+
+void IndexPage::ShowEntries(bool entries) {
+    optEntries->setChecked(entries);
+    optNodes->setChecked(!entries);
+    if (entries == entries_) return;
+    entries_ = entries;
+    label2->setText(entries ? "Found entries:" : "Found nodes:");
+    label2->adjustSize();
+    // The list is made again for the document shown, when the page shows it.
+    Clear();
+    host_.engine().doc->IndexBuilt = false;
+    if (isVisible()) GenIndex();
 }
 
 void IndexPage::Place(const MainLayout& l) {
@@ -32,6 +62,12 @@ void IndexPage::Place(const MainLayout& l) {
     quillet::Place(txtSearchIndex, l.txtSearchIndex);
     PlaceLabel(label2, l.indexLabel2);
     quillet::Place(lstIndex, l.lstIndex);
+    // The switch sits on the line of the list's label, to its right.
+    const Box& b = l.indexLabel2;
+    PlaceInTwips(optNodes, b.left + 1500, b.top - 30, 1800, 270);
+    PlaceInTwips(optEntries, b.left + 3400, b.top - 30, 1900, 270);
+    for (QRadioButton* r : {optNodes, optEntries})
+        r->resize(std::max(r->width(), r->sizeHint().width()), r->height());
 }
 
 void IndexPage::GenIndex() {
@@ -40,6 +76,7 @@ void IndexPage::GenIndex() {
 
 void IndexPage::Clear() {
     names_.clear();
+    shownEntries_.clear();
     lstIndex->clear();
 }
 
@@ -47,6 +84,11 @@ void IndexPage::FillIndex() {
     FinishLoad(host_.engine());  // the whole node table of a document read on demand
     DocumentState& d = *host_.engine().doc;
     if (d.CurFile.empty()) return;
+    if (entries_) {
+        FillEntries();
+        d.IndexBuilt = true;
+        return;
+    }
     host_.SetBusy(true);
     names_ = IndexEntries(d);
     std::vector<QString> shown;
@@ -57,7 +99,50 @@ void IndexPage::FillIndex() {
     host_.SetBusy(false);
 }
 
+void IndexPage::FillEntries() {
+    shownEntries_.clear();
+    if (readEntries) shownEntries_ = readEntries();
+    // All index nodes as one list, in the list's order; an entry's node tells apart the
+    // entries of the same text.
+    std::stable_sort(
+        shownEntries_.begin(), shownEntries_.end(),
+        [](const IndexItem& a, const IndexItem& b) { return IndexLess(a.text, b.text); });
+    lstIndex->clear();
+    for (size_t i = 0; i < shownEntries_.size(); ++i) {
+        const IndexItem& en = shownEntries_[i];
+        NodeRef ref = ParseNodeRef(en.target).value_or(NodeRef::Bare(en.target));
+        auto* item =
+            new QListWidgetItem(host_.Shown(en.text) + "  (" + host_.Shown(ref.node) + ")");
+        item->setData(kBytesRole, static_cast<qulonglong>(i));
+        lstIndex->addItem(item);
+    }
+    FilterEntries();
+}
+
+void IndexPage::FilterEntries() {
+    // Every entry holding the text typed, anywhere and without regard to case.
+    const QString typed = txtSearchIndex->text();
+    int first = -1;
+    for (int row = 0; row < lstIndex->count(); ++row) {
+        QListWidgetItem* item = lstIndex->item(row);
+        const IndexItem& en = shownEntries_[item->data(kBytesRole).toULongLong()];
+        bool keep = typed.isEmpty() || host_.Shown(en.text).contains(typed, Qt::CaseInsensitive);
+        item->setHidden(!keep);
+        if (keep && first < 0) first = row;
+    }
+    if (first >= 0) {
+        lstIndex->setCurrentRow(first);
+        lstIndex->scrollToItem(lstIndex->item(first));
+    } else {
+        lstIndex->setCurrentRow(-1);
+    }
+}
+
 void IndexPage::txtSearchIndex_Change() {
+    if (entries_) {
+        FilterEntries();
+        return;
+    }
     if (lstIndex->count() == 0) return;
     int row =
         IncrementalMatch(names_, EncodeText(txtSearchIndex->text(), host_.engine().doc->Coding));
@@ -71,6 +156,17 @@ void IndexPage::txtSearchIndex_KeyUp(int keyCode) {
 }
 
 void IndexPage::lstIndex_DblClick() {
+    if (entries_) {
+        // The entry's node at its line, as `i` shows it.
+        QListWidgetItem* item = lstIndex->currentItem();
+        if (!item || item->isHidden()) return;
+        IndexItem en = shownEntries_[item->data(kBytesRole).toULongLong()];
+        host_.RunCommand([&] {
+            GoToIndexEntry(host_.engine(), en);
+            host_.ShowDoc();
+        });
+        return;
+    }
     QList<QListWidgetItem*> sel = lstIndex->selectedItems();
     std::string name = sel.isEmpty() ? std::string() : FromBytes(sel.first()->data(kBytesRole));
     host_.RunCommand([&] {
@@ -80,6 +176,15 @@ void IndexPage::lstIndex_DblClick() {
 }
 
 bool IndexPage::eventFilter(QObject* watched, QEvent* event) {
+    if (entries_ && watched == txtSearchIndex && event->type() == QEvent::KeyPress) {
+        // Up and Down move in the filtered entries while the text is typed.
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+            key == Qt::Key_PageDown) {
+            QCoreApplication::sendEvent(lstIndex, event);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyRelease) {
         int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == txtSearchIndex) {

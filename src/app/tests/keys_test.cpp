@@ -5,8 +5,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCompleter>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -829,6 +832,94 @@ TEST(CommandByName, RunsWhatItNamesWithCompletion) {
     r.Activate();
     r.Key(Qt::Key_X, Qt::AltModifier);
     EXPECT_TRUE(r.w->Action(Command::Reflow)->isChecked());
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+QStringList ShownRows(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) {
+        if (!list->item(i)->isHidden()) out << list->item(i)->text();
+    }
+    return out;
+}
+
+// The Index page's switch shows the manual's index entries from all its index nodes:
+// typing filters them by any part, Enter lands on the entry's line as `i` does, and the
+// choice is kept in the settings for the next start.
+TEST(IndexEntries, FilterByAnyPartAndEnterGoesToTheLine) {
+    Reader r;
+    r.Key(Qt::Key_4, Qt::ControlModifier);
+    auto* list = r.Widget<QListWidget>("lstIndex");
+    auto* box = r.Widget<QLineEdit>("txtSearchIndex");
+    ASSERT_EQ(r.Focus(), box);
+    EXPECT_EQ(ShownRows(list).size(), 6);  // the node names first
+    r.Key(Qt::Key_T, Qt::AltModifier);     // Index en&tries
+    QTest::qWait(200);                     // an access key clicks its button after a moment
+    EXPECT_TRUE(r.Widget<QRadioButton>("optEntries")->isChecked());
+    EXPECT_EQ(ShownRows(list),
+              (QStringList{"alpha chapter  (Alpha)", "alpha two  (Alpha Two)", "beta  (Beta)",
+                           "deep line  (Long)", "first section  (Alpha One)",
+                           "long chapter  (Long)", "second section  (Alpha Two)"}));
+    EXPECT_EQ(GetValue(r.w->Settings(), "index", "list"), "entries");
+    box->setFocus();
+    QTest::keyClicks(box, "SECT");  // inside the entry, any case
+    EXPECT_EQ(ShownRows(list),
+              (QStringList{"first section  (Alpha One)", "second section  (Alpha Two)"}));
+    EXPECT_EQ(list->currentItem()->text(), "first section  (Alpha One)");
+    r.Key(Qt::Key_Down);  // moves in the list while typing
+    EXPECT_EQ(list->currentItem()->text(), "second section  (Alpha Two)");
+    r.Key(Qt::Key_Return);
+    EXPECT_EQ(r.Tabs()->currentIndex(), 0);
+    EXPECT_EQ(r.Node(), "Alpha Two");
+    // The line the entry names, lit as `i` lights it.
+    RichTextView* v = r.View();
+    const std::string lit = v->Text().substr(static_cast<size_t>(v->Highlighted().offset),
+                                             static_cast<size_t>(v->Highlighted().length));
+    EXPECT_GT(lit.size(), 0u);
+    r.View()->SetFocus();
+    r.Keys("i");  // the same entry by `i` lights the same line
+    // Far down a long node, the view is scrolled to it.
+    r.Key(Qt::Key_4, Qt::ControlModifier);
+    box->clear();
+    QTest::keyClicks(box, "deep");
+    r.Key(Qt::Key_Return);
+    EXPECT_EQ(r.Node(), "Long");
+    EXPECT_GT(r.View()->verticalScrollBar()->value(), 0);
+    EXPECT_GT(r.View()->Highlighted().length, 0);
+    // Nothing matching: Enter stays on the page.
+    r.Key(Qt::Key_4, Qt::ControlModifier);
+    box->clear();
+    QTest::keyClicks(box, "zzz");
+    EXPECT_TRUE(ShownRows(list).isEmpty());
+    r.Key(Qt::Key_Return);
+    EXPECT_EQ(r.Tabs()->currentIndex(), 3);
+    EXPECT_EQ(r.Node(), "Long");
+    // Back to the node names, and that is kept too.
+    r.Key(Qt::Key_N, Qt::AltModifier);
+    QTest::qWait(200);
+    EXPECT_EQ(GetValue(r.w->Settings(), "index", "list"), "nodes");
+    box->clear();
+    EXPECT_EQ(ShownRows(list).size(), 6);
+}
+
+TEST(IndexEntries, TheChoiceComesBackAtTheNextStart) {
+    AppFixture f("[index]\nlist=entries\n");
+    f.doc().CurDir = DataDir();
+    GoToNode(f.w->engine(), "(reading.info)", true);
+    f.Tabs()->setCurrentIndex(3);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.Widget<QRadioButton>("optEntries")->isChecked());
+    EXPECT_EQ(ShownRows(f.Widget<QListWidget>("lstIndex")).size(), 7);
+    // Another document, loaded while the page shows: its own entries.
+    GoToNode(f.w->engine(), "(sample.info)", true);
+    QStringList rows = ShownRows(f.Widget<QListWidget>("lstIndex"));
+    EXPECT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows.filter("alpha").isEmpty()) << rows.join("|").toStdString();
 }
 
 }  // namespace
