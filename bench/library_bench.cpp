@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The library index: a full build, updates, and queries, on a generated library of 50
 // manuals (20 MB of Info text) and on the installed manuals of /usr/share/info; hostile
-// queries on a generated library of 2,000 manuals.
+// queries on a generated library of 2,000 manuals; and the installed manuals with every
+// man page of the man path.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -13,6 +15,7 @@
 
 #include "bench_documents.h"
 #include "library/library.h"
+#include "man/installed_pages.h"
 
 namespace quillet::bench {
 namespace {
@@ -45,7 +48,7 @@ void Remove(const std::string& db) {
 // A library folder with its built index: generated manuals, the installed ones, the
 // installed ones with generated ones beside them up to 20 MB of text, or 2,000 generated
 // manuals with one of a very long line.
-enum class Kind { Generated, Installed, Mixed, Large };
+enum class Kind { Generated, Installed, Mixed, Large, ManPages };
 struct Shelf {
     explicit Shelf(bool generated) : Shelf(generated ? Kind::Generated : Kind::Installed) {}
     explicit Shelf(Kind kind) : dir(TempDirectory()) {
@@ -74,13 +77,39 @@ struct Shelf {
         folders = {info};
         textBytes = TextBytes(info);
         db = dir + "library.sqlite";
+        if (kind == Kind::ManPages) manFolders = ManPathFolders();
         Library lib(db, folders);
+        lib.SetManFolders(manFolders);
         lib.Update();
+        if (kind == Kind::ManPages) textBytes += PageTextBytes(db);
+    }
+    std::unique_ptr<Library> Open() const {
+        auto lib = std::make_unique<Library>(db, folders);
+        lib->SetManFolders(manFolders);
+        return lib;
+    }
+    // The formatted text of the man pages indexed, as the index holds it.
+    static size_t PageTextBytes(const std::string& db) {
+        sqlite3* h = nullptr;
+        size_t bytes = 0;
+        if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(h,
+                                   "SELECT sum(n.size) FROM nodes n JOIN manuals m ON m.id = "
+                                   "n.manual WHERE m.kind = 1",
+                                   -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                bytes = static_cast<size_t>(sqlite3_column_int64(st, 0));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(h);
+        return bytes;
     }
     ~Shelf() { std::filesystem::remove_all(dir); }
     std::string dir, db;
     std::vector<std::string> folders;
-    size_t textBytes = 0;
+    std::vector<std::string> manFolders;  // none but for the man pages' shelf
+    size_t textBytes = 0;                 // Info text, and man pages' formatted text
 };
 
 Shelf& Generated() {
@@ -97,6 +126,10 @@ Shelf& Large() {
 }
 Shelf& Mixed() {
     static Shelf s(Kind::Mixed);
+    return s;
+}
+Shelf& ManPages() {
+    static Shelf s(Kind::ManPages);
     return s;
 }
 
@@ -147,6 +180,7 @@ void Build(benchmark::State& state, Shelf& shelf) {
         Remove(db);
         state.ResumeTiming();
         Library lib(db, shelf.folders);
+        lib.SetManFolders(shelf.manFolders);
         UpdateReport r = lib.Update();
         if (!r.error.empty() || r.indexed == 0) {
             state.SkipWithError("build failed");
@@ -165,8 +199,8 @@ void Build(benchmark::State& state, Shelf& shelf) {
 
 void UpdateUnchanged(benchmark::State& state, Shelf& shelf) {
     for (auto _ : state) {
-        Library lib(shelf.db, shelf.folders);
-        UpdateReport r = lib.Update();
+        std::unique_ptr<Library> lib = shelf.Open();
+        UpdateReport r = lib->Update();
         if (r.indexed != 0) {
             state.SkipWithError("something was indexed");
             break;
@@ -200,10 +234,10 @@ void UpdateOneChanged(benchmark::State& state, Shelf& shelf, bool generated) {
 }
 
 void Query(benchmark::State& state, Shelf& shelf, const std::string& query) {
-    Library lib(shelf.db, shelf.folders);
+    std::unique_ptr<Library> lib = shelf.Open();
     size_t found = 0;
     for (auto _ : state) {
-        found = lib.Search(query, 50, false).size();
+        found = lib->Search(query, 50, false).size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["results"] = static_cast<double>(found);
@@ -258,6 +292,18 @@ void BM_LibraryQueryPhrase_Installed(benchmark::State& s) {
 }
 void BM_LibraryQueryPrefix_Installed(benchmark::State& s) { Query(s, Installed(), "regex*"); }
 
+// Every man page of the man path beside the installed manuals (about 21,000 pages here).
+void BM_LibraryBuild_ManPages(benchmark::State& s) { Build(s, ManPages()); }
+void BM_LibraryUpdateUnchanged_ManPages(benchmark::State& s) { UpdateUnchanged(s, ManPages()); }
+void BM_LibraryQueryName_ManPages(benchmark::State& s) { Query(s, ManPages(), "ls"); }
+void BM_LibraryQueryWord_ManPages(benchmark::State& s) { Query(s, ManPages(), "size"); }
+void BM_LibraryQueryTwoWords_ManPages(benchmark::State& s) {
+    Query(s, ManPages(), "apparent size");
+}
+void BM_LibraryQueryPhrase_ManPages(benchmark::State& s) {
+    Query(s, ManPages(), "\"regular expression\"");
+}
+
 BENCHMARK(BM_LibraryBuild_Generated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryUpdateUnchanged_Generated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryUpdateOneChanged_Generated)->Unit(benchmark::kMillisecond);
@@ -278,6 +324,12 @@ BENCHMARK(BM_LibraryQueryWord_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryTwoWords_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryPhrase_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryPrefix_Installed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryBuild_ManPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibraryUpdateUnchanged_ManPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryName_ManPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryWord_ManPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryTwoWords_ManPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryQueryPhrase_ManPages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillet::bench

@@ -63,6 +63,18 @@ const char* CommandName(Command c) {
             return "mnuNextIndexMatch";
         case Command::Search:
             return "mnuSearch";
+        case Command::SearchCase:
+            return "mnuSearchCase";
+        case Command::SearchNext:
+            return "mnuSearchNext";
+        case Command::SearchPrevious:
+            return "mnuSearchPrevious";
+        case Command::SearchRegex:
+            return "mnuSearchRegex";
+        case Command::IsearchForward:
+            return "mnuIsearch";
+        case Command::IsearchBackward:
+            return "mnuIsearchBackward";
         case Command::RunByName:
             return "mnuRunByName";
         case Command::Page1:

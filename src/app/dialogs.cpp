@@ -27,7 +27,11 @@ namespace quillet {
 
 std::string InfoFilter() {
     return EncodeText(QCoreApplication::translate("quillet::FileFilter", "Info Files")) +
-           " (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|" + AllFilesFilter();
+           " (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|" +
+           EncodeText(QCoreApplication::translate("quillet::FileFilter", "Man Pages")) +
+           "|*.[1-9];*.[1-9]?;*.[1-9].gz;*.[1-9]?.gz;*.[1-9].xz;*.[1-9].bz2;*.[1-9].zst;*.n;*.n."
+           "gz|" +
+           AllFilesFilter();
 }
 
 std::string AllFilesFilter() {
@@ -79,6 +83,7 @@ PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc,
     PlaceLabelInTwips(l1, 60, 180, 1575, 240);
     txtDir = new QLineEdit(this);
     txtDir->setObjectName("txtDir");
+    txtDir->setAccessibleName("Default Info directory");
     PlaceInTwips(txtDir, 60, 450, 2805, 330);
     auto* l2 = new QLabel(tr("Current font:"), this);
     PlaceLabelInTwips(l2, 60, 900, 900, 195);
@@ -159,6 +164,7 @@ FindDialog::FindDialog(QWidget* parent, RichTextView& view) : QDialog(parent), v
     PlaceLabelInTwips(l1, 135, 90, 360, 210);
     txtFind = new QLineEdit(this);
     txtFind->setObjectName("txtFind");
+    txtFind->setAccessibleName("Find");
     PlaceInTwips(txtFind, 135, 315, 3180, 315);
     chkMatchCase = new QCheckBox(tr("Match &Case"), this);
     PlaceInTwips(chkMatchCase, 135, 705, 3150, 300);
@@ -179,6 +185,7 @@ void FindDialog::Form_Load() {
 void FindDialog::cmdFind_Click() {
     if (txtFind->text().isEmpty()) return;
     FindNext(view_, EncodeText(txtFind->text(), view_.Coding()), chkMatchCase->isChecked());
+    emit searched(txtFind->text(), chkMatchCase->isChecked());
     activateWindow();
     txtFind->setFocus();
 }
@@ -192,9 +199,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     FixedWindow(this, tr("About Quillet"), 4800, 4545);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
+    // Its text is drawn on that white whatever the theme.
+    p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
     setAutoFillBackground(true);
     imgLogo = new QLabel(this);
+    imgLogo->setAccessibleName("Quillet");
+    imgLogo->setAccessibleDescription("The Quillet logo: a quill over an open book");
     PlaceInTwips(imgLogo, 210, 195, 4365, 1710);
     imgLogo->setPixmap(QuilletLogo(ToPixelsX(4365), ToPixelsY(1710)));
     Label1 = new QLabel("Quillet Team", this);
@@ -244,6 +255,7 @@ KeysDialog::KeysDialog(QWidget* parent, const QString& text) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     txtKeys = new QPlainTextEdit(this);
     txtKeys->setObjectName("txtKeys");
+    txtKeys->setAccessibleName("Keys");
     txtKeys->setReadOnly(true);
     txtKeys->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont f("Courier New");

@@ -63,6 +63,10 @@ class FindDialog : public QDialog {
     QPushButton* cmdFind = nullptr;
     QPushButton* cmdCancel = nullptr;
 
+  signals:
+    // A search of the text, as typed, with Match Case as ticked.
+    void searched(const QString& text, bool matchCase);
+
   private:
     RichTextView& view_;
 };

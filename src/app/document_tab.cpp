@@ -45,6 +45,8 @@ class DocumentTab::EngineLink : public MainSurface, public CommandStates {
         t_.title_ = PlainTitle("Quillet - " + t_.Shown(name));
         // A tab's "&" would be an access key.
         t_.tabText_ = t_.Shown(name).replace(QLatin1Char('&'), QLatin1String("&&"));
+        // The view takes the node's name: a screen reader says it when the node changes.
+        t_.document_->View().setAccessibleName(t_.Shown(name));
         emit t_.titleChanged();
         // The reader goes on reading where the node is shown.
         if (t_.shown_ == 0) t_.document_->View().SetFocus();

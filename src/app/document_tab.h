@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/last_search.h"
 #include "app/layout.h"
 #include "app/pages/page_host.h"
 #include "core/session_file.h"
@@ -85,7 +86,7 @@ class DocumentTab : public QObject, public PageHost {
         std::vector<size_t> matches;
         size_t at = 0;
     } lookup;
-    std::string searchText;  // the last text of Search
+    LastSearch lastSearch;
 
     // A document of the kept session not read yet: it is read when it first comes to the
     // front (only the front one is read at start).

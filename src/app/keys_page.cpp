@@ -96,6 +96,18 @@ QString KeysPageText(const MainWindow& w) {
          QCoreApplication::translate("quillet::KeysPage", "take the answer or the row chosen")},
         {"Escape", QCoreApplication::translate("quillet::KeysPage", "cancel")},
     };
+    std::vector<std::pair<QString, QString>> isearch = {
+        {QCoreApplication::translate("quillet::KeysPage", "a character"),
+         QCoreApplication::translate("quillet::KeysPage",
+                                     "added to the text; the first match of it from there")},
+        {"Ctrl+S, Ctrl+R",
+         QCoreApplication::translate("quillet::KeysPage",
+                                     "the next / previous match (at once: the last search again)")},
+        {"Backspace", QCoreApplication::translate("quillet::KeysPage", "the last key taken back")},
+        {"Enter", QCoreApplication::translate("quillet::KeysPage", "stay at the match")},
+        {"Escape, Ctrl+G",
+         QCoreApplication::translate("quillet::KeysPage", "back to where the search began")},
+    };
     return QCoreApplication::translate("quillet::KeysPage", "Keys of the document view") + "\n\n" +
            Rows(view) + "\n" +
            QCoreApplication::translate("quillet::KeysPage", "Keys of the window") + "\n\n" +
@@ -103,8 +115,11 @@ QString KeysPageText(const MainWindow& w) {
            QCoreApplication::translate("quillet::KeysPage", "Menus and pages") + "\n\n" +
            Rows(menus) + "\n" +
            QCoreApplication::translate("quillet::KeysPage",
-                                       "In a question (g, m, f, i, s, Alt+X)") +
+                                       "In a question (g, m, f, i, s, /, S, Alt+X)") +
            "\n\n" + Rows(questions) + "\n" +
+           QCoreApplication::translate("quillet::KeysPage",
+                                       "In an incremental search (Ctrl+S, Ctrl+R)") +
+           "\n\n" + Rows(isearch) + "\n" +
            QCoreApplication::translate(
                "quillet::KeysPage",
                "Escape in a menu, or on the Contents, Index, Find or Library page, goes back to "

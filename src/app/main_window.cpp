@@ -37,12 +37,14 @@
 #include "app/place.h"
 #include "app/reader_keys.h"
 #include "app/recent_files.h"
+#include "app/search_commands.h"
 #include "core/info_loader.h"
 #include "core/info_path.h"
 #include "core/link_targets.h"
 #include "core/manual_nodes.h"
 #include "core/node_jump.h"
 #include "core/open_commands.h"
+#include "man/man_ref.h"
 #include "nav/history.h"
 #include "nav/link_following.h"
 #include "nav/reading_order.h"
@@ -131,6 +133,7 @@ void MainWindow::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
     };
     auto act = [this](Command c) { return actions_[CommandIndex(c)]; };
+    search_ = new SearchCommands(*this);
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName("mnuFile");
     on(AddAction(file, Command::Open, tr("&Open ...")), [this] { mnuOpen_Click(); });
@@ -157,6 +160,29 @@ void MainWindow::BuildMenus() {
     mnuEdit->addSeparator();
     on(AddAction(mnuEdit, Command::FindInNode, tr("&Find in node ...")),
        [this] { mnuFind_Click(); });
+    // Searching the whole manual, as GNU info's s, S, }, {, C-s and C-r do.
+    on(AddAction(mnuEdit, Command::Search, tr("&Search Manual ...")),
+       [this] { search_->Ask(LetterCase::Auto); });
+    on(AddAction(mnuEdit, Command::SearchCase, tr("Search Case-Sensiti&vely ...")),
+       [this] { search_->Ask(LetterCase::Match); });
+    on(AddAction(mnuEdit, Command::SearchNext, tr("Find &Next")),
+       [this] { search_->Repeat(true); });
+    on(AddAction(mnuEdit, Command::SearchPrevious, tr("Find P&revious")),
+       [this] { search_->Repeat(false); });
+    on(AddAction(mnuEdit, Command::IsearchForward, tr("&Incremental Search")),
+       [this] { search_->Incremental(true); });
+    on(AddAction(mnuEdit, Command::IsearchBackward, tr("Incremental Search &Backward")),
+       [this] { search_->Incremental(false); });
+    on(AddAction(mnuEdit, Command::SearchRegex, tr("Regular E&xpressions")),
+       [this] { search_->ToggleRegex(); });
+    act(Command::SearchRegex)->setCheckable(true);
+    act(Command::SearchRegex)->setChecked(true);
+    act(Command::SearchNext)->setShortcut(QKeySequence(Qt::Key_F3));
+    act(Command::SearchPrevious)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    act(Command::IsearchForward)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    act(Command::IsearchBackward)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    act(Command::SearchNext)->setEnabled(false);  // until the document has a last search
+    act(Command::SearchPrevious)->setEnabled(false);
     mnuEdit->addSeparator();
     on(AddAction(mnuEdit, Command::CopyPlaceLink, tr("Copy Link to &This Place")),
        [this] { mnuCopyPlace_Click(); });
@@ -242,7 +268,6 @@ void MainWindow::BuildMenus() {
     command(Command::IndexLookup, tr("Look up in the index ..."),
             [this] { mnuIndexLookup_Click(); });
     command(Command::NextIndexMatch, tr("Next index match"), [this] { mnuNextIndexMatch_Click(); });
-    command(Command::Search, tr("Search ..."), [this] { mnuSearch_Click(); });
     // The pages: Ctrl+1 to Ctrl+5 (Ctrl+6 is the library's search), and the next and
     // previous one.
     const Command pages[] = {Command::Page1, Command::Page2, Command::Page3, Command::Page4,
@@ -341,6 +366,8 @@ void MainWindow::BuildPages() {
     QWidget* central = centralWidget();
     TabBar = new QTabWidget(central);
     TabBar->setObjectName("TabBar");
+    TabBar->setAccessibleName("Pages");
+    TabBar->tabBar()->setAccessibleName("Pages");
     struct Tab {
         const char* caption;
         const char* key;
@@ -361,6 +388,7 @@ void MainWindow::BuildPages() {
     }
     DocTabs = new QTabBar(central);
     DocTabs->setObjectName("DocTabs");
+    DocTabs->setAccessibleName("Documents");
     DocTabs->setFocusPolicy(Qt::NoFocus);
     DocTabs->setDocumentMode(true);
     DocTabs->setExpanding(false);
@@ -534,6 +562,7 @@ void MainWindow::ShowFrontState() {
         actions_[CommandIndex(c)]->setEnabled(front_->CanRun(c));
     }
     setWindowTitle(front_->Title());
+    search_->ShowState();
 }
 
 void MainWindow::ApplyLayout() {
@@ -564,6 +593,9 @@ QWidget* MainWindow::EnsurePage(int frame) {
         library_->onOpenInNewTab = [this](int row) {
             RunCommand([&] { OpenResultInNewTab(row); });
         };
+        connect(library_, &LibraryPage::resultOpened, this, [this](const QString& query) {
+            search_->LibraryResultOpened(query.toStdString());
+        });
         ApplyLayout();
         library_->setVisible(frontFrame_ == frame);
     }
@@ -816,6 +848,18 @@ void MainWindow::mnuOpen_Click() {
 }
 
 void MainWindow::OpenPath(const std::string& path) {
+    // A page file ("ls.1.gz") is formatted as the man page it is; an Info file may have a
+    // name like it ("coreutils.1"): what the file holds decides.
+    if (LooksLikeManFile(path) && !LooksLikeInfoFile(path)) {
+        const std::string page = !path.empty() && path[0] == '/' ? path : "man:" + path;
+        if (GoToNode(engine(), NodeRef::InFile(page, ""), true)) {
+            AddRecentFile(settings_, path);
+        } else {
+            RemoveRecentFile(settings_, path);
+        }
+        FillRecentMenu();
+        return;
+    }
     OpenDocument(engine(), path);
     // The loader has told why a file did not open; one that cannot leaves the list.
     const DocumentState& d = *engine().doc;
@@ -988,29 +1032,6 @@ void MainWindow::ShowIndexMatch() {
                       .arg(look.matches.size()));
 }
 
-void MainWindow::mnuSearch_Click() {
-    if (engine().doc->CurFile.empty()) return;
-    std::string text =
-        AskFor(tr("Search for:"), {}, false, front_->searchText);  // the last search again
-    if (text.empty()) return;
-    front_->searchText = text;
-    RichTextView& v = front_->Document().View();
-    TextHit hit = SearchFrom(engine(), text, v.SelStart() + std::max(1, v.SelLength()));
-    if (hit.slot < 0) {
-        StatusMessage(tr("Search failed: '%1'.").arg(Shown(text)));
-        return;
-    }
-    if (hit.slot != ShownSlot(*engine().doc)) {
-        GoToNode(engine(),
-                 NodeRef::InFile(engine().doc->DocumentFile(), engine().doc->NodeNames(hit.slot)),
-                 true);
-    }
-    v.SetSelStart(hit.offset);
-    v.SetSelLength(static_cast<int32_t>(text.size()));
-    v.ScrollToCaret();
-    StatusMessage(QString());
-}
-
 void MainWindow::mnuRunByName_Click() {
     const QAction* self = actions_[CommandIndex(Command::RunByName)];
     std::vector<NamedCommand> commands =
@@ -1066,6 +1087,9 @@ void MainWindow::mnuPrefs_Click() {
 void MainWindow::mnuFind_Click() {
     if (findDialog) return;
     findDialog = new FindDialog(this, front_->Document().View());
+    connect(findDialog, &FindDialog::searched, this, [this](const QString& text, bool matchCase) {
+        search_->FoundInNode(EncodeText(text, front_->Document().View().Coding()), matchCase);
+    });
     findDialog->Form_Load();
 }
 

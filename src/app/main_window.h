@@ -65,6 +65,7 @@ struct MainWindowOptions {
 };
 
 class ReaderKeys;
+class SearchCommands;
 
 class MainWindow : public QMainWindow, public PageHost {
     Q_OBJECT
@@ -107,6 +108,8 @@ class MainWindow : public QMainWindow, public PageHost {
     FindDialog* FindInNode() const { return findDialog; }
     AboutDialog* About() const { return aboutDialog; }
     KeysDialog* Keys() const { return keysDialog; }
+    // The document search: the prompts, the last search of each document, C-s and C-r.
+    SearchCommands& Searches() { return *search_; }
 
     // Start-up and shutdown.
     void Form_Load();
@@ -177,7 +180,6 @@ class MainWindow : public QMainWindow, public PageHost {
     void mnuCrossRef_Click();
     void mnuIndexLookup_Click();
     void mnuNextIndexMatch_Click();
-    void mnuSearch_Click();
     void mnuRunByName_Click();
     void mnuKeys_Click();
     void mnuLibrary_Click();
@@ -195,6 +197,7 @@ class MainWindow : public QMainWindow, public PageHost {
     void Form_Resize();
 
   private:
+    friend class SearchCommands;  // asks as the window's other prompts do
     void BuildMenus();
     void BuildViewMenu();
     // The Bookmarks menu: Add Bookmark, Bookmarks ..., then one item per bookmark.
@@ -315,6 +318,7 @@ class MainWindow : public QMainWindow, public PageHost {
     QToolBar* Toolbar = nullptr;
     QTabWidget* TabBar = nullptr;
     LibraryPage* library_ = nullptr;
+    SearchCommands* search_ = nullptr;
     std::string libraryFile_;
     std::string sessionPath_;
     bool sessionOn_ = false;  // started as the program, it keeps the session

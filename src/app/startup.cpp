@@ -31,6 +31,7 @@
 #include "core/info_path.h"
 #include "core/node_jump.h"
 #include "lib/string_helpers.h"
+#include "man/man_formatter.h"
 #include "nav/history.h"
 #include "platform/file_access.h"
 #include "platform/qt/rich_text_view.h"
@@ -128,6 +129,7 @@ void MainWindow::Form_Load() {
     // A theme the file does not name follows the desktop.
     SetTheme(ThemeFromKey(GetValue(settings_, "display", "theme")).value_or(ThemeName::Desktop),
              false);  // written back as the step it is
+    SetPreferredManTool(ManToolNamed(GetValue(settings_, "man", "formatter")));
     engine().doc->CacheCount = -1;
     front_->Document().View().SetFocus();  // the keys of the view work from the start
 

@@ -90,16 +90,31 @@ std::vector<ViewKey> MakeKeys() {
         const char* text;
         Command command;
     } commands[] = {
-        {"n", Command::Next},           {"p", Command::Previous},     {"u", Command::Up},
-        {"]", Command::NextInOrder},    {"[", Command::PrevInOrder},  {"t", Command::Top},
-        {"<", Command::FirstNode},      {">", Command::LastNode},     {"d", Command::Directory},
-        {"l", Command::Back},           {"r", Command::Forward},      {"g", Command::Jump},
-        {"m", Command::MenuEntry},      {"f", Command::CrossRef},     {"i", Command::IndexLookup},
-        {",", Command::NextIndexMatch}, {"s", Command::Search},       {"/", Command::Library},
-        {"q", Command::Quit},           {"?", Command::Keys},         {"h", Command::Keys},
-        {"H", Command::Keys},           {"c", Command::CopyNodeName},
+        {"n", Command::Next},           {"p", Command::Previous},    {"u", Command::Up},
+        {"]", Command::NextInOrder},    {"[", Command::PrevInOrder}, {"t", Command::Top},
+        {"<", Command::FirstNode},      {">", Command::LastNode},    {"d", Command::Directory},
+        {"l", Command::Back},           {"r", Command::Forward},     {"g", Command::Jump},
+        {"m", Command::MenuEntry},      {"f", Command::CrossRef},    {"i", Command::IndexLookup},
+        {",", Command::NextIndexMatch}, {"q", Command::Quit},        {"?", Command::Keys},
+        {"h", Command::Keys},           {"H", Command::Keys},        {"c", Command::CopyNodeName},
     };
     for (const auto& c : commands) keys.push_back(Typed(c.text, c.command));
+    // The searches' own words: their menu items' captions say less.
+    const char* search = QT_TRANSLATE_NOOP(
+        "quillet::ViewKeys", "search the manual from the caret on (a regular expression)");
+    keys.push_back(Typed("s", Command::Search, search));
+    keys.push_back(Typed("/", Command::Search, search));
+    keys.push_back(Typed("S", Command::SearchCase,
+                         QT_TRANSLATE_NOOP("quillet::ViewKeys", "the same, letter case counting")));
+    keys.push_back(
+        Typed("}", Command::SearchNext,
+              QT_TRANSLATE_NOOP("quillet::ViewKeys", "the next match of the last search")));
+    keys.push_back(
+        Typed("{", Command::SearchPrevious,
+              QT_TRANSLATE_NOOP("quillet::ViewKeys", "the previous match of the last search")));
+    keys.push_back(Typed("R", Command::SearchRegex,
+                         QT_TRANSLATE_NOOP("quillet::ViewKeys",
+                                           "regular expressions or literal texts in searches")));
     return keys;
 }
 

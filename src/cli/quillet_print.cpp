@@ -21,6 +21,7 @@
 #include "library/indexed_entry.h"
 #include "library/library.h"
 #include "library/result_text.h"
+#include "man/installed_pages.h"
 #include "man/man_source.h"
 #include "man_print.h"
 #include "nav/name_lookup.h"
@@ -125,6 +126,7 @@ void Load(Engine& e, const std::string& file) {
 // best 50 results.
 int SearchLibrary(const std::string& query, const std::string& db, IndexFileRole role) {
     Library library(db, InfoPathFolders(), role);
+    library.SetManFolders(ManPathFolders());
     bool shown = false;
     UpdateReport r = library.Update([&](const UpdateProgress& p) {
         if (p.done == p.total && !shown) return;

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 #include <tuple>
@@ -18,16 +20,19 @@
 
 #include "core/index_entries.h"
 #include "core/info_path.h"
+#include "library/built_manual.h"
 #include "library/headings.h"
 #include "library/hit_finder.h"
 #include "library/hit_placement.h"
 #include "library/index_identity.h"
+#include "library/man_index.h"
 #include "library/manual_reader.h"
 #include "library/ranking.h"
 #include "library/shown_text.h"
 #include "library/sqlite_db.h"
 #include "library/tokenizer.h"
 #include "library/update_lock.h"
+#include "man/page_files.h"
 
 namespace quillet {
 
@@ -52,9 +57,12 @@ CREATE TABLE manuals(
     name TEXT NOT NULL UNIQUE,
     path TEXT NOT NULL,
     signature TEXT NOT NULL,  -- each file of the manual with its size and modification time
-    position INTEGER NOT NULL,  -- order on the Info path
-    readable INTEGER NOT NULL
+    position INTEGER NOT NULL,  -- order on the Info path, man pages after
+    readable INTEGER NOT NULL,
+    kind INTEGER NOT NULL,      -- 0 an Info manual, 1 a man page ("ls(1)")
+    page TEXT NOT NULL          -- a man page's name in lower case ("ls"), else ""
 );
+CREATE INDEX manuals_by_page ON manuals(page);
 CREATE TABLE nodes(
     id INTEGER PRIMARY KEY,  -- also the node's row in the full-text index
     manual INTEGER NOT NULL,
@@ -259,6 +267,8 @@ const char* KindName(HitKind kind) {
             return "node";
         case HitKind::Text:
             return "text";
+        case HitKind::Man:
+            return "man";
     }
     return "text";
 }
@@ -278,20 +288,6 @@ std::string DefaultLibraryFile() {
 namespace {
 
 // --- One manual made ready for the index, before any write.
-
-struct BuiltNode {
-    std::string name, fold, title, entries, lines, body, headings;
-};
-struct BuiltEntry {
-    std::string fold, text, target, node;
-    int32_t line = 0;
-};
-struct BuiltManual {
-    bool readable = false;
-    std::vector<BuiltNode> nodes;
-    std::vector<BuiltEntry> entries;
-    std::vector<std::string> unread;  // nodes not read; "" for the manual's nodes past a full table
-};
 
 BuiltManual BuildManual(const InstalledManual& m, const std::function<bool()>& cancelled) {
     BuiltManual b;
@@ -476,6 +472,25 @@ struct Probe {
     bool info = false;
 };
 
+// The man pages of `folders` after the Info manuals, with their signatures and their
+// names in lower case.
+void AddManPages(const std::vector<std::string>& folders, std::vector<InstalledManual>& manuals,
+                 std::vector<std::string>& signatures, std::vector<std::string>& names) {
+    if (folders.empty()) return;
+    for (PageFile& p : PageFiles(folders)) {
+        signatures.push_back(p.path + " " + std::to_string(p.size) + " " +
+                             std::to_string(p.mtimeSec) + "." + std::to_string(p.mtimeNsec) + "\n");
+        names.push_back(FoldCase(p.name));
+        manuals.push_back(InstalledManual{p.Title(), std::move(p.path), {}});
+    }
+}
+
+// Formatter processes run together while man pages are indexed.
+size_t FormattersAtOnce() {
+    unsigned n = std::thread::hardware_concurrency();
+    return n < 2 ? 1 : n > 8 ? 4 : n / 2;
+}
+
 std::map<std::string, KnownManual> KnownManuals(Database& db) {
     std::map<std::string, KnownManual> known;
     Statement st = db.Prepare("SELECT id, name, signature, position FROM manuals");
@@ -539,7 +554,8 @@ class Searcher {
     std::vector<SearchHit> Run() {
         std::vector<std::string> names;
         {
-            Statement st = db_.Prepare("SELECT name FROM manuals WHERE readable = 1");
+            // Man pages are not manuals the query can name: sort, find or test would be.
+            Statement st = db_.Prepare("SELECT name FROM manuals WHERE readable = 1 AND kind = 0");
             while (st.Step()) names.emplace_back(st.Text(0));
         }
         plan_ = PlanQuery(q_, [&](const std::string& w) { return ManualNamed(names, w); });
@@ -552,6 +568,9 @@ class Searcher {
         for (const RankRule& r : kRanking) {
             if (results_.size() >= limit_) break;
             switch (r.rule) {
+                case Rule::PageEquals:
+                    if (!q_.prefix) PageEquals(q_.plain);
+                    break;
                 case Rule::EntryEquals:
                     if (!q_.prefix) Entries(false, q_.plain);
                     break;
@@ -655,6 +674,28 @@ class Searcher {
             h.file = std::string(st.Text(4));
             h.ranges.emplace_back(0,
                                   static_cast<uint32_t>(std::min(text.size(), h.snippet.size())));
+            if (Allowed(h)) hits.push_back(std::move(h));
+        }
+        AddAll(hits);
+    }
+
+    // The man pages of that name, each found at its NAME line.
+    void PageEquals(const std::string& text) {
+        Statement st = db_.Prepare(
+            "SELECT m.name, n.name, n.title, m.path FROM manuals m JOIN nodes n ON n.manual = "
+            "m.id AND n.seq = 0 WHERE m.page = ?1 AND m.kind = 1 ORDER BY m.position");
+        st.Bind(1, text);
+        std::vector<SearchHit> hits;
+        while (st.Step()) {
+            SearchHit h;
+            h.manual = std::string(st.Text(0));
+            h.node = std::string(st.Text(1));
+            h.kind = HitKind::Man;
+            h.snippet = std::string(st.Text(2));
+            h.file = std::string(st.Text(3));
+            const size_t name = h.snippet.find_first_of(" ,");
+            h.ranges.emplace_back(
+                0, static_cast<uint32_t>(name == std::string::npos ? h.snippet.size() : name));
             if (Allowed(h)) hits.push_back(std::move(h));
         }
         AddAll(hits);
@@ -787,9 +828,10 @@ class Searcher {
         while (keep < rows.size() && rows[keep].score == rows[keep - 1].score) ++keep;
         rows.resize(keep);
         Statement where = db_.Prepare(
-            "SELECT m.position, n.seq, m.name, n.name, m.path FROM nodes n JOIN manuals m ON m.id "
-            "= n.manual WHERE n.id = ?1");
+            "SELECT m.position, n.seq, m.name, n.name, m.path, m.kind FROM nodes n JOIN manuals m "
+            "ON m.id = n.manual WHERE n.id = ?1");
         std::vector<std::pair<Row, SearchHit>> ranked;
+        std::set<int64_t> pages;  // the rows that are sections of man pages
         for (Row& r : rows) {
             where.Bind(1, r.id);
             if (where.Step()) {
@@ -799,6 +841,7 @@ class Searcher {
                 h.manual = std::string(where.Text(2));
                 h.node = std::string(where.Text(3));
                 h.file = std::string(where.Text(4));
+                if (where.Int(5) == 1) pages.insert(r.id);
                 if (!seen_.count({h.manual, h.node}) && (only_.empty() || only_.count(h.manual)))
                     ranked.emplace_back(r, std::move(h));
             }
@@ -850,7 +893,7 @@ class Searcher {
             BestLine(matches, termOf, weightOf, texts, column, first, shown);
             if (column < 0) {
                 // The index says the node matches, yet no hit could be placed.
-                h.kind = HitKind::Node;
+                h.kind = pages.count(r.id) ? HitKind::Man : HitKind::Node;
                 h.snippet = title;
                 Add(std::move(h));
                 continue;
@@ -874,6 +917,7 @@ class Searcher {
                 h.kind = HitKind::Node;
                 h.line = 0;
             }
+            if (pages.count(r.id)) h.kind = HitKind::Man;  // a page's line, whichever column
             Add(std::move(h));
         }
     }
@@ -1124,6 +1168,9 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 return info;
             };
             std::vector<InstalledManual> manuals = ManualsOnPath(folders_, isInfo);
+            const size_t infoCount = manuals.size();
+            std::vector<std::string> pageSignatures, pageNames;
+            AddManPages(manFolders_, manuals, pageSignatures, pageNames);
             report.total = static_cast<int>(manuals.size());
 
             // Manuals a search found a damaged text of are indexed again.
@@ -1144,7 +1191,8 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 Transaction t(db);
                 Statement setPos = db.Prepare("UPDATE manuals SET position=?2 WHERE id=?1");
                 for (size_t i = 0; i < manuals.size(); ++i) {
-                    signatures[i] = ManualSignature(manuals[i]);
+                    signatures[i] =
+                        i < infoCount ? ManualSignature(manuals[i]) : pageSignatures[i - infoCount];
                     auto it = known.find(manuals[i].name);
                     if (it == known.end() || it->second.signature != signatures[i] ||
                         repair.count(it->second.id)) {
@@ -1175,8 +1223,8 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
             UpdateProgress at{report.total - static_cast<int>(todo.size()), report.total};
             if (progress) progress(at);
             Statement add = db.Prepare(
-                "INSERT INTO manuals(name, path, signature, position, readable) VALUES(?1, ?2, ?3, "
-                "?4, ?5)");
+                "INSERT INTO manuals(name, path, signature, position, readable, kind, page) "
+                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
             Statement change = db.Prepare(
                 "UPDATE manuals SET path=?2, signature=?3, position=?4, readable=?5 WHERE id=?1");
             Statement current = db.Prepare("SELECT id, signature FROM manuals WHERE name=?1");
@@ -1217,7 +1265,9 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                             .Bind(2, m.path)
                             .Bind(3, signatures[i])
                             .Bind(4, static_cast<int64_t>(i));
-                        add.Bind(5, static_cast<int64_t>(b.readable));
+                        add.Bind(5, static_cast<int64_t>(b.readable))
+                            .Bind(6, static_cast<int64_t>(i >= infoCount))
+                            .Bind(7, i >= infoCount ? pageNames[i - infoCount] : std::string());
                         add.Run();
                         id = sqlite3_last_insert_rowid(db.handle());
                     }
@@ -1235,9 +1285,32 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 pendingBytes = 0;
                 lastCommit = std::chrono::steady_clock::now();
             };
-            for (size_t i : todo) {
+            // Man pages are formatted a few at a time by their formatter's processes, ahead
+            // of the writing; Info manuals are read here, in turn.
+            std::deque<std::pair<size_t, std::future<BuiltManual>>> ahead;
+            size_t next = 0;
+            const size_t most = FormattersAtOnce();
+            auto fill = [&] {
+                while (next < todo.size() && ahead.size() < most) {
+                    size_t i = todo[next++];
+                    if (i < infoCount) {
+                        ahead.emplace_back(i, std::async(std::launch::deferred, [&, i] {
+                                               return BuildManual(manuals[i],
+                                                                  [this] { return Cancelled(); });
+                                           }));
+                    } else {
+                        ahead.emplace_back(i, std::async(std::launch::async, [&, i] {
+                                               return BuildIndexedPage(manuals[i].path, &cancel_);
+                                           }));
+                    }
+                }
+            };
+            // A future of a formatting still running waits for it when it is let go.
+            for (fill(); !ahead.empty(); fill()) {
                 if (Cancelled()) break;
-                BuiltManual b = BuildManual(manuals[i], [this] { return Cancelled(); });
+                size_t i = ahead.front().first;
+                BuiltManual b = ahead.front().second.get();
+                ahead.pop_front();
                 if (Cancelled()) break;
                 for (const BuiltNode& n : b.nodes) pendingBytes += n.body.size();
                 pending.emplace_back(i, std::move(b));
@@ -1277,16 +1350,18 @@ LibraryCounts Library::Counts() {
     try {
         Database& db = impl_->Open(impl_->count, dbPath_, access_);
         Statement st = db.Prepare(
-            "SELECT (SELECT count(*) FROM manuals WHERE readable = 1), (SELECT count(*) FROM "
-            "nodes), (SELECT count(*) FROM manuals WHERE readable = 0), (SELECT count(*) FROM "
-            "unread WHERE length(name) > 0), (SELECT count(*) FROM unread WHERE length(name) = "
-            "0)");
+            "SELECT (SELECT count(*) FROM manuals WHERE readable = 1 AND kind = 0), (SELECT "
+            "count(*) FROM nodes n JOIN manuals m ON m.id = n.manual WHERE m.kind = 0), "
+            "(SELECT count(*) FROM manuals WHERE readable = 0), (SELECT count(*) FROM unread "
+            "WHERE length(name) > 0), (SELECT count(*) FROM unread WHERE length(name) = 0), "
+            "(SELECT count(*) FROM manuals WHERE readable = 1 AND kind = 1)");
         if (st.Step()) {
             c.manuals = static_cast<int>(st.Int(0));
             c.nodes = static_cast<int>(st.Int(1));
             c.skipped = static_cast<int>(st.Int(2));
             c.unread = static_cast<int>(st.Int(3));
             c.partial = static_cast<int>(st.Int(4));
+            c.pages = static_cast<int>(st.Int(5));
         }
         if (c.unread > 0 || c.partial > 0) {
             Statement first = db.Prepare(
@@ -1329,10 +1404,15 @@ bool Library::Stale() {
                 unknownProbe = true;
                 return false;
             });
+        const size_t infoCount = manuals.size();
+        std::vector<std::string> pageSignatures, pageNames;
+        AddManPages(manFolders_, manuals, pageSignatures, pageNames);
         if (unknownProbe || manuals.size() != known.size()) return true;
         for (size_t i = 0; i < manuals.size(); ++i) {
             auto it = known.find(manuals[i].name);
-            if (it == known.end() || it->second.signature != ManualSignature(manuals[i]) ||
+            const std::string signature =
+                i < infoCount ? ManualSignature(manuals[i]) : pageSignatures[i - infoCount];
+            if (it == known.end() || it->second.signature != signature ||
                 it->second.position != static_cast<int64_t>(i)) {
                 return true;
             }

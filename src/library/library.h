@@ -20,8 +20,8 @@ namespace quillet {
 
 // One search result.
 struct SearchHit {
-    std::string manual;  // the manual's name, as in "(manual)node"
-    std::string node;    // the node's name as written, for the node jump
+    std::string manual;  // the manual's name, as in "(manual)node"; a man page's: "ls(1)"
+    std::string node;    // the node's name as written, for the node jump; a page's section
     std::string file;    // the manual's main file, folder included ("" when not indexed)
     // 1-based, the node's header line being 1: the entry's line for an index hit, the
     // first matching line for a text hit, 0 for a hit on the node as a whole.
@@ -31,11 +31,11 @@ struct SearchHit {
     std::vector<std::pair<uint32_t, uint32_t>> ranges;  // the hits in it: byte start, end
 };
 
-const char* KindName(HitKind kind);  // "index", "node", "text"
+const char* KindName(HitKind kind);  // "index", "node", "text", "man"
 
 struct UpdateProgress {
-    int done = 0;          // manuals up to date
-    int total = 0;         // manuals on the Info path
+    int done = 0;          // manuals (and man pages) up to date
+    int total = 0;         // manuals on the Info path, man pages of the man path
     bool waiting = false;  // another Quillet is updating the file: this update waits
 };
 
@@ -79,13 +79,14 @@ struct UpdateReport {
 
 // What the index holds.
 struct LibraryCounts {
-    int manuals = 0;  // indexed
-    int nodes = 0;
-    int skipped = 0;                        // manuals that could not be read
+    int manuals = 0;                        // indexed
+    int nodes = 0;                          // of the manuals
+    int skipped = 0;                        // manuals (and man pages) that could not be read
     int unread = 0;                         // nodes of readable manuals that could not be read
     std::vector<UnreadNode> firstUnread;    // the first few of them, in Info path order
     int partial = 0;                        // manuals indexed in part (too many nodes)
     std::vector<std::string> firstPartial;  // the first few of them
+    int pages = 0;                          // man pages indexed
 };
 
 // The cache file of the library: $XDG_CACHE_HOME/Quillet/library.sqlite, else
@@ -101,6 +102,10 @@ class Library {
     ~Library();  // cancels a running update and waits for it
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
+
+    // The man path whose pages are indexed too, each page a document of its own named
+    // "ls(1)" with its sections as nodes; none unless set. Set before the first update.
+    void SetManFolders(std::vector<std::string> folders) { manFolders_ = std::move(folders); }
 
     using ProgressFn = std::function<void(const UpdateProgress&)>;
 
@@ -148,6 +153,7 @@ class Library {
 
     std::string dbPath_;
     std::vector<std::string> folders_;
+    std::vector<std::string> manFolders_;
     IndexFileRole role_;
     std::atomic<IndexAccess> access_{IndexAccess::Writable};
     std::unique_ptr<Impl> impl_;

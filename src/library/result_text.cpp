@@ -65,6 +65,8 @@ const char* KindCaption(HitKind kind) {
             return "node";
         case HitKind::Text:
             return "text";
+        case HitKind::Man:
+            return "man page";
     }
     return "text";
 }
@@ -103,6 +105,12 @@ std::string LibraryStatus(const LibraryCounts& c, bool updating, const UpdatePro
     } else {
         s = Plural(c.manuals, "manual", "manuals") + ", " + Plural(c.nodes, "node", "nodes") +
             " indexed";
+    }
+    // Man pages are counted apart: their sections are not nodes of a manual.
+    if (c.pages > 0) {
+        const std::string pages = ", " + Plural(c.pages, "man page", "man pages");
+        const size_t at = s.find(updating ? " so far)" : " indexed");
+        s.insert(at == std::string::npos ? s.size() : at, pages);
     }
     if (c.skipped > 0) s += "; " + Plural(c.skipped, "manual", "manuals") + " could not be read";
     // Not searched, so named: a search that misses them is then no surprise.

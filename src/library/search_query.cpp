@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/search_query.h"
 
+#include <algorithm>
+
 namespace quillet {
 
 namespace {
@@ -43,6 +45,8 @@ bool Filter(const std::string& word, SearchQuery& q) {
                 q.kinds.push_back(HitKind::Node);
             else if (k == "text")
                 q.kinds.push_back(HitKind::Text);
+            else if (k == "man")
+                q.kinds.push_back(HitKind::Man);
             else
                 return false;  // not a kind: an ordinary word
         }
@@ -114,6 +118,12 @@ SearchQuery ParseQuery(std::string_view s) {
             }
         }
         if (!t.phrase && Filter(t.text, q)) continue;
+        if (!t.phrase && t.text.size() > 4 && FoldCase(t.text.substr(0, 4)) == "man:") {
+            // "man:ls" is the word ls, looked for in man pages.
+            t.text.erase(0, 4);
+            if (std::find(q.kinds.begin(), q.kinds.end(), HitKind::Man) == q.kinds.end())
+                q.kinds.push_back(HitKind::Man);
+        }
         if (!t.text.empty()) q.terms.push_back(std::move(t));
         // A pasted page is not a query: the words after the first many are left out, so
         // that one search stays quick.

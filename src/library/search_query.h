@@ -15,12 +15,14 @@ struct QueryTerm {
     bool prefix = false;
 };
 
-enum class HitKind { Index, Node, Text };
+// Where a result was found in an Info manual, or that it is in a man page (`Man`).
+enum class HitKind { Index, Node, Text, Man };
 
 struct SearchQuery {
     std::vector<QueryTerm> terms;
-    // "manual:NAME" (or "manual:a,b"): only these manuals; "kind:index" (node, text, or a
-    // list): only these kinds of result. Empty: all.
+    // "manual:NAME" (or "manual:a,b"): only these manuals; "kind:index" (node, text, man,
+    // or a list): only these kinds of result; "man:WORD" is WORD in man pages only.
+    // Empty: all.
     std::vector<std::string> manuals;
     std::vector<HitKind> kinds;
     // The terms' text joined by single blanks in ASCII lower case: what index entries and
@@ -54,6 +56,7 @@ std::string EntryKey(std::string_view entry);
 // words less question words and the manual names it opens or ends with; the manuals
 // so named come first within every rule.
 enum class Rule {
+    PageEquals,
     EntryEquals,
     EntryStarts,
     EntryEqualsWords,
@@ -69,6 +72,8 @@ struct RankRule {
     const char* within;
 };
 inline constexpr RankRule kRanking[] = {
+    {Rule::PageEquals, HitKind::Man, "a man page's name equals the query, case aside",
+     "man path order, then sections in man's order (1, 8, 3, 2, 5 ...)"},
     {Rule::EntryEquals, HitKind::Index, "an index entry equals the query, case aside",
      "manual order on the Info path, then index order"},
     {Rule::EntryStarts, HitKind::Index, "an index entry starts with the query, case aside",

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "man/man_formatter.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "man/installed_pages.h"
+#include "man/page_files.h"
 #include "platform/subprocess.h"
 
 namespace quillet {
@@ -20,10 +25,12 @@ std::vector<std::string> PageArguments(const ManRef& ref) {
 
 Message NotFound(const ManRef& ref) { return {MessageId::ManPageNotFound, {ManTitle(ref)}}; }
 
-Message Failure(const ManRef& ref, const ProcessResult& r) {
+Message Failure(const ManRef& ref, const ProcessResult& r, ManTool tool) {
     switch (r.status) {
         case ProcessResult::Status::NotStarted:
-            return {MessageId::ManNotRunnable, {r.reason}};
+            return {
+                tool == ManTool::Mandoc ? MessageId::MandocNotRunnable : MessageId::ManNotRunnable,
+                {r.reason}};
         case ProcessResult::Status::TimedOut:
             return {MessageId::ManTooSlow, {ManTitle(ref)}};
         case ProcessResult::Status::TooMuchOutput:
@@ -40,10 +47,100 @@ Message Failure(const ManRef& ref, const ProcessResult& r) {
     return {MessageId::ManNotFormattedWhy, {ManTitle(ref), why}};
 }
 
+// Whether `program` is an executable file in a folder of PATH.
+bool OnPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string dir = end > start ? folders.substr(start, end - start) : ".";
+        if (::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::atomic<ManTool> preferred{ManTool::Auto};
+
+ManTool Chosen(ManTool tool) {
+    if (tool == ManTool::Auto) tool = preferred.load();
+    return tool == ManTool::Auto ? InstalledManTool() : tool;
+}
+
+// mandoc's exit status above which it wrote no usable page (3: parts it does not support).
+constexpr int kMandocUsable = 3;
+
+// The page's file along the man path, without man-db: the name as written, the section
+// given or the first in man's order.
+std::string FindInFolders(const ManRef& ref) {
+    for (const PageFile& p : PageFiles(ManPathFolders())) {
+        if (p.name == ref.name && (ref.section.empty() || p.section == ref.section)) return p.path;
+    }
+    return "";
+}
+
 bool Usable(const ManRef& ref) {
     return !ref.path.empty()
                ? ref.path.find('\0') == std::string::npos
                : IsManName(ref.name) && (ref.section.empty() || IsManSection(ref.section));
+}
+
+}  // namespace
+
+bool MandocInstalled() {
+    static const bool there = OnPath("mandoc");
+    return there;
+}
+
+ManTool InstalledManTool() {
+    static const ManTool tool = OnPath("man")      ? ManTool::Man
+                                : OnPath("mandoc") ? ManTool::Mandoc
+                                                   : ManTool::Auto;
+    return tool;
+}
+
+void SetPreferredManTool(ManTool tool) { preferred = tool; }
+
+ManTool ManToolNamed(const std::string& name) {
+    if (name == "man") return ManTool::Man;
+    if (name == "mandoc") return ManTool::Mandoc;
+    return ManTool::Auto;
+}
+
+namespace {
+
+ManFormatResult FormatWithMandoc(const ManFormatRequest& request, int width,
+                                 const std::atomic<bool>* cancel) {
+    ManFormatResult out;
+    std::string path = request.ref.path;
+    if (path.empty()) {
+        Message message;
+        path = LocateManPage(request.ref, message);
+        if (path.empty()) {
+            out.message = message;
+            return out;
+        }
+    }
+    ProcessLimits limits;
+    limits.timeoutMs = request.timeoutMs;
+    limits.maxOutput = request.maxOutput;
+    ProcessResult r =
+        RunProcess({"mandoc", "-T", "utf8", "-O", "width=" + std::to_string(width), "--", path},
+                   {"MANOPT"}, limits, cancel);
+    const bool wrote = r.status == ProcessResult::Status::Exited && r.exitCode <= kMandocUsable &&
+                       !r.output.empty();
+    if (!wrote) {
+        if (r.status == ProcessResult::Status::Exited && r.output.empty() && r.exitCode == 0)
+            out.message = NotFound(request.ref);
+        else
+            out.message = Failure(request.ref, r, ManTool::Mandoc);
+        return out;
+    }
+    out.page = DecodeOverstrike(r.output);
+    out.ok = true;
+    return out;
 }
 
 }  // namespace
@@ -55,6 +152,7 @@ ManFormatResult FormatManPage(const ManFormatRequest& request, const std::atomic
         return out;
     }
     const int width = request.width < 20 ? 20 : request.width > 1000 ? 1000 : request.width;
+    if (Chosen(request.tool) == ManTool::Mandoc) return FormatWithMandoc(request, width, cancel);
     std::vector<std::string> argv = {"man"};
     for (std::string& a : PageArguments(request.ref)) argv.push_back(std::move(a));
     // Emphasis kept though the output is a pipe; no pager; the user's own man options
@@ -67,7 +165,7 @@ ManFormatResult FormatManPage(const ManFormatRequest& request, const std::atomic
     limits.maxOutput = request.maxOutput;
     ProcessResult r = RunProcess(argv, env, limits, cancel);
     if (!r.ok() || r.output.empty()) {
-        out.message = r.ok() ? NotFound(request.ref) : Failure(request.ref, r);
+        out.message = r.ok() ? NotFound(request.ref) : Failure(request.ref, r, ManTool::Man);
         return out;
     }
     out.page = DecodeOverstrike(r.output);
@@ -81,6 +179,11 @@ std::string LocateManPage(const ManRef& ref, Message& message) {
         message = NotFound(ref);
         return "";
     }
+    if (InstalledManTool() != ManTool::Man) {
+        std::string path = FindInFolders(ref);
+        if (path.empty()) message = NotFound(ref);
+        return path;
+    }
     // The name as written: man would also take "Gamma" for gamma(3).
     std::vector<std::string> argv = {"man", "-w", "-I"};
     for (std::string& a : PageArguments(ref)) argv.push_back(std::move(a));
@@ -89,7 +192,7 @@ std::string LocateManPage(const ManRef& ref, Message& message) {
     limits.maxOutput = 64 * 1024;
     ProcessResult r = RunProcess(argv, {"MANOPT"}, limits);
     if (!r.ok()) {
-        message = Failure(ref, r);
+        message = Failure(ref, r, ManTool::Man);
         return "";
     }
     std::string path = r.output.substr(0, r.output.find('\n'));

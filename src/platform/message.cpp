@@ -54,6 +54,9 @@ const char* MessageTemplate(MessageId id) {
             return QUILLET_MESSAGE("Message", "The man page \"%1\" could not be formatted.");
         case MessageId::ManNotFormattedWhy:
             return QUILLET_MESSAGE("Message", "The man page \"%1\" could not be formatted: %2");
+        case MessageId::MandocNotRunnable:
+            return QUILLET_MESSAGE(
+                "Message", "Man pages cannot be shown: the mandoc program could not be run (%1).");
     }
     return "";
 }

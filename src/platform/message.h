@@ -26,6 +26,7 @@ enum class MessageId {
     ManTooLarge,         // page
     ManNotFormatted,     // page
     ManNotFormattedWhy,  // page, why
+    MandocNotRunnable,   // why
 };
 
 struct Message {

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 makeinfo --no-validate -o sample.info src/sample.texi && makeinfo --no-validate -o reading.info src/reading.texi && makeinfo --no-validate --split-size=6000 -o split.info src/split.texi
+# search.info: matches across nodes, at a node's end and beside the index marker.
+makeinfo --no-validate --no-split -o search.info src/search.texi
 # flow.info at makeinfo's usual fill column and flow-60.info at 60: the same paragraphs
 # filled to two widths, for the paragraph finder.
 makeinfo --no-validate --no-split -o flow.info src/flow.texi && makeinfo --no-validate --no-split --fill-column=60 -o flow-60.info src/flow.texi

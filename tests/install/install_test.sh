@@ -93,10 +93,10 @@ sed.info-3.gz application/x-compressed-info
 sed.info-27.gz application/x-compressed-info
 notes.txt text/plain
 TYPES
-    # The desktop entry is offered for both types (and info: addresses).
+    # The desktop entry is offered for both types (and info: and man: addresses).
     if has update-desktop-database; then
         update-desktop-database "$share/applications"
-        for type in application/x-info application/x-compressed-info x-scheme-handler/info; do
+        for type in application/x-info application/x-compressed-info x-scheme-handler/info x-scheme-handler/man; do
             PATH="$p/bin:$PATH" XDG_DATA_DIRS="$share:/usr/share" gio mime "$type" 2>/dev/null | grep -q "^	quillet.desktop$" ||
                 fail "quillet.desktop is not registered for $type"
         done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Quillet under a real window manager (openbox on a virtual X display): the window keeps
-# its size across restarts, and a reader gets around coreutils' manual with keys alone.
+# its size across restarts and scales, and a reader gets around coreutils' manual with keys
+# alone as a GNU info reader would.
 # Usage: openbox_test.sh QUILLET_BINARY. Exits 77 (skipped) without xvfb-run, openbox or
 # xdotool.
 set -u
@@ -114,6 +115,49 @@ fi
 # 4. The command line: a manual by name, and (manual)node.
 if start coreutils; then title_is "Quillet - Top"; quit; fi
 if start "(coreutils)du invocation"; then title_is "Quillet - du invocation"; quit; fi
+
+# 5. The habits of GNU info readers, with keys alone.
+if start "$manual"; then
+    title_is "Quillet - Top"
+    typed "gFile sp"; keys Tab Return  # Tab completes in the question
+    title_is "Quillet - File space usage"
+    keys t 3  # the third item of Top's menu
+    title_is "Quillet - Output of entire files"
+    keys alt+g Escape n  # Escape gives the keys back to the document
+    title_is "Quillet - Formatting file contents"
+    keys t ctrl+3 Down Return  # Enter on the first chapter of the Contents opens it
+    title_is "Quillet - Introduction"
+    keys ctrl+4 alt+t  # the Index page's index entries
+    sleep 0.5
+    typed apparent; keys Return
+    title_is "Quillet - du invocation"
+    keys ctrl+k; typed sort; keys Escape n  # from the Library back to the document
+    title_is "Quillet - stat invocation"
+    keys alt+x; typed "top n"; keys Return  # a command by its name
+    title_is "Quillet - Top"
+    quit
+fi
+if start ls; then title_is "Quillet - ls invocation"; quit; fi
+if start coreutils 'ls invocation'; then title_is "Quillet - ls invocation"; quit; fi
+
+# 6. A run at twice the scale opens wholly on the screen and leaves the normal size alone.
+on_screen() {  # the window within the 1280x1024 screen (xdotool counts the frame twice)
+    local info x y w h
+    info=$(xwininfo -id "$win")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    h=$(sed -n 's/.*Height: *//p' <<<"$info")
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1280 ] && [ $((y + h)) -le 1024 ] ||
+        fail "the window is off the screen at scale ${QT_SCALE_FACTOR:-1}: ${w}x${h} at $x,$y"
+}
+if start; then on_screen; quit; fi
+normal=$(position)
+export QT_SCALE_FACTOR=2
+if start; then on_screen; quit; fi
+unset QT_SCALE_FACTOR
+if start; then on_screen; quit; fi
+[ "$(position)" = "$normal" ] || fail "after a run at scale 2 the window is $(position), not $normal"
 
 [ "$failures" = 0 ] && echo "all passed"
 exit $((failures > 0))

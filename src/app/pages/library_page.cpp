@@ -23,6 +23,7 @@
 #include "core/node_jump.h"
 #include "lib/string_helpers.h"
 #include "library/result_text.h"
+#include "man/installed_pages.h"
 #include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
 
@@ -92,6 +93,54 @@ std::string LoaderName(const std::string& path) {
     return name;
 }
 
+// Where a result opens: a man page's by its file (the page that was indexed), a node of a
+// manual in the manual's folder, which becomes the current directory as the Open command
+// makes it.
+NodeRef ResultRef(const SearchHit& hit, DocumentState& d) {
+    if (hit.kind == HitKind::Man)
+        return NodeRef::InFile(hit.file.empty() ? "man:" + hit.manual : hit.file, "");
+    NodeRef ref = NodeRef::InFile(hit.manual, hit.node);
+    if (!hit.file.empty()) {
+        d.CurDir = GetPath(hit.file);
+        ref.file = LoaderName(hit.file);
+    }
+    return ref;
+}
+
+// The line of the view that `offset` is on, as LineOffset counts them (from 0).
+int32_t LineAt(const std::string& text, size_t offset) {
+    const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size()));
+    return static_cast<int32_t>(std::count(text.begin(), end, '\n'));
+}
+
+// The line of the page shown where a man page's result lies: the page is formatted for
+// the view, not at the index's width, so the hit is found again as the first line of its
+// section holding the hit's first marked word, else the section's heading; 0 when the
+// page has no such section (the page's own first line is its header, never a section).
+int32_t PageLine(const DocumentState& d, const SearchHit& hit) {
+    const std::string& text = d.NodeText;
+    for (size_t i = 0; i < d.Parts.size(); ++i) {
+        const DocumentPart& part = d.Parts[i];
+        if (part.level != 1 || part.title != hit.node) continue;
+        size_t end = text.size();
+        for (size_t k = i + 1; k < d.Parts.size(); ++k) {
+            if (d.Parts[k].level == 1) {
+                end = static_cast<size_t>(d.Parts[k].offset);
+                break;
+            }
+        }
+        const size_t start = static_cast<size_t>(part.offset);
+        if (hit.line > 1 && !hit.ranges.empty() && hit.ranges[0].second <= hit.snippet.size()) {
+            const std::string word =
+                hit.snippet.substr(hit.ranges[0].first, hit.ranges[0].second - hit.ranges[0].first);
+            const size_t at = word.empty() ? std::string::npos : text.find(word, start);
+            if (at != std::string::npos && at < end) return LineAt(text, at);
+        }
+        return LineAt(text, start);
+    }
+    return 0;
+}
+
 }  // namespace
 
 LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, std::string dbFile)
@@ -102,6 +151,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     label1 = new QLabel(tr("Search all manuals:"), this);
     txtLibrary = new QLineEdit(this);
     txtLibrary->setObjectName("txtLibrary");
+    txtLibrary->setAccessibleName("Search all manuals");
     txtLibrary->setClearButtonEnabled(true);
     txtLibrary->installEventFilter(this);
     label1->setBuddy(txtLibrary);
@@ -109,6 +159,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
 
     lstLibrary = new QTreeWidget(this);
     lstLibrary->setObjectName("lstLibrary");
+    lstLibrary->setAccessibleName("Results");
     lstLibrary->setRootIsDecorated(false);
     // Rows as tall as their wrapped snippets.
     lstLibrary->setUniformRowHeights(false);
@@ -142,6 +193,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     layout->addWidget(label1);
     layout->addWidget(txtLibrary);
     preview_ = new LibraryPreview(this);
+    preview_->setAccessibleName("Preview");
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setObjectName("splLibrary");
     split->addWidget(lstLibrary);
@@ -193,6 +245,7 @@ LibraryPage::~LibraryPage() {
 Library& LibraryPage::Index() {
     if (!library_) {
         library_ = std::make_unique<Library>(dbFile_, InfoPathFolders());
+        library_->SetManFolders(ManPathFolders());
         // Answers come on the searching thread; the page takes them on its own.
         searcher_ = std::make_unique<SearchWorker>(*library_, [this](SearchAnswer a) {
             QMetaObject::invokeMethod(
@@ -329,16 +382,12 @@ bool LibraryPage::OpenResultIn(int row, Engine& e, RichTextView& view, int32_t& 
     if (row < 0 || static_cast<size_t>(row) >= results_.size()) return false;
     const SearchHit hit = results_[static_cast<size_t>(row)];
     DocumentState& d = *e.doc;
-    NodeRef ref = NodeRef::InFile(hit.manual, hit.node);
-    if (!hit.file.empty()) {
-        d.CurDir = GetPath(hit.file);
-        ref.file = LoaderName(hit.file);
-    }
-    if (!GoToNode(e, ref, true)) return false;
+    if (!GoToNode(e, ResultRef(hit, d), true)) return false;
     top = -1;
-    if (hit.line > 0) {
-        view.SetSelStart(LineOffset(d.NodeText, hit.line));
-        top = LineOffset(d.NodeText, std::max(hit.line - 1, 1));
+    const int32_t line = hit.kind == HitKind::Man ? PageLine(d, hit) : hit.line;
+    if (line > 0) {
+        view.SetSelStart(LineOffset(d.NodeText, line));
+        top = LineOffset(d.NodeText, std::max(line - 1, 1));
     }
     return true;
 }
@@ -348,19 +397,16 @@ void LibraryPage::OpenResult(int row) {
     const SearchHit hit = results_[static_cast<size_t>(row)];
     Engine& e = host_.engine();
     DocumentState& d = *e.doc;
-    NodeRef ref = NodeRef::InFile(hit.manual, hit.node);
-    if (!hit.file.empty()) {
-        // As the Open command does: the manual's folder becomes the current directory.
-        d.CurDir = GetPath(hit.file);
-        ref.file = LoaderName(hit.file);
-    }
-    GoToNode(e, ref, true);
+    const bool page = hit.kind == HitKind::Man;
+    const bool went = GoToNode(e, ResultRef(hit, d), true);
     host_.ShowDoc();
     // Shown when the history's newest entry now names the node.
-    bool shown = d.HistPos > 0 && d.History[static_cast<size_t>(d.HistPos)] ==
-                                      NodeRef::InFile(d.DocumentFile(), hit.node);
+    bool shown = page ? went && d.Sourced
+                      : d.HistPos > 0 && d.History[static_cast<size_t>(d.HistPos)] ==
+                                             NodeRef::InFile(d.DocumentFile(), hit.node);
     view_->SetFocus();
-    if (shown && hit.line > 0) PlaceAtLine(hit.line);
+    const int32_t line = page ? PageLine(d, hit) : hit.line;
+    if (shown && line > 0) PlaceAtLine(line);
     if (shown) MarkQueryWords();
     emit resultOpened(QString::fromStdString(query_));
 }

@@ -456,8 +456,12 @@ TEST(Search, FindsTheNextHitAcrossNodes) {
     EXPECT_EQ(r.View()->SelText(), "needle");
     typing->typed = "";
     r.Keys("s");
-    EXPECT_EQ(r.Node(), "Long");
-    EXPECT_EQ(r.w->StatusText(), "Search failed: 'needle'.");
+    EXPECT_EQ(r.Node(), "Beta");
+    EXPECT_EQ(r.w->StatusText(), "Search continued from the beginning of the document.");
+    typing->typed = "nowhere";
+    r.Keys("s");
+    EXPECT_EQ(r.Node(), "Beta");
+    EXPECT_EQ(r.w->StatusText(), "Search failed: 'nowhere'.");
 }
 
 }  // namespace

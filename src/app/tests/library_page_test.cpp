@@ -56,8 +56,12 @@ struct LibraryFixture : AppFixture {
         dir.Write("info/fish.info",
                   Manual("fish", {{"Top", "Fish.\n"}, {"Pike", "A pike is no avocet.\n"}}));
         setenv("INFOPATH", (dir.path() + "info").c_str(), 1);
+        setenv("MANPATH", (dir.path() + "man").c_str(), 1);  // no man pages to index
     }
-    ~LibraryFixture() { unsetenv("INFOPATH"); }
+    ~LibraryFixture() {
+        unsetenv("INFOPATH");
+        unsetenv("MANPATH");
+    }
     LibraryPage& Page() { return w->LibraryTab(); }
     QLineEdit* Box() { return Widget<QLineEdit>("txtLibrary"); }
     QTreeWidget* List() { return Widget<QTreeWidget>("lstLibrary"); }
@@ -106,6 +110,33 @@ TEST(LibraryPage, TypingListsResultsBestFirst) {
     EXPECT_EQ(f.Row(0), (QStringList{"fish \u203a Pike", "node", "<b>Pike</b>"}));
     f.Type("nothing like it");
     EXPECT_EQ(f.List()->topLevelItemCount(), 0);
+}
+
+TEST(LibraryPage, AManPageResultOpensThePageAtItsLine) {
+    LibraryFixture f;
+    setenv("MANPATH", (testing::DataDir() + "man").c_str(), 1);
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    EXPECT_EQ(f.Status(), "2 manuals, 5 nodes, 1 man page indexed");
+    f.Type("exits");
+    ASSERT_EQ(f.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(f.Row(0)[0], "quillet-test(1) \u203a DESCRIPTION");
+    EXPECT_EQ(f.Row(0)[1], "man page");
+    QTest::keyClick(f.Box(), Qt::Key_Return);
+    EXPECT_EQ(f.Title(), "Quillet - quillet-test(1)");
+    EXPECT_EQ(f.Tabs()->currentIndex(), 0);
+    // The page is formatted for the view: the hit is found again in its section.
+    EXPECT_NE(f.View()->textCursor().block().text().indexOf("Exits at once."), -1)
+        << f.View()->textCursor().block().text().toStdString();
+    // The page named by the query opens at its top.
+    f.w->Action(Command::Library)->trigger();
+    f.Type("quillet-test");
+    ASSERT_GE(f.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(f.Row(0)[0], "quillet-test(1) \u203a NAME");
+    QTest::keyClick(f.Box(), Qt::Key_Return);
+    EXPECT_EQ(f.View()->textCursor().block().text(), "NAME");
+    f.w->Action(Command::Back)->trigger();
+    EXPECT_EQ(f.Title(), "Quillet - quillet-test(1)");
 }
 
 TEST(LibraryPage, EnterOpensTheNodeAtTheHitsLineAndBackReturns) {
@@ -262,9 +293,12 @@ TEST(LibraryPage, DoubleClickAndTheListsEnterOpenAResult) {
     EXPECT_EQ(f.Title(), "Quillet - Pike");
     EXPECT_EQ(f.CaretLine(), 3);  // "A pike is no avocet."
     EXPECT_EQ(f.doc().HistLen, 1);
-    // "/" in the document view goes back to the search box, as Ctrl+K does.
-    QTest::keyClick(f.View(), Qt::Key_Slash);
-    EXPECT_TRUE(f.Box()->hasFocus());
+    // The query is the document's last search: `}` goes to its next word in the node,
+    // F3 on from there.
+    ASSERT_TRUE(f.w->Action(Command::SearchNext)->isEnabled());
+    QTest::keyClick(f.View(), Qt::Key_BraceRight);
+    EXPECT_EQ(f.View()->SelText(), "avocet");
+    EXPECT_EQ(f.CaretLine(), 3);
 
     f.w->Action(Command::Library)->trigger();
     EXPECT_TRUE(f.Box()->hasFocus());
@@ -409,6 +443,7 @@ TEST(Screenshots, LibraryPage) {
     const char* dir = getenv("QUILLET_SCREENSHOTS");
     if (!dir) GTEST_SKIP() << "set QUILLET_SCREENSHOTS to a folder to get a picture";
     setenv("INFOPATH", "/usr/share/info", 1);
+    setenv("MANPATH", (testing::DataDir() + "man").c_str(), 1);
     AppFixture f;
     f.w->resize(1000, 640);
     f.w->Action(Command::Library)->trigger();
@@ -426,6 +461,7 @@ TEST(Screenshots, LibraryPage) {
         f.w->grab().save(QString(dir) + "/library-" + QString::number(++n) + ".png");
     }
     unsetenv("INFOPATH");
+    unsetenv("MANPATH");
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ TEST(MainWindow, OpenThroughTheDialogAndFollowLinks) {
     f.common.files = {DataDir() + "sample.info"};
     f.w->Action(Command::Open)->trigger();
     EXPECT_EQ(f.common.filters.back(),
-              "Info Files (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|All files|*.*");
+              "Info Files (*.inf *.info *.info.gz dir)|*.inf;*.info;*.info.gz;dir|Man "
+              "Pages|*.[1-9];*.[1-9]?;*.[1-9].gz;*.[1-9]?.gz;*.[1-9].xz;*.[1-9].bz2;*.[1-9].zst;*."
+              "n;*.n.gz|All files|*.*");
     EXPECT_EQ(f.Title(), "Quillet - Top");
     EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_FALSE(f.Widget<QLineEdit>("txtBlind")->isVisible());

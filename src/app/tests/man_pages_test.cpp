@@ -2,6 +2,7 @@
 // Man pages in the window: opened from the command line's forms, shown with their
 // emphasis, their references followed and come back from.
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTextBlock>
 #include <filesystem>
@@ -67,6 +68,25 @@ TEST(ManPages, OpenedShownAndFollowed) {
         QApplication::processEvents();
         f.w->grab().save(QString(dir) + "/man-page.png");
     }
+}
+
+// The Open dialog offers page files, and one chosen is formatted, not read as Info; the
+// recent files keep it.
+TEST(ManPages, TheOpenDialogOpensAPageFile) {
+    if (!HaveMan()) GTEST_SKIP() << "man is not installed";
+    AppFixture f;
+    const std::string page = testing::DataDir() + "man/man1/quillet-test.1";
+    f.common.files = {page};
+    f.w->Action(Command::Open)->trigger();
+    EXPECT_NE(f.common.filters.back().find("|Man Pages|*.[1-9];"), std::string::npos);
+    EXPECT_TRUE(f.dialogs.messages.empty()) << f.dialogs.messages.front();
+    EXPECT_EQ(f.Title(), "Quillet - quillet-test(1)");
+    ASSERT_FALSE(f.w->findChild<QMenu*>("mnuRecent")->actions().isEmpty());
+    EXPECT_TRUE(f.w->findChild<QMenu*>("mnuRecent")
+                    ->actions()
+                    .front()
+                    ->text()
+                    .endsWith(QString::fromStdString(page)));
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ TEST(PlainText, TheLibrarysTooltips) {
                 "Birds.\n\x1f\nFile: birds.info,  Node: " +
                     node + ",  Up: Top\n\nThe avocet sweeps the mud.\n");
     setenv("INFOPATH", (f.dir.path() + "info").c_str(), 1);
+    setenv("MANPATH", (f.dir.path() + "man").c_str(), 1);
     f.w->Action(Command::Library)->trigger();
     LibraryPage& page = f.w->LibraryTab();
     QTRY_VERIFY_WITH_TIMEOUT(!page.Indexing(), 10000);
@@ -144,6 +145,7 @@ TEST(PlainText, TheLibrarysTooltips) {
     EXPECT_EQ(tip.toPlainText().toStdString(), item->text(0).toStdString());
     QToolTip::hideText();
     unsetenv("INFOPATH");
+    unsetenv("MANPATH");
     EXPECT_EQ(trap.Opened(), 0);
 }
 

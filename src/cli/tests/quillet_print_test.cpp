@@ -2,6 +2,7 @@
 // quillet-print as a user runs it: output, messages and exit status.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -236,9 +237,14 @@ class PrintSearch : public ::testing::Test {
         std::filesystem::create_directories(dir_.path() + "info");
         dir_.Write("info/hawk.info", text);
         setenv("INFOPATH", (dir_.path() + "info").c_str(), 1);
+        setenv("MANPATH", (dir_.path() + "man").c_str(),
+               1);  // no man pages unless a test puts some
         db_ = dir_.path() + "cache/lib.sqlite";
     }
-    void TearDown() override { unsetenv("INFOPATH"); }
+    void TearDown() override {
+        unsetenv("INFOPATH");
+        unsetenv("MANPATH");
+    }
     testing::TempDir dir_;
     std::string db_;
 };
@@ -253,6 +259,18 @@ TEST_F(PrintSearch, ResultsAreTabSeparatedAndEscaped) {
     r = RunPrint("--search 'node 7' --db " + db_);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "hawk\tNode 7\t0\tnode\tNode 7\n");
+}
+
+TEST_F(PrintSearch, ManPagesAreResultsOfKindMan) {
+    // The man path's pages are indexed beside the manuals; a page named by the query first.
+    setenv("MANPATH", (DataDir() + "man").c_str(), 1);
+    Result r = RunPrint("--search quillet-test --db " + db_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              "quillet-test(1)\tNAME\t0\tman\tquillet-test - a page for the tests\n");
+    r = RunPrint("--search 'kind:man exits' --db " + db_);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\t')), "quillet-test(1)");
+    EXPECT_EQ(RunPrint("--search 'kind:man falcon' --db " + db_).out, "");
 }
 
 TEST_F(PrintSearch, AtMostFiftyResults) {
@@ -312,6 +330,28 @@ TEST(QuilletPrint, ManPagesFormattedAtAWidth) {
     EXPECT_EQ(missing.err, "No man page \"no-such-page-quillet(1)\" was found.\n");
 }
 
+// Without man-db, mandoc formats the pages, found along MANPATH; with neither, the reader
+// is told which program is missing.
+TEST(QuilletPrint, ManPagesWithoutManDb) {
+    if (!std::filesystem::exists("/usr/bin/mandoc")) GTEST_SKIP() << "mandoc is not installed";
+    testing::TempDir bin;
+    ASSERT_EQ(::symlink("/usr/bin/mandoc", (bin.path() + "mandoc").c_str()), 0);
+    const std::string env = "PATH=" + bin.path() + " MANPATH=" + DataDir() + "man";
+    Result r = RunPrint("--shown 'quillet-test(1)'", env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 15), "QUILLET-TEST(1)");
+    EXPECT_NE(r.out.find("Reads each FILE and says nothing."), std::string::npos);
+    Result missing = RunPrint("--shown 'no-such-page-quillet(1)'", env);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "No man page \"no-such-page-quillet(1)\" was found.\n");
+
+    testing::TempDir empty;
+    Result none = RunPrint(DataDir() + "man/man1/quillet-test.1", "PATH=" + empty.path());
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err.rfind("Man pages cannot be shown: the man program could not be run", 0), 0u)
+        << none.err;
+}
+
 TEST_F(PrintSearch, AFileThatIsNoIndexIsLeftUntouched) {
     std::string notes = dir_.Write("notes.txt", "my notes\n");
     Result r = RunPrint("--search hawk --db " + notes);
@@ -347,6 +387,7 @@ TEST(PrintSearchTogether, ThreePrintsAndTwoWindowsOnAFreshLibraryAllSucceed) {
         dir.Write("info/" + name + ".info", text + "\x1f\n");
     }
     setenv("INFOPATH", info.c_str(), 1);
+    setenv("MANPATH", (dir.path() + "man").c_str(), 1);
     std::string db = dir.path() + "cache/library.sqlite";
     std::string cmd;
     for (int i = 0; i < 3; ++i) {
@@ -369,6 +410,7 @@ TEST(PrintSearchTogether, ThreePrintsAndTwoWindowsOnAFreshLibraryAllSucceed) {
     for (auto& w : windows) w->Wait();
     pclose(prints);
     unsetenv("INFOPATH");
+    unsetenv("MANPATH");
     for (int w = 0; w < 2; ++w) {
         EXPECT_TRUE(reports[w].error.empty()) << "window " << w << ": " << reports[w].error;
         EXPECT_EQ(windows[w]->Search("kestrel", 50, false).size(), 50u) << "window " << w;

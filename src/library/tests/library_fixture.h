@@ -77,6 +77,26 @@ class Shelf {
     std::string db_;
 };
 
+// A man page's source: its NAME line ("sort \\- sort lines") and sections of plain text.
+inline std::string PageSource(const std::string& name, const std::string& section,
+                              const std::string& nameLine, const std::vector<PageSpec>& sections) {
+    std::string t = ".TH " + name + " " + section + " \"2026\" \"Tests\" \"Test Pages\"\n";
+    t += ".SH NAME\n" + nameLine + "\n";
+    for (const PageSpec& s : sections) t += ".SH \"" + s.name + "\"\n" + s.body + "\n";
+    return t;
+}
+
+// Writes FOLDER/manSECTION/NAME.SECTION and gives its path.
+inline std::string PutPage(const std::string& folder, const std::string& name,
+                           const std::string& section, const std::string& source) {
+    const std::string dir = folder + "man" + section.substr(0, 1) + "/";
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + name + "." + section;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(source.data(), static_cast<std::streamsize>(source.size()));
+    return path;
+}
+
 // Gives a file another modification time, as a package upgrade would.
 inline void Touch(const std::string& path, int secondsLater) {
     struct stat st {};

@@ -179,15 +179,18 @@ TEST_F(Ranking, Limit) {
 }
 
 TEST(LibraryRules, TheRankingTableReadsInOrder) {
-    // The kinds of the ranking table: index entries, then node names, then text.
+    // The kinds of the ranking table: a man page named by the query, then index entries,
+    // node names and text.
     std::vector<HitKind> kinds;
     for (const RankRule& r : kRanking) kinds.push_back(r.kind);
-    EXPECT_TRUE(std::is_sorted(kinds.begin(), kinds.end()));
+    ASSERT_EQ(kinds.front(), HitKind::Man);
+    EXPECT_TRUE(std::is_sorted(kinds.begin() + 1, kinds.end()));
     EXPECT_GT(kNameWeight, kEntryWeight);
     EXPECT_GT(kEntryWeight, kBodyWeight);
     EXPECT_STREQ(KindName(HitKind::Index), "index");
     EXPECT_STREQ(KindName(HitKind::Node), "node");
     EXPECT_STREQ(KindName(HitKind::Text), "text");
+    EXPECT_STREQ(KindName(HitKind::Man), "man");
 }
 
 // --- Keeping the index up to date.

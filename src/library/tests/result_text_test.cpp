@@ -51,6 +51,16 @@ TEST(ResultText, TitlesKindsAndStatus) {
               "1 manual, 1 node indexed; 2 manuals could not be read");
     EXPECT_EQ(LibraryStatus({3, 40, 1, 0, {}, 0, {}}, true, {5, 23}),
               "Indexing manuals: 5 of 23 (3 manuals, 40 nodes so far); 1 manual could not be read");
+    // Man pages are counted apart from the manuals' nodes.
+    EXPECT_STREQ(KindCaption(HitKind::Man), "man page");
+    LibraryCounts pages;
+    pages.manuals = 2;
+    pages.nodes = 30;
+    pages.pages = 21000;
+    EXPECT_EQ(LibraryStatus(pages, false, {}), "2 manuals, 30 nodes, 21000 man pages indexed");
+    pages.pages = 1;
+    EXPECT_EQ(LibraryStatus(pages, true, {3, 9}),
+              "Indexing manuals: 3 of 9 (2 manuals, 30 nodes, 1 man page so far)");
 }
 
 }  // namespace

@@ -98,10 +98,22 @@ TEST(ManLinks, PagesAndInfoReferences) {
             "info coreutils 'du invocation' -> (coreutils)du invocation"}));
 }
 
-TEST(ManFormatter, FormatsAPageWithItsSectionsAndLinks) {
+// Each formatter gives the same sections, links and emphasis.
+class EveryFormatter : public ::testing::TestWithParam<ManTool> {};
+
+INSTANTIATE_TEST_SUITE_P(ManFormatter, EveryFormatter,
+                         ::testing::Values(ManTool::Man, ManTool::Mandoc),
+                         [](const ::testing::TestParamInfo<ManTool>& i) {
+                             return std::string(i.param == ManTool::Man ? "Man" : "Mandoc");
+                         });
+
+TEST_P(EveryFormatter, FormatsAPageWithItsSectionsAndLinks) {
     if (!HaveMan()) GTEST_SKIP() << "man is not installed";
+    if (GetParam() == ManTool::Mandoc && !MandocInstalled())
+        GTEST_SKIP() << "mandoc is not installed";
     ManFormatRequest request;
     request.ref.path = kData + "man1/quillet-test.1";
+    request.tool = GetParam();
     request.width = 80;
     ManFormatResult r = FormatManPage(request);
     ASSERT_TRUE(r.ok) << MessageText(r.message);
@@ -132,6 +144,32 @@ TEST(ManFormatter, FormatsAPageWithItsSectionsAndLinks) {
         return t.find('\n');
     };
     EXPECT_EQ(headerWidth(80) - headerWidth(60), 20u);
+
+    // A page named rather than given by its file is found along the man path.
+    const char* before = getenv("MANPATH");
+    const std::string kept = before ? before : "";
+    setenv("MANPATH", kData.c_str(), 1);
+    ManFormatRequest named;
+    named.ref = ManRef{"quillet-test", "1", ""};
+    named.tool = GetParam();
+    ManFormatResult found = FormatManPage(named);
+    EXPECT_TRUE(found.ok) << MessageText(found.message);
+    EXPECT_EQ(found.page.text.substr(0, 15), "QUILLET-TEST(1)");
+    if (before)
+        setenv("MANPATH", kept.c_str(), 1);
+    else
+        unsetenv("MANPATH");
+}
+
+TEST(ManFormatter, ToolsByName) {
+    EXPECT_EQ(ManToolNamed("man"), ManTool::Man);
+    EXPECT_EQ(ManToolNamed("mandoc"), ManTool::Mandoc);
+    EXPECT_EQ(ManToolNamed(""), ManTool::Auto);
+    EXPECT_EQ(ManToolNamed("groff"), ManTool::Auto);
+    // man-db's man where it is installed, as the set-up installs it.
+    if (HaveMan()) {
+        EXPECT_EQ(InstalledManTool(), ManTool::Man);
+    }
 }
 
 TEST(ManFormatter, FailuresAreToldAndBounded) {

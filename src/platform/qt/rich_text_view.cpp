@@ -2,6 +2,7 @@
 #include "platform/qt/rich_text_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -25,6 +26,7 @@
 #include "core/presentation.h"
 #include "lib/characters.h"
 #include "platform/qt/twips.h"
+#include "platform/qt/view_accessible.h"
 
 namespace quillet {
 
@@ -70,7 +72,13 @@ QFont FixedWhenCourier(QFont f) {
 }  // namespace
 
 RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(DocumentViewAccessible);
+        return true;
+    }();
+    (void)accessible;
     setReadOnly(true);
+    setAccessibleName("Document");
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
@@ -161,6 +169,20 @@ char16_t RichTextView::CharAt(int32_t offset) const {
     return offset >= base_ && offset - base_ < static_cast<int32_t>(partChars_.size())
                ? partChars_[static_cast<size_t>(offset - base_)]
                : kFiller;
+}
+
+const RichTextView::ReadText& RichTextView::Readable() const {
+    if (readGeneration_ == generation_) return read_;
+    readGeneration_ = generation_;
+    read_ = ReadText{};
+    for (int32_t k = base_; k < end_; ++k) {
+        char16_t c = CharAt(k);
+        if (c == kFiller) continue;
+        // A break of an overlong line (U+2029) reads as a line end.
+        read_.characters += c == u'\u2029' ? u'\n' : c;
+        read_.positions.push_back(k - base_);
+    }
+    return read_;
 }
 
 std::u16string RichTextView::PartCharacters() const {
@@ -311,6 +333,7 @@ void RichTextView::ShowPart(int index) {
     base_ = parts_.empty() ? 0 : parts_[static_cast<size_t>(index)];
     end_ = index + 1 < PartCount() ? parts_[static_cast<size_t>(index) + 1] : size;
     if (partwise_) partChars_ = PresentCharacters(*bytes_, decoding_, shown_, base_, end_);
+    ++generation_;
     const char16_t* chars = partwise_ ? partChars_.data() : shown_.characters.data() + base_;
 
     // Copied as it is: QString::fromUtf16 would take a leading U+FEFF for a byte order mark
@@ -508,6 +531,21 @@ void RichTextView::ClearHighlight() {
     if (highlighted_.length == 0 && extraSelections().isEmpty()) return;
     highlighted_ = ByteRange{};
     setExtraSelections({});
+}
+
+void RichTextView::MarkMatches(const std::vector<ByteRange>& matches) {
+    Flush();
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const ByteRange& r : matches) {
+        if (r.end() <= base_ || r.offset >= end_) continue;
+        QTextEdit::ExtraSelection m;
+        m.cursor = QTextCursor(document());
+        m.cursor.setPosition(ToPosition(r.offset));
+        m.cursor.setPosition(ToPosition(r.end()), QTextCursor::KeepAnchor);
+        m.format.setBackground(QColor(255, 214, 102));
+        marks.push_back(m);
+    }
+    setExtraSelections(marks);
 }
 
 void RichTextView::SetBaseFont(const QString& family, int points) {

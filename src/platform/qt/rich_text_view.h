@@ -31,6 +31,16 @@ class RichTextView : public QTextEdit, public DocumentView {
     }
     // The characters of the part shown (UTF-16, one unit per byte).
     std::u16string PartCharacters() const;
+    // The part shown as a reader reads it: fillers and hidden bytes left out, the breaks
+    // of overlong lines as line feeds; with, for each character, its position in the
+    // widget's document. Made again only when another text or part is shown.
+    struct ReadText {
+        std::u16string characters;
+        std::vector<int32_t> positions;
+    };
+    const ReadText& Readable() const;
+    // Counts the texts and parts shown: what was read from an earlier one is stale.
+    uint64_t Generation() const { return generation_; }
     int32_t SelStart() const override;
     void SetSelStart(int32_t offset) override;
     int32_t SelLength() const override;
@@ -47,6 +57,9 @@ class RichTextView : public QTextEdit, public DocumentView {
     ByteRange Highlighted() const { return highlighted_; }
     // Ends that highlight (a key or a click does).
     void ClearHighlight();
+    // Marks these bytes (sorted) until the next key or click, as that highlight is: every
+    // match of a search, beside the one selected. Those outside the part shown are not.
+    void MarkMatches(const std::vector<ByteRange>& matches);
 
     // The base font of every text shown from now on, and of the one shown.
     void SetBaseFont(const QString& family, int points);
@@ -64,6 +77,8 @@ class RichTextView : public QTextEdit, public DocumentView {
     QString SelectedCharacters() const;
     const std::string& Coding() const { return shown_.coding; }
     const std::vector<LinkMark>& Links() const { return shown_.links; }
+    // What the view was given to show (characters, links, hidden ranges, images).
+    const ShownText& Presented() const { return shown_; }
     // The link drawn at a byte offset, if any.
     const LinkMark* LinkAt(int32_t offset) const;
     // The link under a point of the viewport, if any.
@@ -138,6 +153,9 @@ class RichTextView : public QTextEdit, public DocumentView {
     // and the marked line kept.
     void Redraw(const std::function<void()>& change);
     ViewColors colors_;
+    mutable ReadText read_;
+    mutable uint64_t readGeneration_ = 0;
+    uint64_t generation_ = 1;
     double basePoints_ = 10;
     int zoom_ = 100;
     int wheelAngle_ = 0;  // of a notch turned partly, as touchpads send it

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Man pages in the library beside the Info manuals: found by their names first, by their
+// sections' text, filtered, and kept up to date with their files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "library_fixture.h"
+#include "man/man_formatter.h"
+#include "support/temp_dir.h"
+
+namespace quillet {
+namespace {
+
+using testing::IndexBody;
+using testing::PageSource;
+using testing::PutPage;
+using testing::Shelf;
+using testing::TempDir;
+
+std::string Where(const SearchHit& h) { return h.manual + "/" + h.node + " " + KindName(h.kind); }
+
+std::vector<std::string> Places(Library& l, const std::string& query) {
+    std::vector<std::string> out;
+    for (const SearchHit& h : l.Search(query, 50, false)) out.push_back(Where(h));
+    return out;
+}
+
+// An Info manual "tools" with an index entry "sort"; man pages sort(1), sort(8) and
+// sort(3) (listed out of man's section order), tools(1), an alias of sort(1), an empty
+// page that cannot be formatted, and a later folder whose sort(1) is hidden by the first.
+class ManLibrary : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        shelf_.PutManual(0, "tools",
+                         {{"Top", "Tools.\n"},
+                          {"sort invocation", "Sort the lines of a file.\n"},
+                          {"Index", IndexBody({{"sort", "sort invocation", 1}})}});
+        const std::string first = man_.path() + "first/", later = man_.path() + "later/";
+        sort1_ = PutPage(first, "sort", "1",
+                         PageSource("SORT", "1", "sort \\- sort lines of text files",
+                                    {{"DESCRIPTION",
+                                      "Write sorted concatenation of all FILE(s) to standard "
+                                      "output."},
+                                     {"SEE ALSO", "The full documentation is kept elsewhere."}}));
+        PutPage(first, "sort", "8",
+                PageSource("SORT", "8", "sort \\- the administrator's sort", {}));
+        PutPage(first, "sort", "3",
+                PageSource("SORT", "3", "sort \\- a library call that sorts", {}));
+        PutPage(first, "tools", "1",
+                PageSource("TOOLS", "1", "tools \\- a page named as a manual",
+                           {{"DESCRIPTION", "Nothing but a name."}}));
+        PutPage(first, "empty", "1", "");
+        EXPECT_EQ(::symlink("sort.1", (first + "man1/ordering.1").c_str()), 0);
+        PutPage(
+            later, "sort", "1",
+            PageSource("SORT", "1", "sort \\- hidden", {{"DESCRIPTION", "A shadowed xylograph."}}));
+        library_ = shelf_.Open();
+        library_->SetManFolders({first, later});
+        UpdateReport r = library_->Update();
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        ASSERT_EQ(r.total, 6);  // one manual, five pages
+        ASSERT_EQ(r.indexed, 5);
+        ASSERT_EQ(r.skipped, 1);
+    }
+    Shelf shelf_;
+    TempDir man_;
+    std::string sort1_;
+    std::unique_ptr<Library> library_;
+};
+
+TEST_F(ManLibrary, APageNamedByTheQueryComesFirstInMansSectionOrder) {
+    std::vector<SearchHit> hits = library_->Search("sort", 50, false);
+    ASSERT_GE(hits.size(), 4u);
+    EXPECT_EQ(Where(hits[0]), "sort(1)/NAME man");
+    EXPECT_EQ(Where(hits[1]), "sort(8)/NAME man");
+    EXPECT_EQ(Where(hits[2]), "sort(3)/NAME man");
+    EXPECT_EQ(Where(hits[3]), "tools/sort invocation index");
+    // The NAME line is the result's line, the page's file where it opens.
+    EXPECT_EQ(hits[0].snippet, "sort - sort lines of text files");
+    EXPECT_EQ(hits[0].file, sort1_);
+    // Case aside, as for index entries; a prefix query asks for no name.
+    EXPECT_EQ(Where(library_->Search("SORT", 1, false).at(0)), "sort(1)/NAME man");
+    EXPECT_NE(Where(library_->Search("sor*", 1, false).at(0)), "sort(1)/NAME man");
+}
+
+TEST_F(ManLibrary, SectionsAreSearchedAsText) {
+    std::vector<SearchHit> hits = library_->Search("concatenation", 50, false);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(Where(hits[0]), "sort(1)/DESCRIPTION man");
+    EXPECT_GT(hits[0].line, 1);  // below the section's heading
+    EXPECT_NE(hits[0].snippet.find("concatenation"), std::string::npos);
+    // A section's heading is no node name: "description" is in every page, not a hit on each.
+    for (const SearchHit& h : library_->Search("description", 50, false))
+        EXPECT_NE(h.kind, HitKind::Node) << Where(h);
+    // The page hidden by the first folder's, the alias and the footer are not indexed.
+    EXPECT_TRUE(library_->Search("xylograph", 50, false).empty());
+    EXPECT_TRUE(library_->Search("ordering", 50, false).empty());
+    EXPECT_TRUE(library_->Search("\"Tests\" 2026", 50, false).empty());
+}
+
+TEST_F(ManLibrary, FiltersAndManualNames) {
+    const std::vector<std::string> pages = Places(*library_, "kind:man sort");
+    ASSERT_GE(pages.size(), 3u);  // the three names, and "sorted" in sort(1)
+    for (const std::string& p : pages) EXPECT_NE(p.find(" man"), std::string::npos) << p;
+    EXPECT_EQ(Places(*library_, "man:sort"), pages);
+    for (const std::string& p : Places(*library_, "kind:index,node,text sort"))
+        EXPECT_EQ(p.find(" man"), std::string::npos) << p;
+    EXPECT_EQ(Places(*library_, "manual:sort(1) output"),
+              std::vector<std::string>{"sort(1)/DESCRIPTION man"});
+    // A page's name is not a manual's: "tools sort" prefers the manual tools, and a page
+    // named as the query only when the query is its name alone.
+    EXPECT_EQ(Places(*library_, "tools sort").at(0), "tools/sort invocation index");
+    EXPECT_EQ(Places(*library_, "tools").at(0), "tools(1)/NAME man");
+}
+
+TEST_F(ManLibrary, TheIndexFollowsThePagesFiles) {
+    EXPECT_FALSE(library_->Stale());
+    UpdateReport same = library_->Update();
+    EXPECT_EQ(same.indexed, 0);
+    EXPECT_EQ(same.removed, 0);
+    LibraryCounts c = library_->Counts();
+    EXPECT_EQ(c.manuals, 1);
+    EXPECT_EQ(c.pages, 4);
+    EXPECT_EQ(c.skipped, 1);
+
+    testing::Touch(sort1_, 5);
+    EXPECT_TRUE(library_->Stale());
+    EXPECT_EQ(library_->Update().indexed, 1);
+    ASSERT_EQ(::unlink(sort1_.c_str()), 0);
+    UpdateReport gone = library_->Update();
+    // The later folder's sort(1) comes forward in its place (the alias now leads nowhere).
+    EXPECT_EQ(gone.removed, 0);
+    EXPECT_EQ(gone.indexed, 1);
+    EXPECT_EQ(Places(*library_, "xylograph"), std::vector<std::string>{"sort(1)/DESCRIPTION man"});
+}
+
+}  // namespace
+}  // namespace quillet

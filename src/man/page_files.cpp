@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "man/page_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+#include <unordered_set>
+#include <utility>
+
+#include "man/man_ref.h"
+
+namespace quillet {
+namespace {
+
+constexpr const char* kSectionOrder[] = {"1", "n", "l", "8", "3", "0",
+                                         "2", "5", "4", "9", "6", "7"};
+
+// "ls.1.gz" -> ls, 1.
+bool PageOfFile(const std::string& file, std::string& name, std::string& section) {
+    const std::string base(WithoutCompression(file));
+    const size_t dot = base.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    section = base.substr(dot + 1);
+    name = base.substr(0, dot);
+    return IsManSection(section) && IsManName(name);
+}
+
+}  // namespace
+
+int SectionRank(const std::string& section) {
+    const int n = static_cast<int>(sizeof kSectionOrder / sizeof kSectionOrder[0]);
+    for (int i = 0; i < n; ++i) {
+        if (section == kSectionOrder[i]) return i * 2;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!section.empty() && section[0] == kSectionOrder[i][0]) return i * 2 + 1;
+    }
+    return n * 2;
+}
+
+std::vector<PageFile> PageFiles(const std::vector<std::string>& folders) {
+    std::vector<PageFile> out;
+    std::unordered_set<std::string> seen;  // "name\tsection"
+    // The files listed, by device and inode: a link (or a hard link) to one is that page.
+    std::set<std::pair<dev_t, ino_t>> files;
+    for (const std::string& folder : folders) {
+        DIR* top = opendir(folder.c_str());
+        if (!top) continue;
+        std::vector<std::string> subs;
+        while (dirent* sub = readdir(top)) {
+            const std::string dir = sub->d_name;
+            if (dir.size() >= 4 && dir.compare(0, 3, "man") == 0) subs.push_back(dir);
+        }
+        closedir(top);
+        struct Found {
+            bool link;
+            int rank;
+            std::pair<dev_t, ino_t> file;
+            PageFile page;
+        };
+        std::vector<Found> here;
+        for (const std::string& dir : subs) {
+            const std::string at = folder + (folder.back() == '/' ? "" : "/") + dir;
+            DIR* pages = opendir(at.c_str());
+            if (!pages) continue;
+            const int fd = dirfd(pages);
+            while (dirent* page = readdir(pages)) {
+                PageFile p;
+                if (!PageOfFile(page->d_name, p.name, p.section)) continue;
+                // Looked up in the open folder: no path is walked again for each page.
+                struct stat st {};
+                if (::fstatat(fd, page->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+                p.path = at + "/" + page->d_name;
+                p.size = st.st_size;
+                p.mtimeSec = st.st_mtim.tv_sec;
+                p.mtimeNsec = st.st_mtim.tv_nsec;
+                bool link = page->d_type == DT_LNK;
+                if (page->d_type == DT_UNKNOWN) {
+                    struct stat own {};
+                    link = ::fstatat(fd, page->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           S_ISLNK(own.st_mode);
+                }
+                const int rank = SectionRank(p.section);
+                here.push_back(Found{link, rank, {st.st_dev, st.st_ino}, std::move(p)});
+            }
+            closedir(pages);
+        }
+        // In man's order; plain files before links, so that a link finds its target listed.
+        std::vector<size_t> order(here.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+            const Found& a = here[x];
+            const Found& b = here[y];
+            return std::tie(a.link, a.rank, a.page.section, a.page.name) <
+                   std::tie(b.link, b.rank, b.page.section, b.page.name);
+        });
+        std::vector<size_t> kept;
+        for (size_t i : order) {
+            Found& f = here[i];
+            if (!files.insert(f.file).second) continue;
+            if (!seen.insert(f.page.name + "\t" + f.page.section).second) continue;
+            kept.push_back(i);
+        }
+        std::sort(kept.begin(), kept.end(), [&](size_t x, size_t y) {
+            const Found& a = here[x];
+            const Found& b = here[y];
+            return std::tie(a.rank, a.page.section, a.page.name) <
+                   std::tie(b.rank, b.page.section, b.page.name);
+        });
+        for (size_t i : kept) out.push_back(std::move(here[i].page));
+    }
+    return out;
+}
+
+}  // namespace quillet
