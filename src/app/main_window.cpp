@@ -366,8 +366,8 @@ void MainWindow::BuildPages() {
     QWidget* central = centralWidget();
     TabBar = new QTabWidget(central);
     TabBar->setObjectName("TabBar");
-    TabBar->setAccessibleName("Pages");
-    TabBar->tabBar()->setAccessibleName("Pages");
+    TabBar->setAccessibleName(tr("Pages"));
+    TabBar->tabBar()->setAccessibleName(tr("Pages"));
     struct Tab {
         const char* caption;
         const char* key;
@@ -388,7 +388,7 @@ void MainWindow::BuildPages() {
     }
     DocTabs = new QTabBar(central);
     DocTabs->setObjectName("DocTabs");
-    DocTabs->setAccessibleName("Documents");
+    DocTabs->setAccessibleName(tr("Documents"));
     DocTabs->setFocusPolicy(Qt::NoFocus);
     DocTabs->setDocumentMode(true);
     DocTabs->setExpanding(false);

@@ -179,9 +179,7 @@ WriteOutcome WriteSettingsFile(FileSystem& fs, const IniFile& ini, const std::st
     try {
         return WriteIni(fs, ini, path);
     } catch (const std::bad_alloc&) {
-        WriteOutcome w;
-        w.reason = "Cannot write " + path + ": out of memory";
-        return w;
+        return CannotWrite(path, "out of memory");
     }
 }
 

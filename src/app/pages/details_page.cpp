@@ -30,7 +30,7 @@ DetailsPage::DetailsPage(QWidget* parent) : QWidget(parent) {
     lblLast->setObjectName("lblLast");
     txtDesc = new QPlainTextEdit(this);
     txtDesc->setObjectName("txtDesc");
-    txtDesc->setAccessibleName("Preamble");
+    txtDesc->setAccessibleName(tr("Preamble"));
     txtDesc->setReadOnly(true);
     txtDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDesc->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -18,7 +18,7 @@ DocumentPage::DocumentPage(QWidget* parent, PageHost& host) : QWidget(parent), h
     };
     txtBlind = new QLineEdit(tr("Loading..."), this);
     txtBlind->setObjectName("txtBlind");
-    txtBlind->setAccessibleName("Loading");
+    txtBlind->setAccessibleName(tr("Loading"));
     txtBlind->setReadOnly(true);
     txtBlind->setAlignment(Qt::AlignCenter);
     txtBlind->hide();

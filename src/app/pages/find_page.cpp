@@ -19,11 +19,11 @@ FindPage::FindPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(hos
     label1 = new QLabel(tr("Search text:"), this);
     txtFind = new QLineEdit(this);
     txtFind->setObjectName("txtFind");
-    txtFind->setAccessibleName("Search text");
+    txtFind->setAccessibleName(tr("Search text"));
     label3 = new QLabel(tr("Found words:"), this);
     lstFoundWords = new QListWidget(this);
     lstFoundWords->setObjectName("lstFoundWords");
-    lstFoundWords->setAccessibleName("Found words");
+    lstFoundWords->setAccessibleName(tr("Found words"));
     lstFoundWords->setSelectionMode(QAbstractItemView::MultiSelection);
     connect(lstFoundWords, &QListWidget::itemSelectionChanged, this,
             [this] { lstFoundWords_Click(); });
@@ -36,7 +36,7 @@ FindPage::FindPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(hos
     label4 = new QLabel(tr("Nodes:"), this);
     lstFoundNodes = new QListWidget(this);
     lstFoundNodes->setObjectName("lstFoundNodes");
-    lstFoundNodes->setAccessibleName("Nodes");
+    lstFoundNodes->setAccessibleName(tr("Nodes"));
     connect(lstFoundNodes, &QListWidget::itemDoubleClicked, this,
             [this] { lstFoundNodes_DblClick(); });
     lstFoundNodes->installEventFilter(this);

@@ -151,7 +151,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     label1 = new QLabel(tr("Search all manuals:"), this);
     txtLibrary = new QLineEdit(this);
     txtLibrary->setObjectName("txtLibrary");
-    txtLibrary->setAccessibleName("Search all manuals");
+    txtLibrary->setAccessibleName(tr("Search all manuals"));
     txtLibrary->setClearButtonEnabled(true);
     txtLibrary->installEventFilter(this);
     label1->setBuddy(txtLibrary);
@@ -159,7 +159,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
 
     lstLibrary = new QTreeWidget(this);
     lstLibrary->setObjectName("lstLibrary");
-    lstLibrary->setAccessibleName("Results");
+    lstLibrary->setAccessibleName(tr("Results"));
     lstLibrary->setRootIsDecorated(false);
     // Rows as tall as their wrapped snippets.
     lstLibrary->setUniformRowHeights(false);
@@ -193,7 +193,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     layout->addWidget(label1);
     layout->addWidget(txtLibrary);
     preview_ = new LibraryPreview(this);
-    preview_->setAccessibleName("Preview");
+    preview_->setAccessibleName(tr("Preview"));
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setObjectName("splLibrary");
     split->addWidget(lstLibrary);

@@ -78,7 +78,7 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     }();
     (void)accessible;
     setReadOnly(true);
-    setAccessibleName("Document");
+    setAccessibleName(tr("Document"));
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
