@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/document_tab.h"
 
+#include <QEventLoop>
 #include <QWidget>
+#include <thread>
 #include <utility>
 
 #include "app/pages/contents_page.h"
@@ -31,6 +33,23 @@ class DocumentTab::EngineLink : public MainSurface, public CommandStates {
     void LoadingEnded() override {
         t_.document_->ShowBox();
         t_.SetBusy(false);
+    }
+    // The work runs on a thread of its own while this one goes on drawing the window; the
+    // reader's input waits, as the engine is in the middle of a jump (the formatter's time
+    // is bounded).
+    void RunFormatting(const std::function<void()>& work) override {
+        t_.formatting_ = true;
+        emit t_.formatting(true);
+        QEventLoop loop;
+        std::thread worker([&] {
+            work();
+            QMetaObject::invokeMethod(
+                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        worker.join();
+        t_.formatting_ = false;
+        emit t_.formatting(false);
     }
     void DocumentCleared() override {
         if (t_.find_) t_.find_->ClearFind(t_.shown_ == 4);

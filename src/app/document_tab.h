@@ -48,6 +48,7 @@ class DocumentTab : public QObject, public PageHost {
     void SetBusy(bool busy) override { emit busyChanged(busy); }
 
     DocumentPage& Document() { return *document_; }
+    bool Formatting() const { return formatting_; }
     // Page 0 to 4, null until built; EnsurePage builds it (hidden unless in front).
     QWidget* Page(int frame) const { return pages_[static_cast<size_t>(frame)]; }
     QWidget* EnsurePage(int frame);
@@ -99,6 +100,8 @@ class DocumentTab : public QObject, public PageHost {
   signals:
     void showDocRequested();
     void busyChanged(bool busy);
+    // A document is being formatted off the window's thread (true), or no longer (false).
+    void formatting(bool on);
     void titleChanged();
     void commandStateChanged(Command command, bool on);
     void outOfMemory();
@@ -124,6 +127,7 @@ class DocumentTab : public QObject, public PageHost {
     std::array<QWidget*, kDocumentPages> pages_{};
     int shown_ = 0;
     int32_t pendingTop_ = -1;
+    bool formatting_ = false;  // a document is being formatted
     // What the Details page shows, kept for it until it is built.
     struct DetailsShown {
         QString path, modified, preamble, fontFamily;

@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/document_tab.h"
 #include "app/main_window.h"
 #include "app/pages/document_page.h"
 #include "app/search_commands.h"
@@ -77,6 +78,9 @@ void IncrementalSearch::Start(bool forward) {
         if (view_ != at) return;
         view_ = nullptr;
         steps_.clear();
+    });
+    nodeShown_ = connect(&tab, &DocumentTab::titleChanged, this, [this] {
+        if (!moving_) Abandon();
     });
     // Installed last, the filter sees the view's keys before the reading keys do.
     v.installEventFilter(this);
@@ -157,7 +161,9 @@ void IncrementalSearch::Undo() {
 void IncrementalSearch::Show(const Step& step) {
     DocumentState& d = *tab_->engine().doc;
     if (step.hit.slot >= 0 && step.hit.slot != ShownSlot(d)) {
+        moving_ = true;
         commands_.ShowHit(step.hit, step.forward, false);
+        moving_ = false;
         // The node passed through is no entry of the history: the place kept with the
         // entry the search began from stays as the reader left it.
         d.ShownEntry = 0;
@@ -180,9 +186,17 @@ void IncrementalSearch::Show(const Step& step) {
 
 void IncrementalSearch::Leave() {
     disconnect(view_, &QObject::destroyed, this, nullptr);
+    disconnect(nodeShown_);
     view_->removeEventFilter(this);
     view_->viewport()->removeEventFilter(this);
     view_ = nullptr;
+}
+
+void IncrementalSearch::Abandon() {
+    if (!Active()) return;
+    Leave();
+    steps_.clear();
+    w_.statusBar()->clearMessage();
 }
 
 void IncrementalSearch::Finish() {

@@ -61,6 +61,8 @@ class IncrementalSearch : public QObject {
     void SearchFor(const std::string& text, bool forward, int32_t from);
     void Show(const Step& step);
     void Leave();
+    // The reader went to another node by other means: the search ends there.
+    void Abandon();
     const Step& Top() const { return steps_.back(); }
 
     MainWindow& w_;
@@ -72,6 +74,8 @@ class IncrementalSearch : public QObject {
     bool regex_ = true;
     std::vector<Step> steps_;
     std::shared_ptr<const PatternMatcher> matcher_;  // of the top step's text
+    bool moving_ = false;                            // the search itself shows a node
+    QMetaObject::Connection nodeShown_;
 };
 
 }  // namespace quillet

@@ -44,6 +44,7 @@
 #include "core/manual_nodes.h"
 #include "core/node_jump.h"
 #include "core/open_commands.h"
+#include "core/sourced_jump.h"
 #include "man/man_ref.h"
 #include "nav/history.h"
 #include "nav/link_following.h"
@@ -430,6 +431,25 @@ DocumentTab* MainWindow::AddDocument(size_t at) {
     };
     tab->Document().View().SetZoom(zoom_->Percent());
     tab->Document().View().onZoomWheel = [this](int notches) { zoom_->Step(notches); };
+    // A man page is formatted again for a view grown or shrunk by a resize or a zoom, once
+    // the width has settled.
+    auto* reformat = new QTimer(tab);
+    reformat->setSingleShot(true);
+    reformat->setInterval(200);
+    connect(reformat, &QTimer::timeout, this, [this, tab, reformat] {
+        if (tab->Formatting()) {
+            reformat->start();
+            return;
+        }
+        RunCommand([&] { ReformatSourced(tab->engine()); });
+    });
+    tab->Document().View().onColumnsChanged = [reformat](int) { reformat->start(); };
+    connect(tab, &DocumentTab::formatting, this, [this](bool on) {
+        if (on)
+            StatusMessage(tr("Formatting..."));
+        else if (statusBar()->currentMessage() == tr("Formatting..."))
+            statusBar()->clearMessage();
+    });
     connect(tab, &DocumentTab::showDocRequested, this, [this] { ShowDoc(); });
     connect(tab, &DocumentTab::busyChanged, this, [this](bool busy) { SetBusy(busy); });
     connect(tab, &DocumentTab::titleChanged, this, [this, tab] {
@@ -837,6 +857,15 @@ void MainWindow::OutOfMemory() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A page being formatted holds its tab until the formatter ends (within its time
+    // limit): the window closes then.
+    for (auto& t : tabs_) {
+        if (t->Formatting()) {
+            event->ignore();
+            QTimer::singleShot(100, this, &QWidget::close);
+            return;
+        }
+    }
     Form_Unload();
     event->accept();
 }

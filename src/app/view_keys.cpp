@@ -37,8 +37,8 @@ std::vector<ViewKey> MakeKeys() {
     const int none = Qt::NoModifier;
     const int shift = Qt::ShiftModifier;
     const int ctrl = Qt::ControlModifier;
-    const char* pageOn = QT_TRANSLATE_NOOP(
-        "quillet::ViewKeys", "a page on; at the end of a node, the next node in reading order");
+    const char* pageOn =
+        QT_TRANSLATE_NOOP("quillet::ViewKeys", "a page on; at the end of a node, the next node");
     const char* pageBack = QT_TRANSLATE_NOOP("quillet::ViewKeys",
                                              "a page back; at the top of a node, the node before");
     const char* menuItem =

@@ -134,6 +134,7 @@ struct DocumentState {
     std::vector<DocumentPart> Parts;
     std::string SourcedPath;
     std::vector<StyleRun> SourcedStyles;
+    int SourcedColumns = 0;  // the view's width it was made for
 
     static const std::string NoFile;
 };

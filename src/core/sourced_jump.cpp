@@ -57,7 +57,11 @@ bool GoToSourced(Engine& e, DocumentSource& source, const NodeRef& ref, bool upd
     e.surface.LoadingStarted();
     SourcedDocument doc;
     Message message;
-    if (!source.Read(ref.file, e.view.Columns(), doc, message)) {
+    const int columns = e.view.Columns();
+    bool read = false;
+    // The formatter may take seconds: the window is not held up meanwhile.
+    e.surface.RunFormatting([&] { read = source.Read(ref.file, columns, doc, message); });
+    if (!read) {
         e.surface.LoadingEnded();
         if (!message.empty()) e.dialogs.Tell(message);
         return false;
@@ -90,6 +94,7 @@ bool GoToSourced(Engine& e, DocumentSource& source, const NodeRef& ref, bool upd
     ShownText shown = e.view.ShowsCharacters() ? PresentPlainText(d.NodeText) : ShownText();
     shown.links = std::move(doc.links);
     d.SourcedStyles = doc.styles;
+    d.SourcedColumns = columns;
     shown.styles = std::move(doc.styles);
     e.view.ShowNodeText(d.NodeText, std::move(shown));
     e.commands.SetPrevious(false);
@@ -114,13 +119,68 @@ bool GoToSourced(Engine& e, DocumentSource& source, const NodeRef& ref, bool upd
     return true;
 }
 
+namespace {
+
+// Brings the part to the top with the caret at its start; Next and Previous follow.
+void ShowPart(Engine& e, const DocumentPart& to) {
+    const DocumentState& d = *e.doc;
+    e.view.SetSelStart(to.offset);
+    e.view.ScrollToTop(to.offset);
+    const bool later = std::any_of(d.Parts.begin(), d.Parts.end(),
+                                   [&](const DocumentPart& p) { return p.offset > to.offset; });
+    e.commands.SetNext(later);
+    e.commands.SetPrevious(&to != &d.Parts.front());
+}
+
+}  // namespace
+
 bool GoToSourced(Engine& e, const NodeRef& ref, bool update) {
     DocumentState& d = *e.doc;
     DocumentSource* source = SourceFor(e, d.CurFile);
     if (source && (ref.node.empty() || ref.node == "Top"))
         return GoToSourced(e, *source, NodeRef::InFile(d.CurFile), update);
+    // A part's title (the Contents page's entries): the first part of that title.
+    for (const DocumentPart& p : d.Parts) {
+        if (p.title != ref.node) continue;
+        ShowPart(e, p);
+        return true;
+    }
     e.dialogs.Tell({MessageId::NodeNotFound, {ref.node}});
     return false;
+}
+
+bool ReformatSourced(Engine& e) {
+    DocumentState& d = *e.doc;
+    if (!d.Sourced || d.ShownEntry < 1 || e.view.Columns() == d.SourcedColumns) return false;
+    DocumentSource* source = SourceFor(e, d.CurFile);
+    if (!source) return false;
+    // The caret's place as its part and its share of the part: the text is laid out anew.
+    const int32_t caret = e.view.SelStart();
+    size_t part = 0;
+    double share = 0;
+    for (size_t i = 0; i < d.Parts.size(); ++i) {
+        if (d.Parts[i].offset > caret) break;
+        part = i;
+    }
+    if (!d.Parts.empty()) {
+        const int32_t from = d.Parts[part].offset;
+        const int32_t to = part + 1 < d.Parts.size() ? d.Parts[part + 1].offset
+                                                     : static_cast<int32_t>(d.NodeText.size());
+        share = to > from ? double(caret - from) / double(to - from) : 0;
+    }
+    const size_t parts = d.Parts.size();
+    if (!GoToSourced(e, *source, NodeRef::InFile(d.CurFile), false)) return false;
+    if (d.Parts.size() == parts && part < parts) {
+        const int32_t from = d.Parts[part].offset;
+        const int32_t to = part + 1 < d.Parts.size() ? d.Parts[part + 1].offset
+                                                     : static_cast<int32_t>(d.NodeText.size());
+        int32_t at = from + static_cast<int32_t>(share * (to - from));
+        // At the start of its line.
+        while (at > from && d.NodeText[static_cast<size_t>(at) - 1] != '\n') --at;
+        e.view.SetSelStart(at);
+        e.view.ScrollToTop(at);
+    }
+    return true;
 }
 
 bool GoToPart(Engine& e, int step) {
@@ -142,12 +202,7 @@ bool GoToPart(Engine& e, int step) {
             }
     }
     if (!to) return false;
-    e.view.SetSelStart(to->offset);
-    e.view.ScrollToTop(to->offset);
-    const bool later = std::any_of(d.Parts.begin(), d.Parts.end(),
-                                   [&](const DocumentPart& p) { return p.offset > to->offset; });
-    e.commands.SetNext(later);
-    e.commands.SetPrevious(to != &d.Parts.front());
+    ShowPart(e, *to);
     return true;
 }
 

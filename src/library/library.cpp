@@ -39,7 +39,7 @@ namespace quillet {
 namespace {
 
 // Bumped whenever the tables or what goes into them change: an older file is rebuilt.
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 // The longest node text a record may state: a record stating more is damaged.
 constexpr uint64_t kLongestStoredText = 1ull << 30;
@@ -94,6 +94,7 @@ CREATE INDEX entries_by_manual ON entries(manual);
 CREATE TABLE unread(manual INTEGER NOT NULL, seq INTEGER NOT NULL, name BLOB NOT NULL);
 CREATE INDEX unread_by_manual ON unread(manual);
 CREATE TABLE probes(path TEXT PRIMARY KEY, signature TEXT NOT NULL, info INTEGER NOT NULL);
+CREATE TABLE page_folders(stamps TEXT NOT NULL);  -- the man path's folders as last listed
 CREATE VIRTUAL TABLE fts USING fts5(title, entries, body, headings, content='',
     tokenize='quillet remove_diacritics 2', prefix='2 3');
 )sql";
@@ -474,9 +475,27 @@ struct Probe {
 
 // The man pages of `folders` after the Info manuals, with their signatures and their
 // names in lower case.
-void AddManPages(const std::vector<std::string>& folders, std::vector<InstalledManual>& manuals,
-                 std::vector<std::string>& signatures, std::vector<std::string>& names) {
+// `stamps` are the folders' as they are now. While they are those of the last update, the
+// pages are those the index holds (21,000 pages are not looked at one by one).
+void AddManPages(Database& db, const std::vector<std::string>& folders,
+                 std::vector<InstalledManual>& manuals, std::vector<std::string>& signatures,
+                 std::vector<std::string>& names, std::string& stamps) {
     if (folders.empty()) return;
+    stamps = PageFolderStamps(folders);
+    {
+        Statement last = db.Prepare("SELECT stamps FROM page_folders");
+        if (last.Step() && last.Text(0) == stamps) {
+            Statement st = db.Prepare(
+                "SELECT name, path, signature, page FROM manuals WHERE kind = 1 ORDER BY position");
+            while (st.Step()) {
+                manuals.push_back(
+                    InstalledManual{std::string(st.Text(0)), std::string(st.Text(1)), {}});
+                signatures.emplace_back(st.Text(2));
+                names.emplace_back(st.Text(3));
+            }
+            return;
+        }
+    }
     for (PageFile& p : PageFiles(folders)) {
         signatures.push_back(p.path + " " + std::to_string(p.size) + " " +
                              std::to_string(p.mtimeSec) + "." + std::to_string(p.mtimeNsec) + "\n");
@@ -1170,7 +1189,8 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
             std::vector<InstalledManual> manuals = ManualsOnPath(folders_, isInfo);
             const size_t infoCount = manuals.size();
             std::vector<std::string> pageSignatures, pageNames;
-            AddManPages(manFolders_, manuals, pageSignatures, pageNames);
+            std::string stamps;
+            AddManPages(db, manFolders_, manuals, pageSignatures, pageNames, stamps);
             report.total = static_cast<int>(manuals.size());
 
             // Manuals a search found a damaged text of are indexed again.
@@ -1322,6 +1342,15 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 }
             }
             flush();
+            if (!Cancelled()) {
+                // Every page listed is indexed: the folders as they were are kept.
+                Transaction keep(db);
+                db.Exec("DELETE FROM page_folders");
+                Statement put = db.Prepare("INSERT INTO page_folders(stamps) VALUES(?1)");
+                put.Bind(1, stamps);
+                put.Run();
+                keep.Commit();
+            }
             db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
             report.cancelled = Cancelled();
             cancel_ = false;
@@ -1406,7 +1435,8 @@ bool Library::Stale() {
             });
         const size_t infoCount = manuals.size();
         std::vector<std::string> pageSignatures, pageNames;
-        AddManPages(manFolders_, manuals, pageSignatures, pageNames);
+        std::string stamps;
+        AddManPages(db, manFolders_, manuals, pageSignatures, pageNames, stamps);
         if (unknownProbe || manuals.size() != known.size()) return true;
         for (size_t i = 0; i < manuals.size(); ++i) {
             auto it = known.find(manuals[i].name);

@@ -31,6 +31,31 @@ bool PageOfFile(const std::string& file, std::string& name, std::string& section
 
 }  // namespace
 
+std::string PageFolderStamps(const std::vector<std::string>& folders) {
+    std::string out;
+    auto stamp = [&out](const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return false;
+        out += path + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+               std::to_string(st.st_mtim.tv_nsec) + "\n";
+        return true;
+    };
+    for (const std::string& folder : folders) {
+        if (!stamp(folder)) continue;
+        DIR* top = opendir(folder.c_str());
+        if (!top) continue;
+        std::vector<std::string> subs;
+        while (dirent* sub = readdir(top)) {
+            const std::string dir = sub->d_name;
+            if (dir.size() >= 4 && dir.compare(0, 3, "man") == 0) subs.push_back(dir);
+        }
+        closedir(top);
+        std::sort(subs.begin(), subs.end());
+        for (const std::string& dir : subs) stamp(folder + "/" + dir);
+    }
+    return out;
+}
+
 int SectionRank(const std::string& section) {
     const int n = static_cast<int>(sizeof kSectionOrder / sizeof kSectionOrder[0]);
     for (int i = 0; i < n; ++i) {

@@ -25,6 +25,12 @@ struct PageFile {
 // awk's page): it would only repeat that page.
 std::vector<PageFile> PageFiles(const std::vector<std::string>& folders);
 
+// The modification times of the folders and of their manN folders, one a line: a page
+// added, removed or replaced (as packages replace files: a new file renamed over the old)
+// changes them, so that while they stay the same the pages need not be looked at again,
+// as man-db's own index takes it. A page rewritten in place goes unnoticed.
+std::string PageFolderStamps(const std::vector<std::string>& folders);
+
 // Where `section` comes in man-db's order of sections ("1 n l 8 3 0 2 5 4 9 6 7"); a
 // section such as "3p" comes right after its digit's.
 int SectionRank(const std::string& section);

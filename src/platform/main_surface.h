@@ -3,6 +3,7 @@
 // documents; the window decides what each means on screen.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace quillet {
@@ -14,6 +15,9 @@ class MainSurface {
     // An end may be told more than once.
     virtual void LoadingStarted() = 0;
     virtual void LoadingEnded() = 0;
+    // Runs `work` (which touches neither the engine nor the window) to its end, while the
+    // window stays drawn and tells that a document is being formatted. Here: at once.
+    virtual void RunFormatting(const std::function<void()>& work) { work(); }
     // A new document replaces the old one: what was built for the old one is stale.
     virtual void DocumentCleared() = 0;
     // A file load ended (a new document or a sub-file reloaded as one).

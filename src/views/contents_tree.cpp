@@ -5,7 +5,35 @@
 
 namespace quillet {
 
+namespace {
+
+// A document of another kind (a man page): its sections under the root, each
+// section's subsections under it.
+std::vector<TreeEntry> PartsTree(const DocumentState& d) {
+    std::vector<TreeEntry> entries;
+    entries.push_back(TreeEntry{NodeRef::Bare(""), false, d.NodeNames(0), "file", -1});
+    int section = -1;
+    for (const DocumentPart& p : d.Parts) {
+        if (p.level == 1 || section < 0) {
+            entries.push_back(TreeEntry{NodeRef::Bare(p.title), false, p.title, "node", 0});
+            section = static_cast<int>(entries.size()) - 1;
+            continue;
+        }
+        TreeEntry& parent = entries[static_cast<size_t>(section)];
+        if (parent.image == "node") {
+            parent.image = "folder";
+            const NodeRef key = parent.key;
+            entries.push_back(TreeEntry{key, true, "Main", "node", section});
+        }
+        entries.push_back(TreeEntry{NodeRef::Bare(p.title), false, p.title, "node", section});
+    }
+    return entries;
+}
+
+}  // namespace
+
 std::vector<TreeEntry> BuildTree(const DocumentState& d) {
+    if (d.Sourced) return PartsTree(d);
     const std::string& F = d.DocumentFile();
     const int last = d.LastNode;
     const size_t slots = static_cast<size_t>(std::max(last + 1, 1));

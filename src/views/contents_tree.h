@@ -23,6 +23,9 @@ struct TreeEntry {
 // A node whose Up is empty, names another file or no node of the tree, or would close a
 // loop, goes under the root; a node whose parent comes later still goes under it; a
 // second node of the same name is shown too, and its key opens the first of that name.
+// A document of another kind (a man page) gives its parts: the root, its sections, and
+// under a section its subsections after a Main entry; their keys are the parts' titles
+// without a file, which the node jump takes within the document in hand.
 std::vector<TreeEntry> BuildTree(const DocumentState& d);
 
 }  // namespace quillet

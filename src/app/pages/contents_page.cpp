@@ -33,6 +33,18 @@ ContentsPage::ContentsPage(QWidget* parent, PageHost& host) : QWidget(parent), h
 
 void ContentsPage::Place(const MainLayout& l) { quillet::Place(TreeView, l.treeView); }
 
+namespace {
+
+// The reference an entry opens: a node of the file, or a part of the document in hand
+// (an entry without a file).
+NodeRef KeyOf(const QTreeWidgetItem& item) {
+    const std::string file = FromBytes(item.data(0, kFileRole));
+    const std::string node = FromBytes(item.data(0, kBytesRole));
+    return file.empty() ? NodeRef::Bare(node) : NodeRef::InFile(file, node);
+}
+
+}  // namespace
+
 void ContentsPage::GenTree() {
     host_.RunCommand([this] { FillTree(); });
 }
@@ -80,8 +92,7 @@ void ContentsPage::TreeView_DblClick() {
     QTreeWidgetItem* item = TreeView->currentItem();
     // The root and the folders open nothing; a Main entry opens its folder's node.
     if (!item || !item->isSelected() || !item->data(0, kOpensRole).toBool()) return;
-    NodeRef ref =
-        NodeRef::InFile(FromBytes(item->data(0, kFileRole)), FromBytes(item->data(0, kBytesRole)));
+    NodeRef ref = KeyOf(*item);
     host_.RunCommand([&] {
         GoToNode(host_.engine(), ref, true);
         host_.ShowDoc();
@@ -91,8 +102,7 @@ void ContentsPage::TreeView_DblClick() {
 void ContentsPage::OpenCurrent() {
     QTreeWidgetItem* item = TreeView->currentItem();
     if (!item) return;
-    NodeRef ref =
-        NodeRef::InFile(FromBytes(item->data(0, kFileRole)), FromBytes(item->data(0, kBytesRole)));
+    NodeRef ref = KeyOf(*item);
     host_.RunCommand([&] {
         GoToNode(host_.engine(), ref, true);
         host_.ShowDoc();

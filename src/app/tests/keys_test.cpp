@@ -760,8 +760,8 @@ TEST(KeysPage, ListsEveryKeyAsBound) {
         const char* key;
         const char* what;
     } rows[] = {
-        {"Space", "a page on; at the end of a node, the next node in reading order"},
-        {"Ctrl+V", "a page on; at the end of a node, the next node in reading order"},
+        {"Space", "a page on; at the end of a node, the next node"},
+        {"Ctrl+V", "a page on; at the end of a node, the next node"},
         {"0", "the menu's first ... ninth item; 0 its last item"},
         {"l", "Back"},
         {"Alt+Left", "Back"},

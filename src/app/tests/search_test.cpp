@@ -308,6 +308,23 @@ TEST(IncrementalSearch, AnotherKeyEndsItAndDoesItsWork) {
     s.w.reset();
 }
 
+TEST(IncrementalSearch, ANodeShownByOtherMeansEndsIt) {
+    Searcher s;
+    s.Key(Qt::Key_S, Qt::ControlModifier);
+    s.Keys("hay");
+    EXPECT_EQ(s.At(), "Alpha:hay");
+    // The toolbar's Next: the search ends in the node the reader went to.
+    s.w->Action(Command::Next)->trigger();
+    EXPECT_FALSE(s.w->Searches().Isearch().Active());
+    EXPECT_EQ(s.doc().ShownNode.node, "Beta");
+    EXPECT_EQ(s.Status(), "");
+    s.Key(Qt::Key_Escape);
+    EXPECT_EQ(s.doc().ShownNode.node, "Beta");
+    // The node the search passed through is no entry of the history.
+    s.Keys("l");
+    EXPECT_EQ(s.doc().ShownNode.node, "Top");
+}
+
 // C-s while typing, on coreutils where it is installed (else the fixture).
 TEST(Screenshots, IncrementalSearch) {
     const char* dir = getenv("QUILLET_SCREENSHOTS");

@@ -428,6 +428,9 @@ TEST(Screenshots, EveryPageAndWindow) {
     f.w->Action(Command::About)->trigger();
     QApplication::processEvents();
     f.w->About()->grab().save(QString(dir) + "/about.png");
+    f.w->Action(Command::Keys)->trigger();
+    QApplication::processEvents();
+    f.w->Keys()->grab().save(QString(dir) + "/keys.png");
     f.w->Action(Command::FindInNode)->trigger();
     QApplication::processEvents();
     f.w->FindInNode()->grab().save(QString(dir) + "/find-in-node.png");

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "library_fixture.h"
 #include "man/man_formatter.h"
 #include "support/temp_dir.h"
@@ -123,9 +126,17 @@ TEST_F(ManLibrary, TheIndexFollowsThePagesFiles) {
     EXPECT_EQ(c.pages, 4);
     EXPECT_EQ(c.skipped, 1);
 
+    // A page rewritten in place, its folder unchanged, is not looked at (as man-db's own
+    // index takes it); one replaced as packages replace files is indexed again.
     testing::Touch(sort1_, 5);
+    EXPECT_FALSE(library_->Stale());
+    const std::string source = PageSource("SORT", "1", "sort \\- sort lines of text files",
+                                          {{"DESCRIPTION", "A replaced page."}});
+    std::ofstream(sort1_ + ".new") << source;
+    ASSERT_EQ(::rename((sort1_ + ".new").c_str(), sort1_.c_str()), 0);
     EXPECT_TRUE(library_->Stale());
     EXPECT_EQ(library_->Update().indexed, 1);
+    EXPECT_EQ(Places(*library_, "replaced"), std::vector<std::string>{"sort(1)/DESCRIPTION man"});
     ASSERT_EQ(::unlink(sort1_.c_str()), 0);
     UpdateReport gone = library_->Update();
     // The later folder's sort(1) comes forward in its place (the alias now leads nowhere).

@@ -570,6 +570,14 @@ void RichTextView::SetZoom(int percent) {
         setFont(f);
         ApplyFontMetrics();
     });
+    TellColumns();
+}
+
+void RichTextView::TellColumns() {
+    const int columns = Columns();
+    if (columns == columnsTold_) return;
+    columnsTold_ = columns;
+    if (onColumnsChanged) onColumnsChanged(columns);
 }
 
 void RichTextView::Redraw(const std::function<void()>& change) {
@@ -617,6 +625,7 @@ void RichTextView::resizeEvent(QResizeEvent* event) {
     QTextEdit::resizeEvent(event);
     if (partBar_->isVisible()) PlacePartBar();
     if (!drawn_.empty()) FitImages();
+    TellColumns();
 }
 
 const LinkMark* RichTextView::LinkAt(int32_t offset) const {

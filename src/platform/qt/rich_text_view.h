@@ -98,6 +98,8 @@ class RichTextView : public QTextEdit, public DocumentView {
     std::function<void(Qt::MouseButton, QPoint)> onMouseUp;
     // Raised for Ctrl+wheel: the whole notches turned, positive away from the reader.
     std::function<void(int)> onZoomWheel;
+    // Raised when a resize or a zoom changes how many columns the view holds: the new count.
+    std::function<void(int)> onColumnsChanged;
     // Raised once, when the view has painted for the first time.
     std::function<void()> onFirstPaint;
 
@@ -126,6 +128,8 @@ class RichTextView : public QTextEdit, public DocumentView {
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void TellColumns();
+    int columnsTold_ = 0;
     void changeEvent(QEvent* event) override;
 
   private:
