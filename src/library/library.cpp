@@ -48,6 +48,8 @@ constexpr uint64_t kLongestStoredText = 1ull << 30;
 // stays open.
 constexpr size_t kBatchBytes = 4u << 20;
 constexpr std::chrono::milliseconds kBatchTime(300);
+// The most often progress is told while man pages are indexed.
+constexpr std::chrono::milliseconds kReportTime(200);
 // Nodes not read that the counts name.
 constexpr size_t kUnreadShown = 3;
 
@@ -476,15 +478,17 @@ struct Probe {
 // The man pages of `folders` after the Info manuals, with their signatures and their
 // names in lower case.
 // `stamps` are the folders' as they are now. While they are those of the last update, the
-// pages are those the index holds (21,000 pages are not looked at one by one).
+// pages are those the index holds (21,000 pages are not looked at one by one); else they
+// are `listed` from the folders, and the stamps are to be kept once they are indexed.
 void AddManPages(Database& db, const std::vector<std::string>& folders,
                  std::vector<InstalledManual>& manuals, std::vector<std::string>& signatures,
-                 std::vector<std::string>& names, std::string& stamps) {
-    if (folders.empty()) return;
+                 std::vector<std::string>& names, std::string& stamps, bool& listed) {
     stamps = PageFolderStamps(folders);
     {
         Statement last = db.Prepare("SELECT stamps FROM page_folders");
-        if (last.Step() && last.Text(0) == stamps) {
+        const bool known = last.Step();
+        if (known && last.Text(0) == stamps) {
+            if (stamps.empty()) return;  // no man path, as before
             Statement st = db.Prepare(
                 "SELECT name, path, signature, page FROM manuals WHERE kind = 1 ORDER BY position");
             while (st.Step()) {
@@ -496,6 +500,7 @@ void AddManPages(Database& db, const std::vector<std::string>& folders,
             return;
         }
     }
+    listed = true;
     for (PageFile& p : PageFiles(folders)) {
         signatures.push_back(p.path + " " + std::to_string(p.size) + " " +
                              std::to_string(p.mtimeSec) + "." + std::to_string(p.mtimeNsec) + "\n");
@@ -578,6 +583,10 @@ class Searcher {
             while (st.Step()) names.emplace_back(st.Text(0));
         }
         plan_ = PlanQuery(q_, [&](const std::string& w) { return ManualNamed(names, w); });
+        {
+            Statement st = db_.Prepare("SELECT EXISTS(SELECT 1 FROM manuals WHERE kind = 1)");
+            pagesIndexed_ = st.Step() && st.Int(0) != 0;
+        }
         CountForms();
         for (const std::string& m : q_.manuals) {
             std::string named = ManualNamed(names, FoldCase(m));
@@ -617,6 +626,10 @@ class Searcher {
                     break;
             }
         }
+        // The manuals' nodes before man pages' sections found by their words: thousands
+        // of long pages (many repeating one another) would otherwise bury the manual's
+        // node a question is about under pages that hold its words in passing.
+        for (std::vector<Row>& rows : laterPages_) Place(rows, true);
         return std::move(results_);
     }
 
@@ -808,6 +821,7 @@ class Searcher {
         if (results_.size() >= limit_) return;
         size_t need = limit_ - results_.size() + seen_.size();  // what is seen already is left out
         if (!q_.kinds.empty()) need *= 4;  // results of other kinds are left out after
+        if (pagesIndexed_) need *= 4;      // man pages' rows are placed after the manuals'
         std::vector<std::string> scope(only_.begin(), only_.end());
         std::vector<Row> boosted, rest;
         auto collect = [&](const std::vector<std::string>& manuals, bool whole,
@@ -831,16 +845,20 @@ class Searcher {
             collect(b, false, boosted);
         }
         collect(scope, scope.empty(), rest);
+        laterPages_.emplace_back();  // this level's man pages, kept apart from the next's
         Place(boosted);
         Place(rest);
     }
 
     // Rows in order of score, equal scores in manual order, each made a hit.
-    void Place(std::vector<Row>& rows) {
+    // `pagesNow`: man pages' rows are placed too; else they wait for the end of the
+    // ranking (laterPages_), after every manual's node the text rules find.
+    void Place(std::vector<Row>& rows, bool pagesNow = false) {
         if (rows.empty() || results_.size() >= limit_) return;
         // The rows that can be placed: as many as are wanted, and those as good as the last.
         size_t need = limit_ - results_.size() + seen_.size();
         if (!q_.kinds.empty()) need *= 4;
+        if (pagesIndexed_) need *= 4;
         std::sort(rows.begin(), rows.end(),
                   [](const Row& a, const Row& b) { return a.score < b.score; });
         size_t keep = std::min(rows.size(), need);
@@ -860,7 +878,15 @@ class Searcher {
                 h.manual = std::string(where.Text(2));
                 h.node = std::string(where.Text(3));
                 h.file = std::string(where.Text(4));
-                if (where.Int(5) == 1) pages.insert(r.id);
+                if (where.Int(5) == 1) {
+                    pages.insert(r.id);
+                    if (!pagesNow) {
+                        if (laterPages_.empty()) laterPages_.emplace_back();
+                        laterPages_.back().push_back(r);
+                        where.Reset();
+                        continue;
+                    }
+                }
                 if (!seen_.count({h.manual, h.node}) && (only_.empty() || only_.count(h.manual)))
                     ranked.emplace_back(r, std::move(h));
             }
@@ -945,8 +971,10 @@ class Searcher {
     const SearchQuery& q_;
     size_t limit_;
     QueryPlan plan_;
-    std::set<std::string> only_;  // the manuals a filter names
-    bool wordsRule_ = false;      // placing entries or names equal to the words
+    std::set<std::string> only_;                // the manuals a filter names
+    bool wordsRule_ = false;                    // placing entries or names equal to the words
+    bool pagesIndexed_ = false;                 // the index holds man pages
+    std::vector<std::vector<Row>> laterPages_;  // man pages' rows by level, placed last
     std::vector<SearchHit> results_;
     std::set<std::pair<std::string, std::string>> seen_;
     std::vector<int64_t> damaged_;
@@ -1190,7 +1218,8 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
             const size_t infoCount = manuals.size();
             std::vector<std::string> pageSignatures, pageNames;
             std::string stamps;
-            AddManPages(db, manFolders_, manuals, pageSignatures, pageNames, stamps);
+            bool listed = false;
+            AddManPages(db, manFolders_, manuals, pageSignatures, pageNames, stamps, listed);
             report.total = static_cast<int>(manuals.size());
 
             // Manuals a search found a damaged text of are indexed again.
@@ -1325,6 +1354,7 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                     }
                 }
             };
+            auto lastReport = std::chrono::steady_clock::now();
             // A future of a formatting still running waits for it when it is let go.
             for (fill(); !ahead.empty(); fill()) {
                 if (Cancelled()) break;
@@ -1335,14 +1365,20 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 for (const BuiltNode& n : b.nodes) pendingBytes += n.body.size();
                 pending.emplace_back(i, std::move(b));
                 ++at.done;
-                if (progress) progress(at);
+                // Now and then: 21,000 pages would flood the window with reports.
+                const auto now = std::chrono::steady_clock::now();
+                if (progress &&
+                    (i < infoCount || at.done == at.total || now - lastReport > kReportTime)) {
+                    progress(at);
+                    lastReport = now;
+                }
                 if (pendingBytes >= kBatchBytes ||
                     std::chrono::steady_clock::now() - lastCommit > kBatchTime) {
                     flush();
                 }
             }
             flush();
-            if (!Cancelled()) {
+            if (listed && !Cancelled()) {
                 // Every page listed is indexed: the folders as they were are kept.
                 Transaction keep(db);
                 db.Exec("DELETE FROM page_folders");
@@ -1436,7 +1472,8 @@ bool Library::Stale() {
         const size_t infoCount = manuals.size();
         std::vector<std::string> pageSignatures, pageNames;
         std::string stamps;
-        AddManPages(db, manFolders_, manuals, pageSignatures, pageNames, stamps);
+        bool listed = false;
+        AddManPages(db, manFolders_, manuals, pageSignatures, pageNames, stamps, listed);
         if (unknownProbe || manuals.size() != known.size()) return true;
         for (size_t i = 0; i < manuals.size(); ++i) {
             auto it = known.find(manuals[i].name);

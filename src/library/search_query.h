@@ -89,7 +89,7 @@ inline constexpr RankRule kRanking[] = {
      "score: BM25 over name, entries, text and its headings (weights 5, 4, 1, 3) with forms other "
      "than the "
      "typed one counting less, plus words close together, plus a name of just the words; "
-     "then manual order on the Info path"},
+     "then manual order on the Info path; the manuals' nodes before man pages' sections"},
     {Rule::TextHoldsMost, HitKind::Text,
      "the node holds most of the words (any one when nothing holds more)",
      "more words first, then the score"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -99,6 +100,14 @@ TEST_F(ManLibrary, SectionsAreSearchedAsText) {
     EXPECT_TRUE(library_->Search("xylograph", 50, false).empty());
     EXPECT_TRUE(library_->Search("ordering", 50, false).empty());
     EXPECT_TRUE(library_->Search("\"Tests\" 2026", 50, false).empty());
+}
+
+TEST_F(ManLibrary, TheManualsNodesComeBeforePagesFoundByTheirWords) {
+    // sort(1)'s NAME line holds both words in its title, the manual's node in its text.
+    const std::vector<std::string> got = Places(*library_, "lines file");
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0], "tools/sort invocation text");
+    EXPECT_NE(std::find(got.begin(), got.end(), "sort(1)/NAME man"), got.end());
 }
 
 TEST_F(ManLibrary, FiltersAndManualNames) {
