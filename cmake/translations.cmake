@@ -55,3 +55,12 @@ add_dependencies(quillet quillet_translations)
 if(qms)
     install(FILES ${qms} DESTINATION ${QUILLET_TRANSLATIONS_DIR})
 endif()
+
+# Brings each translation up to date with the sources (new texts added, vanished ones
+# dropped): cmake --build build --target quillet_update_translations
+if(QUILLET_TRANSLATION_FILES)
+    add_custom_target(quillet_update_translations
+        COMMAND ${QUILLET_LUPDATE} ${QUILLET_LUPDATE_OPTIONS} ${QUILLET_TRANSLATED_SOURCES}
+                -ts ${QUILLET_TRANSLATION_FILES}
+        COMMENT "Updating data/translations from the sources")
+endif()

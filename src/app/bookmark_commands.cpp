@@ -15,13 +15,14 @@
 #include "core/node_ref.h"
 #include "lib/string_helpers.h"
 #include "nav/history.h"
+#include "platform/qt/text_codec.h"
 
 namespace quillet {
 
 void MainWindow::mnuHistory_Click() {
     const DocumentState& d = *engine().doc;
     if (d.HistLen == 0) {
-        StatusMessage("This document has no history yet.");
+        StatusMessage(tr("This document has no history yet."));
         return;
     }
     std::vector<std::string> entries;
@@ -60,8 +61,8 @@ void MainWindow::ReadBookmarks() {
     bookmarksRead_ = true;
     if (bookmarksPath_.empty()) return;  // kept for this window only (tests)
     if (ReadBookmarksFile(bookmarksPath_, bookmarks_) == BookmarksRead::Damaged) {
-        StatusMessage(QString::fromStdString("The bookmarks file was damaged; it is kept as " +
-                                             bookmarksPath_ + ".damaged."));
+        StatusMessage(tr("The bookmarks file was damaged; it is kept as %1.damaged.")
+                          .arg(QString::fromStdString(bookmarksPath_)));
     }
 }
 
@@ -69,7 +70,8 @@ void MainWindow::SaveBookmarks() {
     FillBookmarksMenu();
     if (bookmarksPath_.empty()) return;
     if (!WriteBookmarksFile(bookmarksPath_, bookmarks_))
-        dialogs_->MessageBox("The bookmarks were not saved to \"" + bookmarksPath_ + "\".");
+        dialogs_->MessageBox(EncodeText(tr("The bookmarks were not saved to \"%1\".")
+                                            .arg(QString::fromStdString(bookmarksPath_))));
 }
 
 void MainWindow::FillBookmarksMenu() {
@@ -97,16 +99,17 @@ void MainWindow::FillBookmarksMenu() {
 void MainWindow::mnuAddBookmark_Click() {
     std::optional<PlaceAddress> place = CurrentPlace(*front_, engine().infoPath);
     if (!place) {
-        StatusMessage("This page is no node of a manual: there is nothing to bookmark.");
+        StatusMessage(tr("This page is no node of a manual: there is nothing to bookmark."));
         return;
     }
-    std::string title =
-        dialogs_->InputBox("Title of the bookmark:", place->node.empty() ? "Top" : place->node);
+    std::string title = dialogs_->InputBox(EncodeText(tr("Title of the bookmark:")),
+                                           place->node.empty() ? "Top" : place->node);
     if (title.empty()) return;
     ReadBookmarks();
     if (bookmarks_.size() >= kBookmarkLimit) {
-        dialogs_->MessageBox("There are " + std::to_string(kBookmarkLimit) +
-                             " bookmarks already; delete some in the Bookmarks window first.");
+        dialogs_->MessageBox(EncodeText(
+            tr("There are %1 bookmarks already; delete some in the Bookmarks window first.")
+                .arg(kBookmarkLimit)));
         return;
     }
     Bookmark b;
@@ -117,7 +120,7 @@ void MainWindow::mnuAddBookmark_Click() {
     b.line = std::max(1, place->line);
     bookmarks_.push_back(std::move(b));
     SaveBookmarks();
-    StatusMessage(QString::fromStdString("Bookmark added: " + title));
+    StatusMessage(tr("Bookmark added: %1").arg(QString::fromStdString(title)));
 }
 
 void MainWindow::mnuBookmarks_Click() {
@@ -143,7 +146,8 @@ void MainWindow::OpenBookmark(const Bookmark& b) {
     std::string file = b.manual;
     if (b.isFile) {
         if (!IsRegularFile(b.manual) && !IsRegularFile(b.manual + ".gz")) {
-            dialogs_->MessageBox("Cannot open \"" + b.manual + "\": there is no such file.");
+            dialogs_->MessageBox(EncodeText(
+                tr("Cannot open \"%1\": there is no such file.").arg(DecodeText(b.manual))));
             return;
         }
         SetCurDir(*e.doc, GetPath(b.manual));
@@ -152,7 +156,8 @@ void MainWindow::OpenBookmark(const Bookmark& b) {
         std::vector<std::string> folders{e.doc->CurDir};
         folders.insert(folders.end(), e.infoPath.begin(), e.infoPath.end());
         if (FolderHolding(file, folders).empty()) {
-            dialogs_->MessageBox("No manual \"" + file + "\" was found on the Info path.");
+            dialogs_->MessageBox(EncodeText(
+                tr("No manual \"%1\" was found on the Info path.").arg(DecodeText(file))));
             return;
         }
     }
@@ -170,8 +175,9 @@ void MainWindow::OpenBookmark(const Bookmark& b) {
     bool top = !b.node.empty() && GoToNode(e, NodeRef::InFile(file, "Top"), true);
     std::vector<std::string> toldTop = messages_->Release();
     if (top) {
-        StatusMessage(QString::fromStdString("The node \"" + b.node + "\" is no longer in " +
-                                             ManualName(file) + "; its Top is shown."));
+        StatusMessage(
+            tr("The node \"%1\" is no longer in %2; its Top is shown.")
+                .arg(QString::fromStdString(b.node), QString::fromStdString(ManualName(file))));
         return;
     }
     if (!told.empty()) dialogs_->MessageBox(told.front());

@@ -14,6 +14,7 @@
 
 #include "app/capped_read.h"
 #include "platform/dialogs.h"
+#include "platform/qt/text_codec.h"
 
 namespace quillet {
 
@@ -121,7 +122,7 @@ void BookmarksDialog::RenameSelected() {
     int row = list_->currentRow();
     if (row < 0) return;
     Bookmark& b = marks_[static_cast<size_t>(row)];
-    std::string title = dialogs_.InputBox("Title of the bookmark:", b.title);
+    std::string title = dialogs_.InputBox(EncodeText(tr("Title of the bookmark:")), b.title);
     if (title.empty() || title == b.title) return;  // cancelled, or unchanged
     b.title = title;
     Fill(row);

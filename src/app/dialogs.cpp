@@ -83,7 +83,7 @@ PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc,
     PlaceLabelInTwips(l1, 60, 180, 1575, 240);
     txtDir = new QLineEdit(this);
     txtDir->setObjectName("txtDir");
-    txtDir->setAccessibleName("Default Info directory");
+    txtDir->setAccessibleName(tr("Default Info directory"));
     PlaceInTwips(txtDir, 60, 450, 2805, 330);
     auto* l2 = new QLabel(tr("Current font:"), this);
     PlaceLabelInTwips(l2, 60, 900, 900, 195);
@@ -164,7 +164,7 @@ FindDialog::FindDialog(QWidget* parent, RichTextView& view) : QDialog(parent), v
     PlaceLabelInTwips(l1, 135, 90, 360, 210);
     txtFind = new QLineEdit(this);
     txtFind->setObjectName("txtFind");
-    txtFind->setAccessibleName("Find");
+    txtFind->setAccessibleName(tr("Find"));
     PlaceInTwips(txtFind, 135, 315, 3180, 315);
     chkMatchCase = new QCheckBox(tr("Match &Case"), this);
     PlaceInTwips(chkMatchCase, 135, 705, 3150, 300);
@@ -205,7 +205,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setAutoFillBackground(true);
     imgLogo = new QLabel(this);
     imgLogo->setAccessibleName("Quillet");
-    imgLogo->setAccessibleDescription("The Quillet logo: a quill over an open book");
+    imgLogo->setAccessibleDescription(tr("The Quillet logo: a quill over an open book"));
     PlaceInTwips(imgLogo, 210, 195, 4365, 1710);
     imgLogo->setPixmap(QuilletLogo(ToPixelsX(4365), ToPixelsY(1710)));
     Label1 = new QLabel("Quillet Team", this);
@@ -255,7 +255,7 @@ KeysDialog::KeysDialog(QWidget* parent, const QString& text) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     txtKeys = new QPlainTextEdit(this);
     txtKeys->setObjectName("txtKeys");
-    txtKeys->setAccessibleName("Keys");
+    txtKeys->setAccessibleName(tr("Keys"));
     txtKeys->setReadOnly(true);
     txtKeys->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont f("Courier New");

@@ -45,7 +45,7 @@ void CopyEverywhere(const std::string& text) {
 void MainWindow::mnuCopyPlace_Click() {
     std::optional<PlaceAddress> place = CurrentPlace(*front_, engine().infoPath);
     if (!place) {
-        StatusMessage("This page is no node of a manual: there is no link to copy.");
+        StatusMessage(tr("This page is no node of a manual: there is no link to copy."));
         return;
     }
     std::string address = FormatPlaceAddress(*place);
@@ -56,7 +56,7 @@ void MainWindow::mnuCopyPlace_Click() {
 void MainWindow::mnuCopyNodeName_Click() {
     std::string name = CurrentNodeName(*front_);
     if (name.empty()) {
-        StatusMessage("This page is no node of a manual: there is no name to copy.");
+        StatusMessage(tr("This page is no node of a manual: there is no name to copy."));
         return;
     }
     CopyEverywhere(name);

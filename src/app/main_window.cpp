@@ -367,8 +367,8 @@ void MainWindow::BuildPages() {
     QWidget* central = centralWidget();
     TabBar = new QTabWidget(central);
     TabBar->setObjectName("TabBar");
-    TabBar->setAccessibleName("Pages");
-    TabBar->tabBar()->setAccessibleName("Pages");
+    TabBar->setAccessibleName(tr("Pages"));
+    TabBar->tabBar()->setAccessibleName(tr("Pages"));
     struct Tab {
         const char* caption;
         const char* key;
@@ -389,7 +389,7 @@ void MainWindow::BuildPages() {
     }
     DocTabs = new QTabBar(central);
     DocTabs->setObjectName("DocTabs");
-    DocTabs->setAccessibleName("Documents");
+    DocTabs->setAccessibleName(tr("Documents"));
     DocTabs->setFocusPolicy(Qt::NoFocus);
     DocTabs->setDocumentMode(true);
     DocTabs->setExpanding(false);
@@ -1077,12 +1077,12 @@ void MainWindow::mnuRunByName_Click() {
         QStringList begun = names.filter(QRegularExpression(
             "^" + QRegularExpression::escape(name), QRegularExpression::CaseInsensitiveOption));
         StatusMessage(begun.size() > 1
-                          ? "'" + name + "' begins several commands: " + begun.join(", ") + "."
-                          : "No command is named '" + name + "'.");
+                          ? tr("'%1' begins several commands: %2.").arg(name, begun.join(", "))
+                          : tr("No command is named '%1'.").arg(name));
         return;
     }
     if (!a->isEnabled()) {
-        StatusMessage("'" + CommandTitle(a->text()) + "' cannot be run now.");
+        StatusMessage(tr("'%1' cannot be run now.").arg(CommandTitle(a->text())));
         return;
     }
     a->trigger();

@@ -66,10 +66,11 @@ std::optional<SessionTab> CaptureTab(DocumentTab& tab, FileSystem& files) {
 std::string CheckTab(const SessionTab& kept, FileSystem& files) {
     if (kept.file == "dir") return std::string();
     std::string path = KeptPath(kept);
-    if (path.empty()) return "gone";
+    if (path.empty()) return QT_TRANSLATE_NOOP("quillet::Session", "gone");
     std::optional<std::string> stamp = files.ModifiedText(path);
-    if (!stamp) return "unreadable";
-    if (!kept.stamp.empty() && *stamp != kept.stamp) return "changed";
+    if (!stamp) return QT_TRANSLATE_NOOP("quillet::Session", "unreadable");
+    if (!kept.stamp.empty() && *stamp != kept.stamp)
+        return QT_TRANSLATE_NOOP("quillet::Session", "changed");
     return std::string();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's session: the documents kept on quit and a few seconds after every move,
 // and given back at the next start.
+#include <QCoreApplication>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -44,8 +45,8 @@ void MainWindow::RestoreSession() {
     Session s;
     SessionRead read = ReadSessionFile(sessionPath_, s);
     if (read == SessionRead::Damaged) {
-        StatusMessage("The session was damaged and is kept as " +
-                      QString::fromStdString(sessionPath_) + ".damaged.");
+        StatusMessage(tr("The session was damaged and is kept as %1.damaged.")
+                          .arg(QString::fromStdString(sessionPath_)));
         return;
     }
     if (read != SessionRead::Read) return;
@@ -55,7 +56,8 @@ void MainWindow::RestoreSession() {
         SessionTab& kept = s.tabs[i];
         std::string why = CheckTab(kept, *files_);
         if (!why.empty()) {
-            dropped << QString::fromStdString(kept.file + " (" + why + ")");
+            dropped << QString::fromStdString(kept.file) + " (" +
+                           QCoreApplication::translate("quillet::Session", why.c_str()) + ")";
             continue;
         }
         DocumentTab* tab = nullptr;
@@ -70,7 +72,7 @@ void MainWindow::RestoreSession() {
         if (static_cast<int>(i) == s.front || !front) front = tab;
     }
     UpdateDocumentTabs();
-    if (!dropped.isEmpty()) StatusMessage("Not restored: " + dropped.join(", ") + ".");
+    if (!dropped.isEmpty()) StatusMessage(tr("Not restored: %1.").arg(dropped.join(", ")));
     if (!front) return;
     if (front == front_) {
         RestoreKept(front);
@@ -91,8 +93,8 @@ void MainWindow::RestoreKept(DocumentTab* tab) {
     if (!ok) RunCommand([&] { GoDirectory(tab->engine()); });
     messages_->Release();
     if (!ok)
-        StatusMessage("Not restored: " + Shown(kept.node) + " in " +
-                      QString::fromStdString(kept.file) + ".");
+        StatusMessage(
+            tr("Not restored: %1 in %2.").arg(Shown(kept.node), QString::fromStdString(kept.file)));
     if (tab == front_) BringToFront(frontFrame_);
 }
 

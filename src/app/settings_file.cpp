@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <new>
 
 #include "lib/string_helpers.h"
+#include "platform/qt/text_codec.h"
 
 namespace quillet {
 
@@ -135,15 +137,21 @@ SettingsRead ReadSettingsFile(const SettingsPlace& place, IniFile& out) {
         if (b == Bounded::TooLarge) {
             const std::string aside = AsideName(place.file);
             if (::rename(place.file.c_str(), aside.c_str()) == 0) {
-                r.message = "The settings file " + place.file +
-                            " is larger than 1 MB, which no settings need: it was set aside as " +
-                            aside + ", and the settings start from their defaults.";
+                r.message = EncodeText(
+                    QCoreApplication::translate(
+                        "quillet::SettingsFile",
+                        "The settings file %1 is larger than 1 MB, which no settings need: it "
+                        "was set aside as %2, and the settings start from their defaults.")
+                        .arg(DecodeText(place.file), DecodeText(aside)));
             } else {
-                r.message = "The settings file " + place.file +
-                            " is larger than 1 MB, which no settings need, and it cannot be set "
-                            "aside (" +
-                            std::strerror(errno) +
-                            "): the settings start from their defaults and are not saved.";
+                const QString why = QString::fromLocal8Bit(std::strerror(errno));
+                r.message = EncodeText(
+                    QCoreApplication::translate(
+                        "quillet::SettingsFile",
+                        "The settings file %1 is larger than 1 MB, which no settings need, and "
+                        "it cannot be set aside (%2): the settings start from their defaults "
+                        "and are not saved.")
+                        .arg(DecodeText(place.file), why));
                 r.mayWrite = false;
             }
             return r;
@@ -171,9 +179,7 @@ WriteOutcome WriteSettingsFile(FileSystem& fs, const IniFile& ini, const std::st
     try {
         return WriteIni(fs, ini, path);
     } catch (const std::bad_alloc&) {
-        WriteOutcome w;
-        w.reason = "Cannot write " + path + ": out of memory";
-        return w;
+        return CannotWrite(path, "out of memory");
     }
 }
 

@@ -391,8 +391,8 @@ void MainWindow::Form_Unload() {
     // The window closes either way; the reader learns once that the changes are lost.
     WriteOutcome written = WriteSettingsFile(engine().files, settings_, settingsPath_);
     if (!written)
-        dialogs_->MessageBox(
-            EncodeText(tr("The settings were not saved. %1.").arg(DecodeText(written.reason))));
+        dialogs_->MessageBox(EncodeText(
+            tr("The settings were not saved. %1.").arg(TranslatedMessage(written.message))));
 }
 
 void MainWindow::ReadSettings() {

@@ -17,6 +17,13 @@
 
 namespace quillet {
 
+WriteOutcome CannotWrite(const std::string& path, const std::string& why) {
+    WriteOutcome w;
+    w.message = {MessageId::CannotWrite, {path, why}};
+    w.reason = MessageText(w.message);
+    return w;
+}
+
 namespace {
 
 // A scratch buffer larger than this is not kept for the next read.
@@ -171,9 +178,7 @@ bool WriteTarget(const std::string& path, std::string& target) {
 }
 
 WriteOutcome WriteFailed(const std::string& path, int err) {
-    WriteOutcome w;
-    w.reason = "Cannot write " + path + ": " + std::strerror(err);
-    return w;
+    return CannotWrite(path, std::strerror(err));
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -425,9 +430,7 @@ WriteOutcome DiskFileSystem::WriteReplacing(const std::string& named, const std:
         w.ok = true;
         return w;
     } catch (const std::bad_alloc&) {
-        WriteOutcome w;
-        w.reason = "Cannot write " + named + ": out of memory";
-        return w;
+        return CannotWrite(named, "out of memory");
     }
 }
 

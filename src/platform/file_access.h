@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gunzip.h"
+#include "platform/message.h"
 #include "platform/read_ahead.h"
 #include "platform/text_buffer.h"
 
@@ -28,8 +29,12 @@ struct ReadOutcome {
 struct WriteOutcome {
     bool ok = false;
     std::string reason;  // why the write failed, with the system's own words
+    Message message;     // the same, as an id with the file and the system's words
     explicit operator bool() const { return ok; }
 };
+
+// A failed write of `path`, for the reason `why`.
+WriteOutcome CannotWrite(const std::string& path, const std::string& why);
 
 class FileSystem {
   public:

@@ -57,6 +57,8 @@ const char* MessageTemplate(MessageId id) {
         case MessageId::MandocNotRunnable:
             return QUILLET_MESSAGE(
                 "Message", "Man pages cannot be shown: the mandoc program could not be run (%1).");
+        case MessageId::CannotWrite:
+            return QUILLET_MESSAGE("Message", "Cannot write %1: %2");
     }
     return "";
 }

@@ -27,6 +27,7 @@ enum class MessageId {
     ManNotFormatted,     // page
     ManNotFormattedWhy,  // page, why
     MandocNotRunnable,   // why
+    CannotWrite,         // file, why
 };
 
 struct Message {

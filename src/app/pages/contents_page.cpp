@@ -24,7 +24,7 @@ constexpr int kOpensRole = Qt::UserRole + 2;  // false for the root and the fold
 ContentsPage::ContentsPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(host) {
     TreeView = new QTreeWidget(this);
     TreeView->setObjectName("TreeView");
-    TreeView->setAccessibleName("Contents");
+    TreeView->setAccessibleName(tr("Contents"));
     TreeView->setHeaderHidden(true);
     TreeView->setColumnCount(1);
     connect(TreeView, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView_DblClick(); });

@@ -22,15 +22,15 @@ QLabel* BoldLabel(QWidget* parent, const QString& text) {
 }  // namespace
 
 DetailsPage::DetailsPage(QWidget* parent) : QWidget(parent) {
-    lblFileName = BoldLabel(this, "No file loaded");
+    lblFileName = BoldLabel(this, tr("No file loaded"));
     lblFileName->setObjectName("lblFileName");
-    lblLastCaption = BoldLabel(this, "Last modified:");
+    lblLastCaption = BoldLabel(this, tr("Last modified:"));
     lblLast = new QLabel("-", this);
     ShowPlain(lblLast);
     lblLast->setObjectName("lblLast");
     txtDesc = new QPlainTextEdit(this);
     txtDesc->setObjectName("txtDesc");
-    txtDesc->setAccessibleName("Preamble");
+    txtDesc->setAccessibleName(tr("Preamble"));
     txtDesc->setReadOnly(true);
     txtDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDesc->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -16,9 +16,9 @@ DocumentPage::DocumentPage(QWidget* parent, PageHost& host) : QWidget(parent), h
     RichText->onMouseUp = [this](Qt::MouseButton button, QPoint at) {
         RichText_MouseUp(button, at);
     };
-    txtBlind = new QLineEdit("Loading...", this);
+    txtBlind = new QLineEdit(tr("Loading..."), this);
     txtBlind->setObjectName("txtBlind");
-    txtBlind->setAccessibleName("Loading");
+    txtBlind->setAccessibleName(tr("Loading"));
     txtBlind->setReadOnly(true);
     txtBlind->setAlignment(Qt::AlignCenter);
     txtBlind->hide();

@@ -16,27 +16,27 @@
 namespace quillet {
 
 FindPage::FindPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(host) {
-    label1 = new QLabel("Search text:", this);
+    label1 = new QLabel(tr("Search text:"), this);
     txtFind = new QLineEdit(this);
     txtFind->setObjectName("txtFind");
-    txtFind->setAccessibleName("Search text");
-    label3 = new QLabel("Found words:", this);
+    txtFind->setAccessibleName(tr("Search text"));
+    label3 = new QLabel(tr("Found words:"), this);
     lstFoundWords = new QListWidget(this);
     lstFoundWords->setObjectName("lstFoundWords");
-    lstFoundWords->setAccessibleName("Found words");
+    lstFoundWords->setAccessibleName(tr("Found words"));
     lstFoundWords->setSelectionMode(QAbstractItemView::MultiSelection);
     connect(lstFoundWords, &QListWidget::itemSelectionChanged, this,
             [this] { lstFoundWords_Click(); });
-    cmdSelectAll = new QPushButton("Select &All", this);
+    cmdSelectAll = new QPushButton(tr("Select &All"), this);
     cmdSelectAll->setObjectName("cmdSelectAll");
     connect(cmdSelectAll, &QPushButton::clicked, this, [this] { cmdSelectAll_Click(); });
-    cmdDeselect = new QPushButton("&Deselect all", this);
+    cmdDeselect = new QPushButton(tr("&Deselect all"), this);
     cmdDeselect->setObjectName("cmdDeselect");
     connect(cmdDeselect, &QPushButton::clicked, this, [this] { cmdDeselect_Click(); });
-    label4 = new QLabel("Nodes:", this);
+    label4 = new QLabel(tr("Nodes:"), this);
     lstFoundNodes = new QListWidget(this);
     lstFoundNodes->setObjectName("lstFoundNodes");
-    lstFoundNodes->setAccessibleName("Nodes");
+    lstFoundNodes->setAccessibleName(tr("Nodes"));
     connect(lstFoundNodes, &QListWidget::itemDoubleClicked, this,
             [this] { lstFoundNodes_DblClick(); });
     lstFoundNodes->installEventFilter(this);

@@ -18,16 +18,16 @@
 namespace quillet {
 
 IndexPage::IndexPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(host) {
-    label1 = new QLabel("Search text:", this);
+    label1 = new QLabel(tr("Search text:"), this);
     txtSearchIndex = new QLineEdit(this);
     txtSearchIndex->setObjectName("txtSearchIndex");
-    txtSearchIndex->setAccessibleName("Search text");
+    txtSearchIndex->setAccessibleName(tr("Search text"));
     txtSearchIndex->installEventFilter(this);
     connect(txtSearchIndex, &QLineEdit::textChanged, this, [this] { txtSearchIndex_Change(); });
-    label2 = new QLabel("Found nodes:", this);
+    label2 = new QLabel(tr("Found nodes:"), this);
     lstIndex = new QListWidget(this);
     lstIndex->setObjectName("lstIndex");
-    lstIndex->setAccessibleName("Found nodes");
+    lstIndex->setAccessibleName(tr("Found nodes"));
     connect(lstIndex, &QListWidget::itemDoubleClicked, this, [this] { lstIndex_DblClick(); });
     lstIndex->installEventFilter(this);
     optNodes = new QRadioButton("Node &names", this);

@@ -151,10 +151,10 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
       host_(host),
       view_(&view),
       dbFile_(dbFile.empty() ? DefaultLibraryFile() : std::move(dbFile)) {
-    label1 = new QLabel("Search all manuals:", this);
+    label1 = new QLabel(tr("Search all manuals:"), this);
     txtLibrary = new QLineEdit(this);
     txtLibrary->setObjectName("txtLibrary");
-    txtLibrary->setAccessibleName("Search all manuals");
+    txtLibrary->setAccessibleName(tr("Search all manuals"));
     txtLibrary->setClearButtonEnabled(true);
     txtLibrary->installEventFilter(this);
     label1->setBuddy(txtLibrary);
@@ -162,13 +162,13 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
 
     lstLibrary = new QTreeWidget(this);
     lstLibrary->setObjectName("lstLibrary");
-    lstLibrary->setAccessibleName("Results");
+    lstLibrary->setAccessibleName(tr("Results"));
     lstLibrary->setRootIsDecorated(false);
     // Rows as tall as their wrapped snippets.
     lstLibrary->setUniformRowHeights(false);
     lstLibrary->setWordWrap(true);
     lstLibrary->setAllColumnsShowFocus(true);
-    lstLibrary->setHeaderLabels({"Found in", "Kind", "Line"});
+    lstLibrary->setHeaderLabels({tr("Found in"), tr("Kind"), tr("Line")});
     lstLibrary->header()->setStretchLastSection(true);
     lstLibrary->setColumnWidth(kTitleColumn, 220);
     lstLibrary->setColumnWidth(kKindColumn, 80);
@@ -196,7 +196,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     layout->addWidget(label1);
     layout->addWidget(txtLibrary);
     preview_ = new LibraryPreview(this);
-    preview_->setAccessibleName("Preview");
+    preview_->setAccessibleName(tr("Preview"));
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setObjectName("splLibrary");
     split->addWidget(lstLibrary);
@@ -221,7 +221,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
         auto* menu = new QMenu(this);
         menu->setObjectName("mnuLibraryResult");
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addAction("Open in New Tab", this, [this, row] { onOpenInNewTab(row); });
+        menu->addAction(tr("Open in New Tab"), this, [this, row] { onOpenInNewTab(row); });
         menu->popup(lstLibrary->viewport()->mapToGlobal(at));
     });
 }
@@ -304,8 +304,8 @@ void LibraryPage::OnFinished(const UpdateReport& r) {
 
 void LibraryPage::ShowStatus() {
     if (!lastError_.empty()) {
-        lblLibraryStatus->setText("The library cannot be kept in " +
-                                  QString::fromStdString(dbFile_) + ": " + Utf8(lastError_));
+        lblLibraryStatus->setText(tr("The library cannot be kept in %1: %2")
+                                      .arg(QString::fromStdString(dbFile_), Utf8(lastError_)));
         return;
     }
     bool updating = Indexing();

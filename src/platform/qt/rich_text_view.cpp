@@ -79,7 +79,7 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     }();
     (void)accessible;
     setReadOnly(true);
-    setAccessibleName("Document");
+    setAccessibleName(tr("Document"));
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
@@ -98,9 +98,9 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     row->setContentsMargins(4, 2, 4, 2);
     partLabel_ = new QLabel(partBar_);
     partLabel_->setObjectName("partLabel");
-    previousPart_ = new QPushButton("Previous part", partBar_);
+    previousPart_ = new QPushButton(tr("Previous part"), partBar_);
     previousPart_->setObjectName("previousPart");
-    nextPart_ = new QPushButton("Next part", partBar_);
+    nextPart_ = new QPushButton(tr("Next part"), partBar_);
     nextPart_->setObjectName("nextPart");
     row->addWidget(partLabel_, 1);
     row->addWidget(previousPart_);
@@ -435,7 +435,7 @@ void RichTextView::ShowPart(int index) {
 
     bool inParts = PartCount() > 1;
     if (inParts) {
-        partLabel_->setText(QString("Part %1 of %2 of this large node: bytes %3 to %4 of %5.")
+        partLabel_->setText(tr("Part %1 of %2 of this large node: bytes %3 to %4 of %5.")
                                 .arg(index + 1)
                                 .arg(PartCount())
                                 .arg(base_)

@@ -31,7 +31,7 @@ TEST(Message, EveryIdHasItsEnglishText) {
     EXPECT_EQ(MessageText({MessageId::InvalidNodeFormat, {}}), "Invalid file format");
     EXPECT_EQ(MessageText({}), "");
     for (int i = static_cast<int>(MessageId::ErrorOpening);
-         i <= static_cast<int>(MessageId::MandocNotRunnable); ++i)
+         i <= static_cast<int>(MessageId::CannotWrite); ++i)
         EXPECT_STRNE(MessageTemplate(static_cast<MessageId>(i)), "") << i;
 }
 
