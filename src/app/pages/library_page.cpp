@@ -379,7 +379,7 @@ void LibraryPage::OnAnswer(SearchAnswer answer) {
         const SearchHit& h = results_[i];
         auto* item = new QTreeWidgetItem();
         item->setText(kTitleColumn, Utf8(ResultTitle(h)));
-        item->setText(kKindColumn, KindCaption(h.kind));
+        item->setText(kKindColumn, LibraryStatusText::Kind(h.kind));
         item->setText(kSnippetColumn, Utf8(SnippetMarkup(h)));
         item->setToolTip(kTitleColumn, PlainToolTip(item->text(kTitleColumn)));
         items.push_back(item);

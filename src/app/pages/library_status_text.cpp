@@ -85,4 +85,18 @@ QString LibraryStatusText::Access(IndexAccess access, const QString& path) {
     return QString();
 }
 
+QString LibraryStatusText::Kind(HitKind kind) {
+    switch (kind) {
+        case HitKind::Index:
+            return tr("index entry");
+        case HitKind::Node:
+            return tr("node");
+        case HitKind::Text:
+            return tr("text");
+        case HitKind::Man:
+            return tr("man page");
+    }
+    return tr("text");
+}
+
 }  // namespace quillet

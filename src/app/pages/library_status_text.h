@@ -18,6 +18,8 @@ class LibraryStatusText {
     static QString Status(const LibraryStatusParts& parts);
     // Why the index at `path` is not updated ("" when it is writable).
     static QString Access(IndexAccess access, const QString& path);
+    // What a result is, for the results' Kind column.
+    static QString Kind(HitKind kind);
 };
 
 }  // namespace quillet

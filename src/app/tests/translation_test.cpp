@@ -62,9 +62,13 @@ TEST(Translation, SaysTheLibraryStatusWithPluralForms) {
         {0, 21, "0 manuals, 21 nodes indexed", "0 manlibroj, 21 nodes indeksitaj"},
     };
     for (const Case& c : cases) EXPECT_EQ(status(c.manuals, c.nodes), c.english);
+    EXPECT_EQ(LibraryStatusText::Kind(HitKind::Man), "man page");
     InstalledTranslations undo;
     ASSERT_TRUE(LoadTranslations(*qApp, QLocale(QLocale::Esperanto), {QUILLET_TEST_TRANSLATIONS}));
     for (const Case& c : cases) EXPECT_EQ(status(c.manuals, c.nodes), c.esperanto);
+    // The results' Kind column too; a kind the translation leaves open stays English.
+    EXPECT_EQ(LibraryStatusText::Kind(HitKind::Man), QString::fromUtf8("manpaĝo"));
+    EXPECT_EQ(LibraryStatusText::Kind(HitKind::Node), "node");
     // The rest of the line, untranslated, reads as the library's English.
     LibraryCounts c;
     c.manuals = 1;

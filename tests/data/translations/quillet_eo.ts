@@ -30,6 +30,10 @@
         <source>%1 indexed</source>
         <translation>%1 indeksitaj</translation>
     </message>
+    <message>
+        <source>man page</source>
+        <translation>manpaĝo</translation>
+    </message>
     <message numerus="yes">
         <source>%n nodes</source>
         <translation type="unfinished"></translation>
