@@ -4,10 +4,12 @@
 // theme from View > Theme, keeps it and redraws the node shown in it.
 #include "platform/qt/theme.h"
 
+#include <QComboBox>
 #include <QStyle>
 #include <QStyleFactory>
 #include <memory>
 
+#include "app/dialogs.h"
 #include "app_fixture.h"
 #include "core/node_jump.h"
 
@@ -173,6 +175,47 @@ TEST(ThemeWindow, DarkIsChosenKeptAndDrawsTheNodeShownInItsColours) {
     // A word the file holds that names no theme follows the desktop.
     ThemeWindow h("[display]\ntheme=purple\n");
     EXPECT_EQ(h.w->Theme(), ThemeName::Desktop);
+}
+
+// Preferences' Theme choice shows the theme in use, and OK applies the one chosen as the
+// View menu's item would: the setting, the palette and the menu's tick. Cancel changes
+// nothing, and a theme chosen from the menu is what Preferences shows next.
+TEST(ThemeWindow, PreferencesOffersTheThemeInStepWithTheViewMenu) {
+    ThemeWindow f("[display]\ntheme=light\n");
+    f.w->Action(Command::Prefs)->trigger();
+    PrefsDialog* p = f.w->Prefs();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->cboTheme->count(), 3);
+    EXPECT_EQ(p->cboTheme->itemText(2), "Follow the Desktop");
+    EXPECT_EQ(p->cboTheme->currentText(), "Light");
+    if (const char* dir = getenv("QUILLET_SCREENSHOTS")) {
+        QApplication::processEvents();
+        p->grab().save(QString("%1/preferences.png").arg(dir));
+    }
+    p->cboTheme->setCurrentIndex(1);
+    p->cdmCancel->click();
+    QApplication::processEvents();
+    EXPECT_EQ(f.w->Theme(), ThemeName::Light);
+    EXPECT_EQ(GetValue(f.w->Settings(), "display", "theme"), "light");
+
+    f.w->Action(Command::Prefs)->trigger();
+    p = f.w->Prefs();
+    EXPECT_EQ(p->cboTheme->currentText(), "Light");
+    p->cboTheme->setCurrentIndex(p->cboTheme->findText("Dark"));
+    p->cmdOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(f.w->Theme(), ThemeName::Dark);
+    EXPECT_TRUE(f.w->Action(Command::ThemeDark)->isChecked());
+    EXPECT_EQ(GetValue(f.w->Settings(), "display", "theme"), "dark");
+    EXPECT_LT(f.View()->palette().color(QPalette::Base).lightnessF(), 0.25);
+
+    f.w->Action(Command::ThemeDesktop)->trigger();
+    f.w->Action(Command::Prefs)->trigger();
+    EXPECT_EQ(f.w->Prefs()->cboTheme->currentText(), "Follow the Desktop");
+    f.w->Prefs()->cmdOK->click();  // OK on what it shows keeps it
+    QApplication::processEvents();
+    EXPECT_EQ(GetValue(f.w->Settings(), "display", "theme"), "desktop");
+    EXPECT_TRUE(f.w->Action(Command::ThemeDesktop)->isChecked());
 }
 
 // The Document page in each theme, when QUILLET_SCREENSHOTS names a folder; and a node at
