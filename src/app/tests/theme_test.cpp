@@ -5,8 +5,10 @@
 #include "platform/qt/theme.h"
 
 #include <QComboBox>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTest>
 #include <memory>
 
 #include "app/dialogs.h"
@@ -216,6 +218,35 @@ TEST(ThemeWindow, PreferencesOffersTheThemeInStepWithTheViewMenu) {
     QApplication::processEvents();
     EXPECT_EQ(GetValue(f.w->Settings(), "display", "theme"), "desktop");
     EXPECT_TRUE(f.w->Action(Command::ThemeDesktop)->isChecked());
+}
+
+// With the keyboard alone the reader must see where the focus is: the document view drawn
+// with the focus differs from the same view without it, in every theme, caret blink or not.
+TEST(ThemeWindow, TheFocusedDocumentViewShowsItInEveryTheme) {
+    for (const char* theme : {"light", "dark", "desktop"}) {
+        ThemeWindow f(std::string("[display]\ntheme=") + theme + "\n");
+        f.w->show();
+        f.w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.w.get()));
+        f.Go("(display.info)Notes");
+        RichTextView* v = f.View();
+        v->clearFocus();
+        // Scrolled by the bar, away from the caret.
+        v->resize(v->width(), 80);
+        v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        ASSERT_FALSE(v->hasFocus());
+        ASSERT_GT(v->verticalScrollBar()->value(), 0);
+        QImage without = v->viewport()->grab().toImage();
+        v->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(v->hasFocus()) << theme;
+        QImage with = v->viewport()->grab().toImage();
+        EXPECT_TRUE(with != without) << theme;
+        v->clearFocus();  // and gone again once the focus leaves
+        QApplication::processEvents();
+        EXPECT_TRUE(v->viewport()->grab().toImage() == without) << theme;
+    }
 }
 
 // The Document page in each theme, when QUILLET_SCREENSHOTS names a folder; and a node at
