@@ -249,7 +249,7 @@ int Run(int argc, char** argv) {
         if (first < args.size() && IsLookUpName(args[first])) {
             std::vector<std::string> rest(args.begin() + static_cast<long>(first), args.end());
             if (!PrintNamed(e, rest)) return 1;
-            Write(first ? ShownAsUtf8(run.view.Shown(), run.view.Text()) : e.doc->NodeText);
+            Write(first ? PrintedAsUtf8(run.view.Shown(), run.view.Text()) : e.doc->NodeText);
             std::fflush(stdout);
             return dialogs.messages.empty() ? 0 : 1;
         }
@@ -279,7 +279,7 @@ int Run(int argc, char** argv) {
         Load(e, args[1]);
         if (!dialogs.messages.empty()) return 1;
         GoToNode(e, args[2], true);
-        Write(ShownAsUtf8(run.view.Shown(), run.view.Text()));
+        Write(PrintedAsUtf8(run.view.Shown(), run.view.Text()));
     } else if (args.size() == 5 && args[0] == "--shown" && args[1] == "--width") {
         int width = 0;
         if (!ParseWidth(args[2], width)) return Usage();

@@ -545,5 +545,24 @@ TEST(QuilletPrint, NamesAndItemsLandWhereGnuInfoLands) {
     }
 }
 
+// Images print as `info -o -` prints them, whether their file is there or not: the text
+// picture, else the description, else nothing (display.info is made by makeinfo). Where
+// GNU info is installed its output is the reference as well.
+TEST(QuilletPrint, ShownImagesAsGnuInfoPrintsThem) {
+    const std::string file = DataDir() + "display.info";
+    Result r = RunPrint("--shown " + file + " Pictures");
+    EXPECT_EQ(r.status, 0);
+    for (const char* part :
+         {"manual:\n\nFigure one\n\n\n", "description:\n\nLost picture\n\n\n",
+          "nothing to say:\n\n\n\n\n", "characters:\n\n+-------+\n| a \"b\" |\n+-------+\n"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    EXPECT_EQ(r.out.find('['), std::string::npos) << r.out;
+    if (std::system("command -v info >/dev/null 2>&1") != 0) return;
+    testing::TempDir home;
+    Result theirs = RunShell("HOME=" + home.path() + " info -f " + file + " -n Pictures -o -");
+    ASSERT_EQ(r.out.substr(0, 1), "\n");
+    EXPECT_EQ(r.out.substr(1) + "\n", theirs.out);
+}
+
 }  // namespace
 }  // namespace quillet
