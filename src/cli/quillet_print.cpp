@@ -290,9 +290,13 @@ int Run(int argc, char** argv) {
         Write(ShownFilledAsUtf8(run.view.Shown(), width));
     } else if (args.size() == 3 && args[0] == "--find") {
         Load(e, args[2]);
-        FinishLoad(e);
+        // The sub-files are searched as they are read, one buffer filled again for each.
         WordIndex index;
-        FindMatches(*e.doc, args[1], index);
+        StreamedFind find(args[1], index);
+        e.subFileStream = [&](int32_t sub, std::string_view text) { find.Take(*e.doc, sub, text); };
+        FinishLoad(e);
+        e.subFileStream = nullptr;
+        find.Finish(*e.doc);
         // Both lists in the order of their sorted list boxes, every word selected.
         std::vector<std::string> words = FoundWordList(index);
         for (const std::string& w : words) Write(w + "\n");

@@ -230,6 +230,29 @@ void FindMatches(const DocumentState& d, const std::string& searchText, WordInde
     index.Finish();
 }
 
+StreamedFind::StreamedFind(const std::string& searchText, WordIndex& index)
+    : search_(searchText), index_(index) {
+    index_.Clear();
+}
+
+void StreamedFind::Take(const DocumentState& d, int32_t sub, std::string_view text) {
+    // The nodes entered since the last text: each counts under the first of its name, which
+    // is never a later slot, so the slots known so far decide it.
+    for (int k = static_cast<int>(first_.size()); k <= d.LastNode; ++k)
+        first_.push_back(byName_.emplace(d.NodeNames(k), k).first->second);
+    took_ = true;
+    const TextFinder find(LowerCase(search_));
+    if (!text.empty()) ScanText(text, find, NodeLookup(d, first_, sub), index_);
+}
+
+void StreamedFind::Finish(const DocumentState& d) {
+    if (!took_) {
+        FindMatches(d, search_, index_);
+        return;
+    }
+    index_.Finish();
+}
+
 std::vector<NodeTotal> UpdateFound(const WordIndex& index,
                                    const std::vector<std::string>& selected) {
     std::vector<NodeTotal> found;

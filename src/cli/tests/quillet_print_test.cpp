@@ -134,6 +134,13 @@ TEST(QuilletPrint, FindListsWordsThenNodes) {
     Result r = RunPrint("--find tree " + DataDir() + "sample.info");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "subtree\nTree\ntrees\n\nOverview [3]\n");
+    // A split document, its sub-files searched one after another in one buffer.
+    r = RunPrint("--find chapter " + DataDir() + "split.info");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, 37), "Chapter\n\nChapter 1 [5]\nChapter 2 [6]\n");
+    EXPECT_NE(r.out.find("Chapter 6 [5]\nSection 1.1 [1]\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 25), "Section 6.3 [1]\nTop [13]\n");
 }
 
 // Carriage returns are printed where the text has them, as `info -o -` prints them (the
