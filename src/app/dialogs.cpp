@@ -2,6 +2,7 @@
 #include "app/dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -78,7 +79,7 @@ PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc,
       common_(common),
       applyFont_(std::move(applyFont)) {
     setObjectName("frmPrefs");
-    FixedWindow(this, tr("Preferences"), 4425, 2760);
+    FixedWindow(this, tr("Preferences"), 4425, 3300);
     auto* l1 = new QLabel(tr("Default Info directory:"), this);
     PlaceLabelInTwips(l1, 60, 180, 1575, 240);
     txtDir = new QLineEdit(this);
@@ -94,10 +95,21 @@ PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc,
     PlaceInTwips(txtFont, 75, 1125, 2910, 615);
     cmdFont = new QPushButton(tr("Change &Font"), this);
     PlaceInTwips(cmdFont, 3015, 1185, 1245, 525);
+    auto* l3 = new QLabel(tr("&Theme:"), this);
+    PlaceLabelInTwips(l3, 60, 1920, 900, 240);
+    cboTheme = new QComboBox(this);
+    cboTheme->setObjectName("cboTheme");
+    cboTheme->setAccessibleName(tr("Theme"));
+    // The same three as View > Theme, in its order, each carrying its theme.
+    cboTheme->addItem(tr("Light"), int(ThemeName::Light));
+    cboTheme->addItem(tr("Dark"), int(ThemeName::Dark));
+    cboTheme->addItem(tr("Follow the Desktop"), int(ThemeName::Desktop));
+    l3->setBuddy(cboTheme);
+    PlaceInTwips(cboTheme, 1035, 1860, 3225, 360);
     cmdOK = new QPushButton(tr("&OK"), this);
-    PlaceInTwips(cmdOK, 75, 1920, 1095, 510);
+    PlaceInTwips(cmdOK, 75, 2460, 1095, 510);
     cdmCancel = new QPushButton(tr("&Cancel"), this);
-    PlaceInTwips(cdmCancel, 1230, 1920, 1110, 510);
+    PlaceInTwips(cdmCancel, 1230, 2460, 1110, 510);
     // Enter presses OK wherever the focus is, also on Change Font after its dialog.
     for (QPushButton* b : {cmdFont, cmdOK, cdmCancel}) b->setAutoDefault(false);
     cmdOK->setDefault(true);
@@ -131,6 +143,11 @@ void PrefsDialog::Form_Load() {
     show();
 }
 
+void PrefsDialog::SetThemeChoice(ThemeName current, ApplyThemeFn applyTheme) {
+    cboTheme->setCurrentIndex(cboTheme->findData(int(current)));
+    applyTheme_ = std::move(applyTheme);
+}
+
 void PrefsDialog::cmdFont_Click() {
     // The font dialog opens at the font the sample shows.
     FontChoice choice;
@@ -150,6 +167,7 @@ void PrefsDialog::cmdOK_Click() {
     SetCurDir(doc_, dir);
     QFont f = txtFont->font();
     applyFont_(f.family().toStdString(), RoundHalfEven(f.pointSizeF()));
+    if (applyTheme_) applyTheme_(ThemeName(cboTheme->currentData().toInt()));
     close();
 }
 

@@ -8,8 +8,10 @@
 
 #include "lib/ini_file.h"
 #include "platform/dialogs.h"
+#include "platform/qt/theme.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -24,21 +26,26 @@ class RichTextView;
 std::string InfoFilter();
 std::string AllFilesFilter();
 
-// Preferences edits the settings store; OK sets the current directory and applies the font.
+// Preferences edits the settings store; OK sets the current directory and applies the font
+// and the theme.
 class PrefsDialog : public QDialog {
     Q_OBJECT
   public:
     using ApplyFontFn = std::function<void(const std::string& name, int16_t size)>;
+    using ApplyThemeFn = std::function<void(ThemeName name)>;
     PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc, CommonDialog& common,
                 ApplyFontFn applyFont);
     void Form_Load();
     void cmdFont_Click();
     void cmdOK_Click();
     void cdmCancel_Click();
+    // The theme the combo box shows, and what OK does with the one chosen.
+    void SetThemeChoice(ThemeName current, ApplyThemeFn applyTheme);
 
     QLineEdit* txtDir = nullptr;
     QLabel* txtFont = nullptr;
     QPushButton* cmdFont = nullptr;
+    QComboBox* cboTheme = nullptr;  // Light, Dark, Follow the Desktop
     QPushButton* cmdOK = nullptr;
     QPushButton* cdmCancel = nullptr;
 
@@ -47,6 +54,7 @@ class PrefsDialog : public QDialog {
     DocumentState& doc_;
     CommonDialog& common_;
     ApplyFontFn applyFont_;
+    ApplyThemeFn applyTheme_;
 };
 
 // Find in node: searches the document view from its selection on.

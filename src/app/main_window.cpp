@@ -1110,6 +1110,8 @@ void MainWindow::mnuPrefs_Click() {
                                   [this](const std::string& name, int16_t size) {
                                       RunCommand([&] { ApplyFont(name, size); });
                                   });
+    // The View menu's own setter: the same setting, the same palette, its items in step.
+    prefsDialog->SetThemeChoice(theme_, [this](ThemeName name) { SetTheme(name); });
     prefsDialog->Form_Load();
 }
 

@@ -93,40 +93,56 @@ std::string SnippetMarkup(const SearchHit& hit) {
     return out;
 }
 
-std::string LibraryStatus(const LibraryCounts& c, bool updating, const UpdateProgress& p) {
-    std::string s;
-    if (updating && p.waiting) {
-        s = "Another Quillet is updating the library (" + Plural(c.manuals, "manual", "manuals") +
-            ", " + Plural(c.nodes, "node", "nodes") + " so far)";
-    } else if (updating) {
-        s = "Indexing manuals: " + std::to_string(p.done) + " of " + std::to_string(p.total) +
-            " (" + Plural(c.manuals, "manual", "manuals") + ", " +
-            Plural(c.nodes, "node", "nodes") + " so far)";
-    } else {
-        s = Plural(c.manuals, "manual", "manuals") + ", " + Plural(c.nodes, "node", "nodes") +
-            " indexed";
-    }
-    // Man pages are counted apart: their sections are not nodes of a manual.
-    if (c.pages > 0) {
-        const std::string pages = ", " + Plural(c.pages, "man page", "man pages");
-        const size_t at = s.find(updating ? " so far)" : " indexed");
-        s.insert(at == std::string::npos ? s.size() : at, pages);
-    }
-    if (c.skipped > 0) s += "; " + Plural(c.skipped, "manual", "manuals") + " could not be read";
-    // Not searched, so named: a search that misses them is then no surprise.
-    if (c.unread > 0) {
-        std::vector<std::string> names;
-        for (const UnreadNode& n : c.firstUnread) names.push_back(UnreadName(n));
-        s += "; " + Plural(c.unread, "node", "nodes") +
-             " could not be read: " + NamedAndMore(names, c.unread);
-    }
-    if (c.partial > 0) {
-        std::vector<std::string> names;
-        for (const std::string& m : c.firstPartial) names.push_back(ShownUtf8(m, ""));
-        s += "; " + Plural(c.partial, "manual", "manuals") +
-             " indexed in part (too many nodes or sub-files): " + NamedAndMore(names, c.partial);
-    }
+LibraryStatusParts StatusParts(const LibraryCounts& c, bool updating, const UpdateProgress& p) {
+    LibraryStatusParts s;
+    s.head = !updating   ? StatusHead::Indexed
+             : p.waiting ? StatusHead::Waiting
+                         : StatusHead::Indexing;
+    s.done = p.done;
+    s.total = p.total;
+    s.manuals = c.manuals;
+    s.nodes = c.nodes;
+    s.pages = c.pages;
+    s.skipped = c.skipped;
+    s.unread = c.unread;
+    for (const UnreadNode& n : c.firstUnread) s.unreadNames.push_back(UnreadName(n));
+    s.partial = c.partial;
+    for (const std::string& m : c.firstPartial) s.partialNames.push_back(ShownUtf8(m, ""));
     return s;
+}
+
+std::string LibraryStatus(const LibraryStatusParts& p) {
+    // Man pages are counted apart: their sections are not nodes of a manual.
+    std::string counts =
+        Plural(p.manuals, "manual", "manuals") + ", " + Plural(p.nodes, "node", "nodes");
+    if (p.pages > 0) counts += ", " + Plural(p.pages, "man page", "man pages");
+    std::string s;
+    switch (p.head) {
+        case StatusHead::Waiting:
+            s = "Another Quillet is updating the library (" + counts + " so far)";
+            break;
+        case StatusHead::Indexing:
+            s = "Indexing manuals: " + std::to_string(p.done) + " of " + std::to_string(p.total) +
+                " (" + counts + " so far)";
+            break;
+        case StatusHead::Indexed:
+            s = counts + " indexed";
+            break;
+    }
+    if (p.skipped > 0) s += "; " + Plural(p.skipped, "manual", "manuals") + " could not be read";
+    // Not searched, so named: a search that misses them is then no surprise.
+    if (p.unread > 0)
+        s += "; " + Plural(p.unread, "node", "nodes") +
+             " could not be read: " + NamedAndMore(p.unreadNames, p.unread);
+    if (p.partial > 0)
+        s += "; " + Plural(p.partial, "manual", "manuals") +
+             " indexed in part (too many nodes or sub-files): " +
+             NamedAndMore(p.partialNames, p.partial);
+    return s;
+}
+
+std::string LibraryStatus(const LibraryCounts& c, bool updating, const UpdateProgress& p) {
+    return LibraryStatus(StatusParts(c, updating, p));
 }
 
 }  // namespace quillet

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/pages/library_preview.h"
+#include "app/pages/library_status_text.h"
 #include "core/index_entries.h"
 #include "core/info_path.h"
 #include "core/node_jump.h"
@@ -297,6 +298,7 @@ void LibraryPage::OnFinished(const UpdateReport& r) {
     if (library_ && library_->Updating()) return;  // a newer update has started since
     prgLibrary->setVisible(false);
     lastError_ = r.error;
+    lastAccess_ = r.access;
     ShowStatus();
     if (!txtLibrary->text().trimmed().isEmpty() && !debounce_.isActive()) RunSearch();
     emit indexingFinished();
@@ -304,8 +306,13 @@ void LibraryPage::OnFinished(const UpdateReport& r) {
 
 void LibraryPage::ShowStatus() {
     if (!lastError_.empty()) {
-        lblLibraryStatus->setText(tr("The library cannot be kept in %1: %2")
-                                      .arg(QString::fromStdString(dbFile_), Utf8(lastError_)));
+        // An index refused is said in the window's language; a database failure in the
+        // system's own words.
+        const QString db = QString::fromStdString(dbFile_);
+        const QString why = lastAccess_ == IndexAccess::Refused
+                                ? LibraryStatusText::Access(lastAccess_, db)
+                                : Utf8(lastError_);
+        lblLibraryStatus->setText(tr("The library cannot be kept in %1: %2").arg(db, why));
         return;
     }
     bool updating = Indexing();
@@ -316,11 +323,12 @@ void LibraryPage::ShowStatus() {
         counts_ = library_->Counts();
         countedAt_.start();
     }
-    std::string status = LibraryStatus(counts_, updating, progress_);
+    QString status = LibraryStatusText::Status(StatusParts(counts_, updating, progress_));
     // An index that is searched but not written says so first.
     if (library_ && library_->Access() != IndexAccess::Writable)
-        status = AccessMessage(library_->Access(), dbFile_) + ". " + status;
-    lblLibraryStatus->setText(Utf8(status));
+        status = tr("%1. %2").arg(
+            LibraryStatusText::Access(library_->Access(), QString::fromStdString(dbFile_)), status);
+    lblLibraryStatus->setText(status);
 }
 
 void LibraryPage::SetShowing(bool showing) {
@@ -371,7 +379,7 @@ void LibraryPage::OnAnswer(SearchAnswer answer) {
         const SearchHit& h = results_[i];
         auto* item = new QTreeWidgetItem();
         item->setText(kTitleColumn, Utf8(ResultTitle(h)));
-        item->setText(kKindColumn, KindCaption(h.kind));
+        item->setText(kKindColumn, LibraryStatusText::Kind(h.kind));
         item->setText(kSnippetColumn, Utf8(SnippetMarkup(h)));
         item->setToolTip(kTitleColumn, PlainToolTip(item->text(kTitleColumn)));
         items.push_back(item);

@@ -112,6 +112,7 @@ class LibraryPage : public QWidget {
     LibraryCounts counts_;
     QElapsedTimer countedAt_;
     std::string lastError_;
+    IndexAccess lastAccess_ = IndexAccess::Writable;  // of the last update
     bool marked_ = false;
 };
 

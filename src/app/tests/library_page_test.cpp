@@ -67,7 +67,9 @@ struct LibraryFixture : AppFixture {
     QTreeWidget* List() { return Widget<QTreeWidget>("lstLibrary"); }
     std::string Status() { return Widget<QLabel>("lblLibraryStatus")->text().toStdString(); }
     void WaitForIndex() {
-        QTRY_VERIFY_WITH_TIMEOUT(!Page().Indexing(), 10000);
+        // Generous: on a loaded machine or under the sanitizers the larger manuals take
+        // seconds, and the wait ends as soon as the update does.
+        QTRY_VERIFY_WITH_TIMEOUT(!Page().Indexing(), 60000);
         QApplication::processEvents();
     }
     // Types into the search box and waits for the search that follows the pause.

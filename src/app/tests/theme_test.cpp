@@ -4,10 +4,14 @@
 // theme from View > Theme, keeps it and redraws the node shown in it.
 #include "platform/qt/theme.h"
 
+#include <QComboBox>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTest>
 #include <memory>
 
+#include "app/dialogs.h"
 #include "app_fixture.h"
 #include "core/node_jump.h"
 
@@ -173,6 +177,76 @@ TEST(ThemeWindow, DarkIsChosenKeptAndDrawsTheNodeShownInItsColours) {
     // A word the file holds that names no theme follows the desktop.
     ThemeWindow h("[display]\ntheme=purple\n");
     EXPECT_EQ(h.w->Theme(), ThemeName::Desktop);
+}
+
+// Preferences' Theme choice shows the theme in use, and OK applies the one chosen as the
+// View menu's item would: the setting, the palette and the menu's tick. Cancel changes
+// nothing, and a theme chosen from the menu is what Preferences shows next.
+TEST(ThemeWindow, PreferencesOffersTheThemeInStepWithTheViewMenu) {
+    ThemeWindow f("[display]\ntheme=light\n");
+    f.w->Action(Command::Prefs)->trigger();
+    PrefsDialog* p = f.w->Prefs();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->cboTheme->count(), 3);
+    EXPECT_EQ(p->cboTheme->itemText(2), "Follow the Desktop");
+    EXPECT_EQ(p->cboTheme->currentText(), "Light");
+    if (const char* dir = getenv("QUILLET_SCREENSHOTS")) {
+        QApplication::processEvents();
+        p->grab().save(QString("%1/preferences.png").arg(dir));
+    }
+    p->cboTheme->setCurrentIndex(1);
+    p->cdmCancel->click();
+    QApplication::processEvents();
+    EXPECT_EQ(f.w->Theme(), ThemeName::Light);
+    EXPECT_EQ(GetValue(f.w->Settings(), "display", "theme"), "light");
+
+    f.w->Action(Command::Prefs)->trigger();
+    p = f.w->Prefs();
+    EXPECT_EQ(p->cboTheme->currentText(), "Light");
+    p->cboTheme->setCurrentIndex(p->cboTheme->findText("Dark"));
+    p->cmdOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(f.w->Theme(), ThemeName::Dark);
+    EXPECT_TRUE(f.w->Action(Command::ThemeDark)->isChecked());
+    EXPECT_EQ(GetValue(f.w->Settings(), "display", "theme"), "dark");
+    EXPECT_LT(f.View()->palette().color(QPalette::Base).lightnessF(), 0.25);
+
+    f.w->Action(Command::ThemeDesktop)->trigger();
+    f.w->Action(Command::Prefs)->trigger();
+    EXPECT_EQ(f.w->Prefs()->cboTheme->currentText(), "Follow the Desktop");
+    f.w->Prefs()->cmdOK->click();  // OK on what it shows keeps it
+    QApplication::processEvents();
+    EXPECT_EQ(GetValue(f.w->Settings(), "display", "theme"), "desktop");
+    EXPECT_TRUE(f.w->Action(Command::ThemeDesktop)->isChecked());
+}
+
+// With the keyboard alone the reader must see where the focus is: the document view drawn
+// with the focus differs from the same view without it, in every theme, caret blink or not.
+TEST(ThemeWindow, TheFocusedDocumentViewShowsItInEveryTheme) {
+    for (const char* theme : {"light", "dark", "desktop"}) {
+        ThemeWindow f(std::string("[display]\ntheme=") + theme + "\n");
+        f.w->show();
+        f.w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.w.get()));
+        f.Go("(display.info)Notes");
+        RichTextView* v = f.View();
+        v->clearFocus();
+        // Scrolled by the bar, away from the caret.
+        v->resize(v->width(), 80);
+        v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        ASSERT_FALSE(v->hasFocus());
+        ASSERT_GT(v->verticalScrollBar()->value(), 0);
+        QImage without = v->viewport()->grab().toImage();
+        v->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(v->hasFocus()) << theme;
+        QImage with = v->viewport()->grab().toImage();
+        EXPECT_TRUE(with != without) << theme;
+        v->clearFocus();  // and gone again once the focus leaves
+        QApplication::processEvents();
+        EXPECT_TRUE(v->viewport()->grab().toImage() == without) << theme;
+    }
 }
 
 // The Document page in each theme, when QUILLET_SCREENSHOTS names a folder; and a node at

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -697,7 +698,23 @@ void RichTextView::SkipMarkup(int32_t from) {
 void RichTextView::paintEvent(QPaintEvent* event) {
     Flush();
     QTextEdit::paintEvent(event);
+    if (hasFocus()) {
+        QPainter p(viewport());
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+    }
     if (onFirstPaint) std::exchange(onFirstPaint, nullptr)();
+}
+
+void RichTextView::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    viewport()->update();  // the focus frame
+}
+
+void RichTextView::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    viewport()->update();
 }
 
 int32_t RichTextView::SelStart() const { return base_ + Cursor().selectionStart(); }

@@ -126,7 +126,11 @@ class RichTextView : public QTextEdit, public DocumentView {
     void keyPressEvent(QKeyEvent* event) override;
     // Ctrl+wheel zooms through the window (onZoomWheel), never by QTextEdit's own steps.
     void wheelEvent(QWheelEvent* event) override;
+    // With the focus the view draws a frame in the selection colour inside its edge, so the
+    // keyboard's place shows even when the caret is scrolled away or blinked off.
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void TellColumns();
     int columnsTold_ = 0;
