@@ -679,9 +679,9 @@ class Searcher {
         if (prefix.size() <= kIndexedPrefix) return;
         for (char c : prefix)
             if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return;
-        expand.Bind(1, prefix)
-            .Bind(2, prefix + "\xFF")
-            .Bind(3, static_cast<int64_t>(kMostExpansions + 1));
+        // Bound without a copy: the bounds must outlive the statement's steps.
+        const std::string past = prefix + "\xFF";
+        expand.Bind(1, prefix).Bind(2, past).Bind(3, static_cast<int64_t>(kMostExpansions + 1));
         std::vector<std::string> terms;
         while (expand.Step()) terms.emplace_back(expand.Text(0));
         expand.Reset();
@@ -1353,9 +1353,12 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                             .Bind(2, m.path)
                             .Bind(3, signatures[i])
                             .Bind(4, static_cast<int64_t>(i));
+                        // Bound without a copy: the name must outlive the statement's run.
+                        std::string_view pageName = "";
+                        if (i >= infoCount) pageName = pageNames[i - infoCount];
                         add.Bind(5, static_cast<int64_t>(b.readable))
                             .Bind(6, static_cast<int64_t>(i >= infoCount))
-                            .Bind(7, i >= infoCount ? pageNames[i - infoCount] : std::string());
+                            .Bind(7, pageName);
                         add.Run();
                         id = sqlite3_last_insert_rowid(db.handle());
                     }

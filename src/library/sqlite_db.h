@@ -35,6 +35,7 @@ class Statement {
 
     Statement& Bind(int i, int64_t v);
     Statement& Bind(int i, double v);
+    // The text is not copied: it must outlive the statement's next Run, Step or Reset.
     Statement& Bind(int i, std::string_view text);
     Statement& BindBlob(int i, std::string_view bytes);
     // Steps once: true while a row is there. Throws on errors.

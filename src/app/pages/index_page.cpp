@@ -30,10 +30,10 @@ IndexPage::IndexPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(h
     lstIndex->setAccessibleName(tr("Found nodes"));
     connect(lstIndex, &QListWidget::itemDoubleClicked, this, [this] { lstIndex_DblClick(); });
     lstIndex->installEventFilter(this);
-    optNodes = new QRadioButton("Node &names", this);
+    optNodes = new QRadioButton(tr("Node &names"), this);
     optNodes->setObjectName("optNodes");
     optNodes->setChecked(true);
-    optEntries = new QRadioButton("Index en&tries", this);
+    optEntries = new QRadioButton(tr("Index en&tries"), this);
     optEntries->setObjectName("optEntries");
     for (QRadioButton* b : {optNodes, optEntries}) {
         connect(b, &QRadioButton::clicked, this, [this, b] {
@@ -51,7 +51,7 @@ void IndexPage::ShowEntries(bool entries) {
     optNodes->setChecked(!entries);
     if (entries == entries_) return;
     entries_ = entries;
-    label2->setText(entries ? "Found entries:" : "Found nodes:");
+    label2->setText(entries ? tr("Found entries:") : tr("Found nodes:"));
     label2->adjustSize();
     // The list is made again for the document shown, when the page shows it.
     Clear();
