@@ -111,7 +111,7 @@ void IncrementalSearch::SearchFor(const std::string& text, bool forward, int32_t
     s.text = text;
     s.forward = forward;
     s.hit = Top().hit;  // a failing search stays where the last match was
-    auto m = std::make_shared<PatternMatcher>(SearchSpec{text, regex_, LetterCase::Auto});
+    auto m = std::make_shared<PatternMatcher>(SearchPattern{text, regex_, LetterCase::Auto});
     // A regular expression half typed ("a(") matches nothing until it is whole.
     DocumentHit hit;
     if (m->Error().empty()) {
@@ -154,7 +154,8 @@ void IncrementalSearch::Undo() {
     const Step& top = Top();
     matcher_.reset();
     if (!top.text.empty())
-        matcher_ = std::make_shared<PatternMatcher>(SearchSpec{top.text, regex_, LetterCase::Auto});
+        matcher_ =
+            std::make_shared<PatternMatcher>(SearchPattern{top.text, regex_, LetterCase::Auto});
     Show(top);
 }
 

@@ -65,7 +65,7 @@ void SearchCommands::Ask(LetterCase letters) {
     }
     std::string text = w_.AskFor(prompt, {}, false, tab.lastSearch.text);
     if (text.empty()) return;
-    auto m = std::make_shared<PatternMatcher>(SearchSpec{text, regex_, letters});
+    auto m = std::make_shared<PatternMatcher>(SearchPattern{text, regex_, letters});
     if (!m->Error().empty()) {
         Status(tr("Bad regular expression: %1.").arg(QString::fromLocal8Bit(m->Error().c_str())));
         return;
@@ -116,8 +116,8 @@ void SearchCommands::SetLast(DocumentTab& tab, std::shared_ptr<const TextMatcher
 
 void SearchCommands::FoundInNode(const std::string& text, bool matchCase) {
     if (text.empty()) return;
-    SearchSpec spec{text, false, matchCase ? LetterCase::Match : LetterCase::Ignore};
-    SetLast(w_.Front(), std::make_shared<PatternMatcher>(spec), text);
+    SearchPattern pattern{text, false, matchCase ? LetterCase::Match : LetterCase::Ignore};
+    SetLast(w_.Front(), std::make_shared<PatternMatcher>(pattern), text);
 }
 
 void SearchCommands::LibraryResultOpened(const std::string& query) {

@@ -15,8 +15,8 @@ struct PatternMatcher::Compiled {
     regex_t re{};
 };
 
-PatternMatcher::PatternMatcher(SearchSpec spec) : spec_(std::move(spec)) {
-    switch (spec_.letters) {
+PatternMatcher::PatternMatcher(SearchPattern pattern) : pattern_(std::move(pattern)) {
+    switch (pattern_.letters) {
         case LetterCase::Match:
             matchCase_ = true;
             break;
@@ -24,16 +24,16 @@ PatternMatcher::PatternMatcher(SearchSpec spec) : spec_(std::move(spec)) {
             matchCase_ = false;
             break;
         case LetterCase::Auto:
-            matchCase_ = std::any_of(spec_.text.begin(), spec_.text.end(),
+            matchCase_ = std::any_of(pattern_.text.begin(), pattern_.text.end(),
                                      [](char c) { return c >= 'A' && c <= 'Z'; });
             break;
     }
-    if (!spec_.regex || spec_.text.empty()) return;
+    if (!pattern_.regex || pattern_.text.empty()) return;
     // The system's own POSIX regular expressions, in their extended syntax as GNU info
     // takes them; `.` and `[^...]` stop at line ends, `^` and `$` match at every line.
     auto c = std::make_unique<Compiled>();
     int flags = REG_EXTENDED | REG_NEWLINE | (matchCase_ ? 0 : REG_ICASE);
-    int rc = regcomp(&c->re, spec_.text.c_str(), flags);
+    int rc = regcomp(&c->re, pattern_.text.c_str(), flags);
     if (rc != 0) {
         char why[256] = {};
         regerror(rc, &c->re, why, sizeof why);
@@ -48,11 +48,11 @@ PatternMatcher::~PatternMatcher() {
 }
 
 std::optional<TextMatch> PatternMatcher::Next(std::string_view text, size_t from) const {
-    if (spec_.text.empty() || from > text.size()) return std::nullopt;
-    if (!spec_.regex) {
-        size_t at = FindInText(text, spec_.text, from, matchCase_);
+    if (pattern_.text.empty() || from > text.size()) return std::nullopt;
+    if (!pattern_.regex) {
+        size_t at = FindInText(text, pattern_.text, from, matchCase_);
         if (at == std::string_view::npos) return std::nullopt;
-        return TextMatch{static_cast<int32_t>(at), static_cast<int32_t>(spec_.text.size())};
+        return TextMatch{static_cast<int32_t>(at), static_cast<int32_t>(pattern_.text.size())};
     }
     if (!compiled_) return std::nullopt;
     while (from <= text.size()) {

@@ -40,25 +40,25 @@ enum class LetterCase {
 };
 
 // A search as the reader typed it.
-struct SearchSpec {
+struct SearchPattern {
     std::string text;
     bool regex = true;  // a POSIX extended regular expression, else the text as it is
     LetterCase letters = LetterCase::Auto;
-    bool operator==(const SearchSpec& o) const {
+    bool operator==(const SearchPattern& o) const {
         return text == o.text && regex == o.regex && letters == o.letters;
     }
 };
 
-// A SearchSpec made ready to match. A bad regular expression matches nothing and
+// A SearchPattern made ready to match. A bad regular expression matches nothing and
 // Error() says what is wrong with it.
 class PatternMatcher : public TextMatcher {
   public:
-    explicit PatternMatcher(SearchSpec spec);
+    explicit PatternMatcher(SearchPattern pattern);
     ~PatternMatcher() override;
     PatternMatcher(const PatternMatcher&) = delete;
     PatternMatcher& operator=(const PatternMatcher&) = delete;
 
-    const SearchSpec& Spec() const { return spec_; }
+    const SearchPattern& Pattern() const { return pattern_; }
     bool MatchesCase() const { return matchCase_; }
     // Empty unless the regular expression could not be compiled.
     const std::string& Error() const { return error_; }
@@ -66,7 +66,7 @@ class PatternMatcher : public TextMatcher {
 
   private:
     struct Compiled;
-    SearchSpec spec_;
+    SearchPattern pattern_;
     bool matchCase_ = false;
     std::unique_ptr<Compiled> compiled_;
     std::string error_;

@@ -46,7 +46,7 @@ struct Manual : TestEngine {
 
 TEST(DocumentSearch, ForwardThroughTheFollowingNodesAndRoundFromTheFirst) {
     struct Case {
-        SearchSpec spec;
+        SearchPattern pattern;
         const char* node;
         const char* after;  // the search starts after this text's first occurrence ("": at 0)
         const char* landed;
@@ -78,9 +78,9 @@ TEST(DocumentSearch, ForwardThroughTheFollowingNodesAndRoundFromTheFirst) {
         m.At(c.node);
         int32_t from = 0;
         if (*c.after) from = m.Offset(c.after) + static_cast<int32_t>(strlen(c.after));
-        PatternMatcher p(c.spec);
+        PatternMatcher p(c.pattern);
         EXPECT_EQ(m.Landed(SearchForward(m.e, p, from)), c.landed)
-            << c.spec.text << " in " << c.node;
+            << c.pattern.text << " in " << c.node;
     }
     // The match at the node's end is the node's last bytes.
     Manual m;
