@@ -123,7 +123,7 @@ if start "$manual"; then
     title_is "Quillet - Common options"
     # Ctrl+S, then a word a letter at a time: each letter grows or moves the highlight
     # (the page differs from both pictures before it: the caret blinks), and the caption
-    # stays or names the node a match moved to. Escape leaves the match for the node it began in.
+    # stays or names the node a match moved to.
     if command -v xwd >/dev/null; then
         keys ctrl+s; sleep 0.5
         page "$work/p.1"; sleep 0.6; page "$work/p.2"
@@ -148,13 +148,15 @@ if start "$manual"; then
         done
         keys Escape
         title_is "Quillet - Common options"
+        # The same pixels as before Ctrl+S (in one of the caret's two phases): the node, the
+        # caret and the scroll offset all come back.
         back=
         for _ in $(seq $((25 * slow))); do
             page "$work/now"
-            cmp -s "$work/now" "$work/p.1" || cmp -s "$work/now" "$work/p.2" || { back=1; break; }
+            cmp -s "$work/now" "$work/start.1" || cmp -s "$work/now" "$work/start.2" && { back=1; break; }
             sleep 0.2
         done
-        [ -n "$back" ] || fail "C-s: Escape left the last match shown"
+        [ -n "$back" ] || fail "C-s: Escape did not bring back the page as it was"
     fi
     quit
 fi
