@@ -23,9 +23,9 @@ constexpr int kMaxFoundWords = WordIndex::kMaxWords;
 // nodes of one name counted together under the first. Words beyond 32767 are not kept.
 void FindMatches(const DocumentState& d, const std::string& searchText, WordIndex& index);
 
-// FindMatches over a split document's sub-files as a load hands their texts in (Engine's
-// subFileStream), each once its nodes are in the table: the same index, with no text
-// kept past its turn.
+// FindMatches over a split document's sub-files as one load hands their texts in
+// (Engine's subFileStream), each right after its nodes entered the table: the same
+// index, with no text kept past its turn.
 class StreamedFind {
   public:
     StreamedFind(const std::string& searchText, WordIndex& index);
@@ -40,7 +40,7 @@ class StreamedFind {
     WordIndex& index_;
     bool took_ = false;
     std::vector<int32_t> first_;  // FirstSlots of the nodes entered so far
-    std::unordered_map<std::string, int32_t> byName_;
+    std::unordered_map<std::string_view, int32_t> byName_;  // views the table's names
 };
 
 // The node list for the selected words: every node holding one of them, once, with the
