@@ -17,10 +17,30 @@ bool Number(const std::string& v, T& out) {
     return ParseNumber(v, out);
 }
 
+// "LEFT TOP WIDTH HEIGHT", the sizes above zero.
+std::optional<SessionWindow> ParseWindow(const std::string& v) {
+    SessionWindow w;
+    int32_t* fields[] = {&w.left, &w.top, &w.width, &w.height};
+    size_t at = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        size_t space = i < 3 ? v.find(' ', at) : v.size();
+        if (space == std::string::npos || !Number(v.substr(at, space - at), *fields[i]))
+            return std::nullopt;
+        at = space + 1;
+    }
+    if (w.width <= 0 || w.height <= 0) return std::nullopt;
+    return w;
+}
+
 }  // namespace
 
 std::string FormatSession(const Session& s) {
     std::string out = std::string(kHeader) + "\nfront " + std::to_string(s.front) + "\n";
+    if (s.window) {
+        const SessionWindow& w = *s.window;
+        out += "window " + std::to_string(w.left) + " " + std::to_string(w.top) + " " +
+               std::to_string(w.width) + " " + std::to_string(w.height) + "\n";
+    }
     for (const SessionTab& t : s.tabs) {
         out += "tab\n";
         out += "dir " + Escape(t.dir) + "\n";
@@ -67,6 +87,9 @@ std::optional<Session> ParseSession(const std::string& text) {
             tab.reset();
         } else if (key == "front") {
             if (tab || !Number(*value, s.front)) return std::nullopt;
+        } else if (key == "window" && !tab) {
+            s.window = ParseWindow(*value);
+            if (!s.window) return std::nullopt;
         } else if (tab) {
             SessionTab& t = *tab;
             bool ok = true;
