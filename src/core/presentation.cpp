@@ -248,6 +248,12 @@ std::string PrintedAsUtf8(const ShownText& shown, std::string_view bytes) {
             if (aligned && bytes[i] == '\r') text += u'\r';
             continue;
         }
+        // The view breaks overlong lines, a copy keeps them whole: a break in the slot of
+        // a one-byte character gives that character back.
+        if (c == kParagraph && aligned && static_cast<unsigned char>(bytes[i]) < 0x80) {
+            text += static_cast<char16_t>(bytes[i]);
+            continue;
+        }
         text += c == kParagraph ? u'\n' : c;
     }
     return Utf8FromUtf16(text);

@@ -53,7 +53,7 @@ std::string ShownAsUtf8(const ShownText& shown, std::string_view bytes = {});
 
 // The node as GNU info writes it to a file, as UTF-8: what ShownAsUtf8 writes with the
 // node's bytes, but each image as its text picture, else its description without
-// brackets, else nothing, whether or not the view can draw it.
+// brackets, else nothing, whether or not the view can draw it; and overlong lines whole.
 std::string PrintedAsUtf8(const ShownText& shown, std::string_view bytes);
 
 }  // namespace quillet

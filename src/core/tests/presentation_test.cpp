@@ -226,6 +226,26 @@ TEST(ShownLinks, AddedMarksNeverOverlapOthersOrMarkup) {
     EXPECT_EQ(offsets, (std::vector<int32_t>{2, 10, 20}));
 }
 
+// A copy of the node keeps overlong lines whole, as GNU info writes them, wherever the
+// view broke them: at a blank, at any character, or in a multi-byte character's slot
+// (which keeps the break; the character stays whole).
+TEST(Presentation, PrintedLinesStayWholeWhereTheViewBreaksThem) {
+    std::string words, letters(10000, 'a');
+    while (words.size() < 10000) words += "word ";
+    for (const std::string& line : {words, letters}) {
+        std::string bytes = "x\n" + line + "\nend";
+        ShownText s = PresentNode(bytes, "", {}, "");
+        ASSERT_NE(ShownAsUtf8(s), bytes);  // the view's lines are broken
+        EXPECT_EQ(PrintedAsUtf8(s, bytes), bytes);
+    }
+    std::string wide;
+    for (int i = 0; i < 5000; ++i) wide += "\xc3\xa9";
+    ShownText s = PresentNode(wide, "", {}, "");
+    std::string printed = PrintedAsUtf8(s, wide);
+    printed.erase(std::remove(printed.begin(), printed.end(), '\n'), printed.end());
+    EXPECT_EQ(printed, wide);
+}
+
 TEST(Presentation, LongLinesBreakAtACharacterWhateverItIs) {
     struct Case {
         const char* what;
