@@ -4,6 +4,7 @@
 // theme, and a list, tree or text box shows it by a frame all round at 4.5:1 or more
 // against what it is drawn on, empty or not.
 #include <QAbstractScrollArea>
+#include <QDialog>
 #include <QTest>
 #include <set>
 
@@ -81,6 +82,44 @@ TEST(FocusVisible, EveryWidgetTabReachesShowsTheFocusInEveryTheme) {
         for (const char* name : {"RichText", "txtDesc", "TreeView", "lstIndex", "txtSearchIndex",
                                  "lstFoundWords", "lstFoundNodes", "cmdSelectAll", "lstLibrary"})
             EXPECT_TRUE(reached.count(name)) << name;
+    }
+}
+
+// The dialogs' lists and the Keys box show it the same way: the bookmarks' list empty,
+// the history's with its entries.
+TEST(FocusVisible, TheDialogsListsAndBoxesShowTheFocus) {
+    AppFixture f;
+    f.w->show();
+    f.w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.w.get()));
+    f.doc().CurDir = DataDir();
+    GoToNode(f.w->engine(), "(display.info)Notes", true);
+    GoToNode(f.w->engine(), "(display.info)Table", true);
+    const struct {
+        Command command;
+        const char *dialog, *widget;
+    } cases[] = {{Command::Bookmarks, "frmBookmarks", "lstBookmarks"},
+                 {Command::History, "frmHistory", "lstHistory"},
+                 {Command::Keys, "frmKeys", "txtKeys"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widget);
+        f.w->Run(c.command);
+        QApplication::processEvents();
+        auto* dialog = f.w->findChild<QDialog*>(c.dialog);
+        ASSERT_NE(dialog, nullptr);
+        auto* area = dialog->findChild<QAbstractScrollArea*>(c.widget);
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        area->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(area->hasFocus());
+        QImage with = area->grab().toImage();
+        area->clearFocus();
+        QApplication::processEvents();
+        const QSize v = area->viewport()->size();
+        EXPECT_GE(StrongPixels(with, area->grab().toImage()), 2 * (v.width() + v.height()));
+        dialog->close();
+        QApplication::processEvents();
     }
 }
 
