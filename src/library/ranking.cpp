@@ -100,23 +100,23 @@ QueryPlan PlanQuery(const SearchQuery& q,
         bool joined = false;
         std::string symbol = t.phrase ? "" : SymbolToken(x.text, &joined);
         if (t.prefix) {
-            p.forms.push_back({Quoted(t.text) + "*", t.text, true, 1.0, {}, -1});
+            p.forms.push_back({Quoted(t.text) + "*", t.text, true, 1.0, {}, -1, -1});
         } else if (t.phrase || (!symbol.empty() && !joined)) {
             p.forms.push_back(
-                {Quoted(t.text), t.text, false, 1.0, t.phrase ? std::string() : symbol, -1});
+                {Quoted(t.text), t.text, false, 1.0, t.phrase ? std::string() : symbol, -1, -1});
         } else if (joined) {
             // back-references: as written, and run together as the index also keeps it.
-            p.forms.push_back({Quoted(x.text), x.text, false, 1.0, {}, -1});
+            p.forms.push_back({Quoted(x.text), x.text, false, 1.0, {}, -1, -1});
             for (const std::string& f : WordForms(symbol))
                 p.forms.push_back(
-                    {Quoted(f), f, false, f == symbol ? 1.0 : kInflectionWeight, f, -1});
+                    {Quoted(f), f, false, f == symbol ? 1.0 : kInflectionWeight, f, -1, -1});
         } else {
             std::vector<std::string> forms = WordForms(x.text);
             for (size_t k = 0; k < forms.size(); ++k)
                 p.forms.push_back({Quoted(forms[k]), forms[k], false,
-                                   k == 0 ? 1.0 : kInflectionWeight, Token(forms[k]), -1});
+                                   k == 0 ? 1.0 : kInflectionWeight, Token(forms[k]), -1, -1});
             for (const std::string& s : SynonymsOf(x.text))
-                p.forms.push_back({Quoted(s), s, false, kSynonymWeight, Token(s), -1});
+                p.forms.push_back({Quoted(s), s, false, kSynonymWeight, Token(s), -1, -1});
         }
         if (!plan.core.empty()) plan.core += ' ';
         plan.core += p.text;
@@ -125,7 +125,7 @@ QueryPlan PlanQuery(const SearchQuery& q,
     return plan;
 }
 
-MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen) {
+MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen, bool pages) {
     MatchText m;
     for (size_t i : chosen) {
         const PlanTerm& t = plan.terms[i];
@@ -135,7 +135,7 @@ MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen) {
             if (k) m.fts += " OR ";
             m.fts += t.forms[k].fts;
             m.forms += std::to_string(i) + " " + std::to_string(t.forms[k].weight) + " " +
-                       std::to_string(t.forms[k].rows) + " ";
+                       std::to_string(pages ? t.forms[k].pageRows : t.forms[k].rows) + " ";
         }
         m.fts += ")";
     }
