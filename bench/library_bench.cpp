@@ -153,6 +153,7 @@ void AskQuestions(benchmark::State& state, Shelf& shelf) {
         return;
     }
     std::vector<double> all;
+    double slowest = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < questions.size(); ++i) {
             auto start = std::chrono::steady_clock::now();
@@ -161,6 +162,10 @@ void AskQuestions(benchmark::State& state, Shelf& shelf) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
             all.push_back(ms);
+            if (ms > slowest) {
+                slowest = ms;
+                state.SetLabel(questions[i]);
+            }
         }
     }
     std::sort(all.begin(), all.end());

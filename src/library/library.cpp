@@ -13,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <future>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -595,6 +596,12 @@ constexpr size_t kMostChoices = 16;
 constexpr size_t kIndexedPrefix = 3;
 // The most index terms a longer prefix stands for.
 constexpr size_t kMostExpansions = 1000;
+// The most rows one full-text search scores, times the phrases of its query; a prefix
+// counts as kPrefixCost phrases, as it stands for many words with many hits in a row.
+constexpr size_t kMostRankedPhraseRows = 96000;
+constexpr size_t kPrefixCost = 8;
+// Fewer words are tried while a query has made fewer full-text searches than this.
+constexpr size_t kMostSearches = 64;
 
 // An FTS5 phrase of one term, quoted.
 std::string QuotedTerm(std::string_view term) {
@@ -846,21 +853,36 @@ class Searcher {
     void Rows(const MatchText& m, bool pages, bool whole, IdRange range, size_t need,
               std::map<int64_t, Row>& into) {
         const std::string table = pages ? "page_fts" : "fts";
-        Statement st = db_.Prepare(
-            "SELECT rowid, quillet_rank(" + table + ", ?3) AS s FROM " + table + " WHERE " + table +
-            " MATCH ?1 " +
-            (whole ? "ORDER BY s LIMIT ?2" : "AND rowid BETWEEN ?4 AND ?5 ORDER BY s LIMIT ?2"));
+        const std::string where =
+            " FROM " + table + " WHERE " + table + " MATCH ?1 AND rowid " + "BETWEEN ?2 AND ?3";
+        if (whole)
+            range = {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+        // Scoring a row costs a look at every hit of every phrase in it: a query matching
+        // nearly every node (a* b* c* ...) ranks only its first rows in the index's order,
+        // as many as the bound on work allows. Finding the rows costs far less.
+        const size_t cost = m.phrases + (kPrefixCost - 1) * m.prefixes;
+        const size_t most =
+            std::max<size_t>(need + 16, kMostRankedPhraseRows / std::max<size_t>(1, cost));
+        Statement probe = db_.Prepare("SELECT rowid" + where + " LIMIT 1 OFFSET ?4");
+        probe.Bind(1, m.fts)
+            .Bind(2, range.first)
+            .Bind(3, range.last)
+            .Bind(4, static_cast<int64_t>(most));
+        ++searches_;
+        if (probe.Step()) range.last = probe.Int(0) - 1;
+        probe.Reset();
+        // Every row is scored in any case, so all come back in order; the best `need` and
+        // those as good as the last of them are kept.
+        Statement st = db_.Prepare("SELECT rowid, quillet_rank(" + table + ", ?4) AS s" + where +
+                                   " ORDER BY s");
+        st.Bind(1, m.fts).Bind(2, range.first).Bind(3, range.last).Bind(4, m.forms);
         std::vector<Row> rows;
-        for (size_t take = need + 16;; take *= 2) {
-            rows.clear();
-            st.Bind(1, m.fts).Bind(2, static_cast<int64_t>(take)).Bind(3, m.forms);
-            if (!whole) st.Bind(4, range.first).Bind(5, range.last);
-            while (st.Step()) rows.push_back(Row{st.Int(0), st.Real(1), 0, 0});
-            st.Reset();
-            if (rows.size() < take || rows.size() <= need ||
-                rows.back().score > rows[need - 1].score)
-                break;
+        while (st.Step()) {
+            Row r{st.Int(0), st.Real(1), 0, 0};
+            if (rows.size() >= need && r.score > rows.back().score) break;
+            rows.push_back(r);
         }
+        st.Reset();
         for (Row& r : rows) {
             auto it = into.find(r.id);
             if (it == into.end()) {
@@ -876,18 +898,50 @@ class Searcher {
     void Levels(bool all) {
         const size_t n = plan_.terms.size();
         if (n == 0) return;
+        // A choice of terms holding one that no row holds finds nothing: only the terms
+        // some row holds are chosen from.
+        const std::vector<size_t> live = LiveTerms();
         if (all) {
-            std::vector<size_t> every(n);
-            for (size_t i = 0; i < n; ++i) every[i] = i;
-            Level({every});
+            if (live.size() == n) Level({live});
             return;
         }
-        for (size_t keep = n - 1; keep >= 1; --keep) {
+        for (size_t keep = std::min(n - 1, live.size()); keep >= 1; --keep) {
             if (results_.size() >= limit_) break;
             if (results_.size() >= kEnoughAllWords && keep * 2 < n) break;
             if (!results_.empty() && keep * 2 < n) break;
-            Level(Choices(n, keep, kMostChoices));
+            if (searches_ >= kMostSearches) break;
+            std::vector<std::vector<size_t>> choices = Choices(live.size(), keep, kMostChoices);
+            for (std::vector<size_t>& c : choices)
+                for (size_t& i : c) i = live[i];
+            Level(choices);
         }
+    }
+
+    // The terms some row of either table holds, in the order typed.
+    std::vector<size_t> LiveTerms() {
+        std::vector<size_t> live;
+        Statement inManuals = db_.Prepare("SELECT 1 FROM fts WHERE fts MATCH ?1 LIMIT 1");
+        Statement inPages = db_.Prepare("SELECT 1 FROM page_fts WHERE page_fts MATCH ?1 LIMIT 1");
+        for (size_t i = 0; i < plan_.terms.size(); ++i) {
+            bool known = true, held = false;
+            for (const TermForm& f : plan_.terms[i].forms) {
+                if (f.rows < 0 || f.pageRows < 0) known = false;
+                held = held || f.rows > 0 || f.pageRows > 0;
+            }
+            if (!held && !known) {
+                const std::string fts = MatchOf(plan_, {i}).fts;
+                inManuals.Bind(1, fts);
+                held = inManuals.Step();
+                inManuals.Reset();
+                if (!held && pagesIndexed_) {
+                    inPages.Bind(1, fts);
+                    held = inPages.Step();
+                    inPages.Reset();
+                }
+            }
+            if (held) live.push_back(i);
+        }
+        return live;
     }
 
     void Level(const std::vector<std::vector<size_t>>& choices) {
@@ -1054,6 +1108,7 @@ class Searcher {
     std::set<std::string> only_;                // the manuals a filter names
     bool wordsRule_ = false;                    // placing entries or names equal to the words
     bool pagesIndexed_ = false;                 // the index holds man pages
+    size_t searches_ = 0;                       // full-text searches made for the query
     std::vector<std::vector<Row>> laterPages_;  // man pages' rows by level, placed last
     std::vector<SearchHit> results_;
     std::set<std::pair<std::string, std::string>> seen_;

@@ -134,6 +134,8 @@ MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen, bool
         for (size_t k = 0; k < t.forms.size(); ++k) {
             if (k) m.fts += " OR ";
             m.fts += t.forms[k].fts;
+            ++m.phrases;
+            if (t.forms[k].prefix) ++m.prefixes;
             m.forms += std::to_string(i) + " " + std::to_string(t.forms[k].weight) + " " +
                        std::to_string(pages ? t.forms[k].pageRows : t.forms[k].rows) + " ";
         }
@@ -167,9 +169,12 @@ struct Scoring {
     double average[kColumns] = {1, 1, 1, 1};  // tokens per row in each column
 };
 
+// Rows a phrase of unknown frequency (a prefix, a phrase of words) is counted in, at
+// most: counting stops there, as counting every row of "a*" costs more than ranking.
+constexpr int64_t kMostCounted = 2000;
+
 int CountRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
-    ++*static_cast<int64_t*>(count);
-    return SQLITE_OK;
+    return ++*static_cast<int64_t*>(count) >= kMostCounted ? SQLITE_DONE : SQLITE_OK;
 }
 
 Scoring* Prepare(const Fts5ExtensionApi* api, Fts5Context* fts, const char* forms) {

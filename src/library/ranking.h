@@ -55,6 +55,8 @@ QueryPlan PlanQuery(const SearchQuery& q,
 struct MatchText {
     std::string fts;
     std::string forms;  // per phrase of `fts`, in order: "TERM WEIGHT ROWS "
+    size_t phrases = 0;
+    size_t prefixes = 0;  // of the phrases
 };
 MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen, bool pages = false);
 
