@@ -863,14 +863,17 @@ class Searcher {
         const size_t cost = m.phrases + (kPrefixCost - 1) * m.prefixes;
         const size_t most =
             std::max<size_t>(need + 16, kMostRankedPhraseRows / std::max<size_t>(1, cost));
-        Statement probe = db_.Prepare("SELECT rowid" + where + " LIMIT 1 OFFSET ?4");
-        probe.Bind(1, m.fts)
-            .Bind(2, range.first)
-            .Bind(3, range.last)
-            .Bind(4, static_cast<int64_t>(most));
         ++searches_;
-        if (probe.Step()) range.last = probe.Int(0) - 1;
-        probe.Reset();
+        if (m.rows < 0 || static_cast<uint64_t>(m.rows) > most) {
+            // The row past the bound, if there is one, ends what is scored.
+            Statement probe = db_.Prepare("SELECT rowid" + where + " LIMIT 1 OFFSET ?4");
+            probe.Bind(1, m.fts)
+                .Bind(2, range.first)
+                .Bind(3, range.last)
+                .Bind(4, static_cast<int64_t>(most));
+            if (probe.Step()) range.last = probe.Int(0) - 1;
+            probe.Reset();
+        }
         // Every row is scored in any case, so all come back in order; the best `need` and
         // those as good as the last of them are kept.
         Statement st = db_.Prepare("SELECT rowid, quillet_rank(" + table + ", ?4) AS s" + where +

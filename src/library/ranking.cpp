@@ -131,15 +131,20 @@ MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen, bool
         const PlanTerm& t = plan.terms[i];
         if (!m.fts.empty()) m.fts += " AND ";
         m.fts += "(";
+        int64_t holding = 0;  // rows holding the term at most, -1 when not known
         for (size_t k = 0; k < t.forms.size(); ++k) {
             if (k) m.fts += " OR ";
             m.fts += t.forms[k].fts;
             ++m.phrases;
             if (t.forms[k].prefix) ++m.prefixes;
+            const int64_t rows = pages ? t.forms[k].pageRows : t.forms[k].rows;
+            holding = holding < 0 || rows < 0 ? -1 : holding + rows;
             m.forms += std::to_string(i) + " " + std::to_string(t.forms[k].weight) + " " +
-                       std::to_string(pages ? t.forms[k].pageRows : t.forms[k].rows) + " ";
+                       std::to_string(rows) + " ";
         }
         m.fts += ")";
+        // Every term is required: no more rows match than hold the rarest one.
+        if (holding >= 0 && (m.rows < 0 || holding < m.rows)) m.rows = holding;
     }
     return m;
 }

@@ -57,6 +57,7 @@ struct MatchText {
     std::string forms;  // per phrase of `fts`, in order: "TERM WEIGHT ROWS "
     size_t phrases = 0;
     size_t prefixes = 0;  // of the phrases
+    int64_t rows = -1;    // rows matching at most, -1 when not known
 };
 MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen, bool pages = false);
 
