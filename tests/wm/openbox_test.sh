@@ -51,6 +51,14 @@ quit() {
     xdotool key ctrl+q
     timeout $((10 * slow)) tail --pid=$app -f /dev/null || { fail "quillet did not end"; kill $app; }
 }
+killed() {  # kill -9, then wait until the X server has let go of the window too: the
+    # next start's window may get the same id, and a search could find the dying one
+    kill -9 "$app"; wait "$app" 2>/dev/null
+    for _ in $(seq $((50 * slow))); do
+        xwininfo -id "$win" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+}
 title_is() {  # title_is TEXT: waits up to 5 s (times $slow) for the window's caption
     for _ in $(seq $((50 * slow))); do
         # A moment for the window manager to give the window back its focus.
@@ -63,6 +71,15 @@ title_is() {  # title_is TEXT: waits up to 5 s (times $slow) for the window's ca
 keys() { xdotool key --delay 60 "$@"; }
 typed() { xdotool type --delay 60 "$1"; }
 position() { tr -d '\r' <"$work/quillet.ini" | sed -n '/^\[position\]/,/^$/p' | tr '\n' ' '; }
+# The document's part of the window as pixels: an xwd dump less its bottom 30 rows, where
+# the status bar shows what is typed, so that only the page itself is compared.
+page() {  # page FILE
+    local size bpl
+    xwd -silent -id "$win" >"$1.xwd" || return 1
+    size=$(stat -c %s "$1.xwd")
+    bpl=$((16#$(od -An -j48 -N4 -tx1 "$1.xwd" | tr -d ' \n')))
+    head -c $((size - 30 * bpl)) "$1.xwd" >"$1"
+}
 
 # 1. Three runs in a row: the size the window closes with is the size it opens with.
 sizes=()
@@ -112,6 +129,43 @@ if start "$manual"; then
         keys space
     done
     title_is "Quillet - Common options"
+    # Ctrl+S, then a word a letter at a time: each letter grows or moves the highlight
+    # (the page differs from both pictures before it: the caret blinks), and the caption
+    # stays or names the node a match moved to.
+    if command -v xwd >/dev/null; then
+        keys ctrl+s; sleep 0.5
+        page "$work/p.1"; sleep 0.6; page "$work/p.2"
+        cp "$work/p.1" "$work/start.1"; cp "$work/p.2" "$work/start.2"
+        caption=$(xdotool getwindowname "$win")
+        word=backup
+        for n in $(seq ${#word}); do
+            letter=${word:n-1:1}
+            xdotool type --delay 60 "$letter"
+            changed=
+            for _ in $(seq $((25 * slow))); do
+                page "$work/now"
+                cmp -s "$work/now" "$work/p.1" || cmp -s "$work/now" "$work/p.2" || { changed=1; break; }
+                sleep 0.2
+            done
+            [ -n "$changed" ] || fail "C-s: the page did not change after '${word:0:n}'"
+            now=$(xdotool getwindowname "$win")
+            [ "$now" = "$caption" ] || [[ "$now" == "Quillet - "* ]] ||
+                fail "C-s: the caption became '$now' after '${word:0:n}'"
+            caption=$now
+            sleep 0.6; page "$work/p.1"; sleep 0.3; page "$work/p.2"
+        done
+        keys Escape
+        title_is "Quillet - Common options"
+        # The same pixels as before Ctrl+S (in one of the caret's two phases): the node, the
+        # caret and the scroll offset all come back.
+        back=
+        for _ in $(seq $((25 * slow))); do
+            page "$work/now"
+            cmp -s "$work/now" "$work/start.1" || cmp -s "$work/now" "$work/start.2" && { back=1; break; }
+            sleep 0.2
+        done
+        [ -n "$back" ] || fail "C-s: Escape did not bring back the page as it was"
+    fi
     quit
 fi
 
@@ -209,7 +263,7 @@ if command -v xwd >/dev/null && command -v xclip >/dev/null; then
         keys space
         sleep $((3 * slow))  # the session is kept two seconds after a move
         shots before-kill
-        kill -9 "$app"; wait "$app" 2>/dev/null
+        killed
     fi
     if start; then
         title_is "Quillet - Top"
@@ -242,6 +296,57 @@ if command -v xwd >/dev/null && command -v xclip >/dev/null; then
         quit
     fi
     [ -n "${QUILLET_WM_KEEP:-}" ] && cp "$work"/before-* "$work"/after-* "$QUILLET_WM_KEEP"/ 2>/dev/null
+fi
+
+# 8. The window's frame is kept in the session: moved and resized, it comes back the
+# same after a quit, and after kill -9, when only the session (written two seconds after
+# the move) knows the new frame.
+frame() {  # the window's place and size as the X server has them
+    xwininfo -id "$win" | sed -n 's/.*Absolute upper-left [XY]: *//p; s/^ *Width: *//p; s/^ *Height: *//p' | tr '\n' ' '
+}
+if start; then
+    xdotool windowmove --sync "$win" 90 70; xdotool windowsize --sync "$win" 720 560
+    sleep 0.5
+    moved=$(frame)
+    quit
+    if start; then
+        [ "$(frame)" = "$moved" ] || fail "after a quit the window is $(frame), not $moved"
+        xdotool windowmove --sync "$win" 150 110; xdotool windowsize --sync "$win" 800 600
+        sleep $((3 * slow))
+        moved=$(frame)
+        killed
+    fi
+    if start; then
+        [ "$(frame)" = "$moved" ] || fail "after kill -9 the window is $(frame), not $moved"
+        quit
+    fi
+fi
+
+# 9. Another application holds the focus (a click and keys in it): a second `quillet ARG`
+# brings the running window forward with ARG in a new tab and ends at once.
+if command -v xmessage >/dev/null && command -v xprop >/dev/null && start "$manual"; then
+    xmessage -name quillet-other "another application" >/dev/null 2>&1 &
+    other=$!
+    owin=$(timeout $((10 * slow)) xdotool search --sync --onlyvisible --classname quillet-other | head -1)
+    xdotool windowactivate --sync "$owin" >/dev/null 2>&1
+    xdotool mousemove --window "$owin" 10 10 click 1 key --window "$owin" a b
+    sleep 0.5
+    active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
+    [ "$(active)" = "$(printf '0x%x' "$owin")" ] || fail "the other application does not hold the focus"
+    began=$(date +%s%N)
+    (cd "$work" && ./quillet "(coreutils)ls invocation" >/dev/null 2>&1); status=$?
+    took=$((($(date +%s%N) - began) / 1000000))
+    echo "handed over past another application in $took ms"
+    [ "$status" = 0 ] || fail "the second quillet ended with $status"
+    [ "$took" -lt $((1000 * slow)) ] || fail "the second quillet took $took ms"
+    title_is "Quillet - ls invocation"
+    for _ in $(seq $((20 * slow))); do
+        [ "$(active)" = "$(printf '0x%x' "$win")" ] && break
+        sleep 0.1
+    done
+    [ "$(active)" = "$(printf '0x%x' "$win")" ] || fail "the window did not come forward past another application"
+    kill "$other" 2>/dev/null
+    quit
 fi
 
 [ "$failures" = 0 ] && echo "all passed"
