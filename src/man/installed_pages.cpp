@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "man/installed_pages.h"
 
-#include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -23,16 +23,6 @@ std::vector<std::string> Split(const std::string& s) {
     return out;
 }
 
-// "ls.1.gz" -> ls, 1.
-bool PageOfFile(const char* file, std::string& name, std::string& section) {
-    const std::string base(WithoutCompression(file));
-    const size_t dot = base.rfind('.');
-    if (dot == std::string::npos || dot == 0) return false;
-    section = base.substr(dot + 1);
-    name = base.substr(0, dot);
-    return IsManSection(section);
-}
-
 }  // namespace
 
 std::vector<std::string> ManPathFolders() {
@@ -48,24 +38,7 @@ std::vector<std::string> ManPathFolders() {
     return Split(path);
 }
 
-InstalledPages::InstalledPages(const std::vector<std::string>& folders) {
-    for (const std::string& folder : folders) {
-        DIR* top = opendir(folder.c_str());
-        if (!top) continue;
-        while (dirent* sub = readdir(top)) {
-            const std::string dir = sub->d_name;
-            if (dir.size() < 4 || dir.compare(0, 3, "man") != 0) continue;
-            DIR* pages = opendir((folder + "/" + dir).c_str());
-            if (!pages) continue;
-            while (dirent* page = readdir(pages)) {
-                std::string name, section;
-                if (PageOfFile(page->d_name, name, section)) pages_.insert(name + "\t" + section);
-            }
-            closedir(pages);
-        }
-        closedir(top);
-    }
-}
+InstalledPages::InstalledPages(std::vector<std::string> folders) : folders_(std::move(folders)) {}
 
 const InstalledPages& InstalledPages::OfManPath() {
     static const InstalledPages pages(ManPathFolders());
@@ -73,7 +46,26 @@ const InstalledPages& InstalledPages::OfManPath() {
 }
 
 bool InstalledPages::Has(const std::string& name, const std::string& section) const {
-    return pages_.count(name + "\t" + section) > 0;
+    if (!IsManName(name) || !IsManSection(section)) return false;
+    const std::string key = name + "\t" + section;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto at = known_.find(key); at != known_.end()) return at->second;
+    bool found = false;
+    for (const std::string& folder : folders_) {
+        const std::string base = folder + "/man" + section[0] + "/" + name + "." + section;
+        for (const char* z : {"", ".gz", ".xz", ".bz2", ".zst", ".Z"}) {
+            struct stat st {};
+            if (stat((base + z).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                found = true;
+                break;
+            }
+        }
+        if (found) break;
+    }
+    // Names come from the text of nodes: the answers kept stay few, whatever is read.
+    if (known_.size() >= 4096) known_.clear();
+    known_.emplace(key, found);
+    return found;
 }
 
 }  // namespace quillet

@@ -3,25 +3,29 @@
 // section: what a reference in another document may link to without asking man each time.
 #pragma once
 
+#include <mutex>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace quillet {
 
 class InstalledPages {
   public:
-    // The folders' pages: every manN/NAME.N[.gz ...] below each folder.
-    explicit InstalledPages(const std::vector<std::string>& folders);
-    // The pages of the user's man path, read once for the process.
+    // The pages below the folders: manN/NAME.S[.gz ...] for page NAME(S), N being the
+    // section's first character.
+    explicit InstalledPages(std::vector<std::string> folders);
+    // The pages of the user's man path, for the process.
     static const InstalledPages& OfManPath();
-    // "ls", "1": whether that page is there. A section given as "3" also finds "3p" pages'
-    // folder entries named with their own suffix ("printf.3p" is section 3p).
+    // "ls", "1": whether that page's file is there ("printf", "3p" looks for printf.3p).
+    // Only the page's own file names are looked at, never a whole folder: a node naming a
+    // few pages costs a few lookups, however many pages are installed. Answers are kept.
     bool Has(const std::string& name, const std::string& section) const;
-    size_t size() const { return pages_.size(); }
 
   private:
-    std::unordered_set<std::string> pages_;  // "name\tsection"
+    std::vector<std::string> folders_;
+    mutable std::mutex mutex_;
+    mutable std::unordered_map<std::string, bool> known_;  // "name\tsection"
 };
 
 // The man path: `manpath`'s answer, else MANPATH, else the usual folders.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "man/man_formatter.h"
@@ -255,6 +257,33 @@ TEST(ManSource, PagesAreDocumentsOfTheNodeJump) {
 
 namespace quillet {
 namespace {
+
+// A page is found by its own file names in its section's folder, compressed or not; what is
+// not a readable file of that name, or a name that would leave the folder, is no page.
+TEST(InstalledPages, FindsAPageByItsFiles) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("quillet-pages-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "man1" / "folder.1");
+    std::filesystem::create_directories(root / "man3");
+    std::filesystem::create_directories(root / "mann");
+    for (const char* f : {"man1/plain.1", "man3/printf.3p.gz", "mann/tclsh.n.xz"})
+        std::ofstream(root / f) << "x";
+    std::filesystem::create_symlink(root / "gone.1", root / "man1" / "dangling.1");
+    const InstalledPages pages({"/nonexistent", root.string()});
+    const struct {
+        const char *name, *section;
+        bool has;
+    } cases[] = {
+        {"plain", "1", true},     {"printf", "3p", true},        {"printf", "3", false},
+        {"tclsh", "n", true},     {"plain", "8", false},         {"folder", "1", false},
+        {"dangling", "1", false}, {"../man1/plain", "1", false}, {"plain", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pages.Has(c.name, c.section), c.has) << c.name << "(" << c.section << ")";
+        EXPECT_EQ(pages.Has(c.name, c.section), c.has) << "asked again";
+    }
+    std::filesystem::remove_all(root);
+}
 
 // An Info node that names an installed page links to it; one that names no installed page,
 // or a function call, does not.
