@@ -343,6 +343,8 @@ TEST(FirstStart, NeverEmptyWhateverTheArgument) {
         {Req(K::File, files.path() + "passwd", "", "", ""), ""},
         {Req(K::Manual, "", "reading", "Gamma", ""), "Node \"Gamma\" not found."},
         {Req(K::Bad, "", "", "", "--bogus"), "Cannot open \"--bogus\"."},
+        {Req(K::Manual, "", "../../evil", "", ""), "No manual \"../../evil\""},
+        {Req(K::Manual, "", "<img src=\"/tmp/x\">", "", ""), "No manual \"<img src="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.manual + c.request.path + c.request.bad);
