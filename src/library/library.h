@@ -105,7 +105,12 @@ class Library {
 
     // The man path whose pages are indexed too, each page a document of its own named
     // "ls(1)" with its sections as nodes; none unless set. Set before the first update.
-    void SetManFolders(std::vector<std::string> folders) { manFolders_ = std::move(folders); }
+    // Translations in the `languages`' folders (PageFiles) are indexed beside their pages,
+    // as "ls(1)[de]".
+    void SetManFolders(std::vector<std::string> folders, std::vector<std::string> languages = {}) {
+        manFolders_ = std::move(folders);
+        manLanguages_ = std::move(languages);
+    }
 
     using ProgressFn = std::function<void(const UpdateProgress&)>;
 
@@ -154,6 +159,7 @@ class Library {
     std::string dbPath_;
     std::vector<std::string> folders_;
     std::vector<std::string> manFolders_;
+    std::vector<std::string> manLanguages_;  // translations' folders, most wanted first
     IndexFileRole role_;
     std::atomic<IndexAccess> access_{IndexAccess::Writable};
     std::unique_ptr<Impl> impl_;
