@@ -1172,6 +1172,8 @@ std::string Library::Surroundings() const {
             s += FileSignature(it->path().string());
         }
     }
+    // The man path's folders as an update lists them: a page added or removed.
+    s += PageFolderStamps(manFolders_, manLanguages_);
     // The index by its identity alone: searching makes and removes its log files, and a
     // last connection's close may copy the log into it.
     struct stat st {};

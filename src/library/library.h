@@ -152,7 +152,8 @@ class Library {
   private:
     UpdateReport UpdateNow(const ProgressFn& progress);
     // What a failed update is retried after a change of: the folders and the files in
-    // them by size and modification time, and which file the index is.
+    // them by size and modification time, the man path's folders, and which file the
+    // index is.
     std::string Surroundings() const;
     bool HeldBack();
 
