@@ -111,11 +111,16 @@ std::string Compress(ZSTD_CCtx* c, std::string_view text) {
     return out;
 }
 
-// False when the frame is damaged: it must state the size its record states, and that
-// within bounds, before anything is allocated for it.
+// No zstd frame gives more text than this for each of its bytes: a block gives at most
+// 128 KiB and takes at least four bytes (an RLE block).
+constexpr uint64_t kMostTextPerStoredByte = 128 * 1024 / 4;
+
+// False when the frame is damaged: it must state the size its record states, within
+// bounds and within what its own bytes can hold, before anything is allocated for it.
 bool Decompress(std::string_view stored, int64_t size, std::string& out) {
     unsigned long long n = ZSTD_getFrameContentSize(stored.data(), stored.size());
     if (size < 0 || static_cast<uint64_t>(size) > kLongestStoredText ||
+        static_cast<uint64_t>(size) / kMostTextPerStoredByte > stored.size() ||
         n != static_cast<uint64_t>(size) ||
         ZSTD_findFrameCompressedSize(stored.data(), stored.size()) != stored.size())
         return false;
