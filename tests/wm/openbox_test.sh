@@ -51,6 +51,14 @@ quit() {
     xdotool key ctrl+q
     timeout $((10 * slow)) tail --pid=$app -f /dev/null || { fail "quillet did not end"; kill $app; }
 }
+killed() {  # kill -9, then wait until the X server has let go of the window too: the
+    # next start's window may get the same id, and a search could find the dying one
+    kill -9 "$app"; wait "$app" 2>/dev/null
+    for _ in $(seq $((50 * slow))); do
+        xwininfo -id "$win" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+}
 title_is() {  # title_is TEXT: waits up to 5 s (times $slow) for the window's caption
     for _ in $(seq $((50 * slow))); do
         # A moment for the window manager to give the window back its focus.
@@ -255,7 +263,7 @@ if command -v xwd >/dev/null && command -v xclip >/dev/null; then
         keys space
         sleep $((3 * slow))  # the session is kept two seconds after a move
         shots before-kill
-        kill -9 "$app"; wait "$app" 2>/dev/null
+        killed
     fi
     if start; then
         title_is "Quillet - Top"
@@ -306,7 +314,7 @@ if start; then
         xdotool windowmove --sync "$win" 150 110; xdotool windowsize --sync "$win" 800 600
         sleep $((3 * slow))
         moved=$(frame)
-        kill -9 "$app"; wait "$app" 2>/dev/null
+        killed
     fi
     if start; then
         [ "$(frame)" = "$moved" ] || fail "after kill -9 the window is $(frame), not $moved"
