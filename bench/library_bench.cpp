@@ -144,25 +144,28 @@ std::vector<std::string> Questions() {
     return out;
 }
 
-// Every question of the set once an iteration, over 20 MB of text: the median and the
-// slowest query's time.
-void BM_LibraryQuestions_Mixed(benchmark::State& state) {
-    Shelf& shelf = Mixed();
-    Library lib(shelf.db, shelf.folders);
+// Every question of the set once an iteration: the median and the slowest query's time.
+void AskQuestions(benchmark::State& state, Shelf& shelf) {
+    std::unique_ptr<Library> lib = shelf.Open();
     std::vector<std::string> questions = Questions();
     if (questions.empty()) {
         state.SkipWithError("no questions");
         return;
     }
     std::vector<double> all;
+    double slowest = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < questions.size(); ++i) {
             auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(lib.Search(questions[i], 50, false).size());
+            benchmark::DoNotOptimize(lib->Search(questions[i], 50, false).size());
             double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
             all.push_back(ms);
+            if (ms > slowest) {
+                slowest = ms;
+                state.SetLabel(questions[i]);
+            }
         }
     }
     std::sort(all.begin(), all.end());
@@ -171,6 +174,10 @@ void BM_LibraryQuestions_Mixed(benchmark::State& state) {
     state.counters["text_MB"] = static_cast<double>(shelf.textBytes) / 1e6;
     state.counters["questions"] = static_cast<double>(questions.size());
 }
+
+// Over 20 MB of Info text; over the installed manuals with every man page beside them.
+void BM_LibraryQuestions_Mixed(benchmark::State& s) { AskQuestions(s, Mixed()); }
+void BM_LibraryQuestions_ManPages(benchmark::State& s) { AskQuestions(s, ManPages()); }
 
 void Build(benchmark::State& state, Shelf& shelf) {
     std::string db = shelf.dir + "build.sqlite";
@@ -325,6 +332,7 @@ BENCHMARK(BM_LibraryQueryTwoWords_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryPhrase_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryPrefix_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryBuild_ManPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibraryQuestions_ManPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibraryUpdateUnchanged_ManPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryName_ManPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryWord_ManPages)->Unit(benchmark::kMillisecond);
