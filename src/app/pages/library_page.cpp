@@ -3,6 +3,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/pages/library_filters.h"
 #include "app/pages/library_preview.h"
 #include "app/pages/library_status_text.h"
 #include "core/index_entries.h"
@@ -160,6 +162,14 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     txtLibrary->installEventFilter(this);
     label1->setBuddy(txtLibrary);
     connect(txtLibrary, &QLineEdit::textChanged, this, [this] { txtLibrary_Change(); });
+    // Beside the box, the filters it holds as lists to choose from; a choice narrows the
+    // results at once.
+    filters_ = new LibraryFilters(this);
+    connect(txtLibrary, &QLineEdit::textChanged, filters_, &LibraryFilters::ShowQuery);
+    connect(filters_, &LibraryFilters::chosen, this, [this](const QString& query) {
+        txtLibrary->setText(query);
+        RunSearch();
+    });
 
     lstLibrary = new QTreeWidget(this);
     lstLibrary->setObjectName("lstLibrary");
@@ -195,7 +205,14 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label1);
-    layout->addWidget(txtLibrary);
+    auto* searchRow = new QHBoxLayout();
+    searchRow->addWidget(txtLibrary, 1);
+    searchRow->addWidget(filters_);
+    layout->addLayout(searchRow);
+    // Tab goes from the box to the filters, then to the results.
+    setTabOrder(txtLibrary, filters_->Manuals());
+    setTabOrder(filters_->Manuals(), filters_->Kinds());
+    setTabOrder(filters_->Kinds(), lstLibrary);
     preview_ = new LibraryPreview(this);
     preview_->setAccessibleName(tr("Preview"));
     auto* split = new QSplitter(Qt::Vertical, this);
@@ -250,6 +267,8 @@ Library& LibraryPage::Index() {
     if (!library_) {
         library_ = std::make_unique<Library>(dbFile_, InfoPathFolders());
         library_->SetManFolders(ManPathFolders());
+        // What an earlier update indexed can be chosen at once.
+        filters_->SetContents(library_->Contents());
         // Answers come on the searching thread; the page takes them on its own.
         searcher_ = std::make_unique<SearchWorker>(*library_, [this](SearchAnswer a) {
             QMetaObject::invokeMethod(
@@ -299,6 +318,7 @@ void LibraryPage::OnFinished(const UpdateReport& r) {
     prgLibrary->setVisible(false);
     lastError_ = r.error;
     lastAccess_ = r.access;
+    filters_->SetContents(library_->Contents());
     ShowStatus();
     if (!txtLibrary->text().trimmed().isEmpty() && !debounce_.isActive()) RunSearch();
     emit indexingFinished();
@@ -369,12 +389,16 @@ void LibraryPage::OnAnswer(SearchAnswer answer) {
     int row = lstLibrary->indexOfTopLevelItem(lstLibrary->currentItem());
     if (row >= 0 && static_cast<size_t>(row) < results_.size())
         current = {results_[row].manual, results_[row].node};
+    // The same query again (an update changed the index): a result in hand that is gone,
+    // its manual removed, gives its row to the one now there.
+    const bool again = row >= 0 && query_ == pendingQuery_;
     query_ = pendingQuery_;
     results_ = std::move(answer.hits);
 
     lstLibrary->clear();
     QList<QTreeWidgetItem*> items;
-    int keep = 0;
+    int keep = again ? std::min(row, static_cast<int>(results_.size()) - 1) : 0;
+    keep = std::max(keep, 0);
     for (size_t i = 0; i < results_.size(); ++i) {
         const SearchHit& h = results_[i];
         auto* item = new QTreeWidgetItem();

@@ -22,6 +22,7 @@ class QTreeWidget;
 
 namespace quillet {
 
+class LibraryFilters;
 class LibraryPreview;
 class RichTextView;
 
@@ -61,6 +62,7 @@ class LibraryPage : public QWidget {
     static constexpr int kTypingPauseMs = 150;
 
     const LibraryPreview& Preview() const { return *preview_; }
+    LibraryFilters& Filters() { return *filters_; }
 
   signals:
     void indexingFinished();
@@ -101,6 +103,7 @@ class LibraryPage : public QWidget {
     QProgressBar* prgLibrary = nullptr;
     QLabel* lblLibraryStatus = nullptr;
     LibraryPreview* preview_ = nullptr;
+    LibraryFilters* filters_ = nullptr;
     std::string query_;         // the query of the results shown
     std::string pendingQuery_;  // the newest query submitted, whose answer comes next
     QTimer debounce_;

@@ -6,7 +6,9 @@
 #include <sys/resource.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -439,6 +441,200 @@ TEST(LibraryPage, AFailedUpdateIsToldWholeAndNotRetried) {
     f.Tabs()->setCurrentIndex(5);
     f.WaitForIndex();
     EXPECT_EQ(f.Status(), "3 manuals, 6 nodes indexed");
+}
+
+// Keys as the user presses them: to the list a completion has popped up, else to `w`.
+void Press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup ? popup : w, key, mods);
+    // The offscreen platform leaves the activation with a popup once closed, where a
+    // window manager gives it back.
+    if (popup && !popup->isVisible()) {
+        w->window()->activateWindow();
+        QApplication::processEvents();
+    }
+}
+
+// The answer to a search since `spy` was cleared (it may have come while keys were pressed).
+bool Answered(QSignalSpy& spy) { return !spy.isEmpty() || spy.wait(5000); }
+
+// The filters beside the box: lists to choose from, reached by Tab and their access keys,
+// and the filter words typed in the query shown in them.
+TEST(LibraryPage, FiltersChosenFromListsAreTheWordsTyped) {
+    LibraryFixture f;
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    auto* manuals = f.Widget<QComboBox>("cboLibraryManual");
+    auto* kinds = f.Widget<QComboBox>("cboLibraryKind");
+    EXPECT_EQ(manuals->accessibleName(), "Filter by manual");
+    EXPECT_EQ(kinds->accessibleName(), "Filter by kind");
+    auto items = [](QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(items(manuals), (QStringList{"All manuals", "birds", "fish"}));
+    EXPECT_EQ(items(kinds),
+              (QStringList{"All kinds", "Index entries", "Node names", "Text", "Man pages"}));
+    f.Type("avocet");
+    ASSERT_EQ(f.List()->topLevelItemCount(), 2);
+
+    // Each choice rewrites the query's filter words and searches at once, with no pause.
+    QSignalSpy searched(&f.Page(), &LibraryPage::searched);
+    auto choose = [&](QWidget* where, auto keys, const QString& query) {
+        searched.clear();
+        keys(where);
+        EXPECT_EQ(f.Box()->text(), query);
+        EXPECT_FALSE(f.Page().Debounce().isActive());
+        EXPECT_TRUE(Answered(searched)) << query.toStdString();
+    };
+    // Tab from the box into the manual list; what is typed narrows it, Enter takes the first.
+    QTest::keyClick(f.Box(), Qt::Key_Tab);
+    ASSERT_TRUE(manuals->lineEdit()->hasFocus());
+    choose(
+        manuals->lineEdit(),
+        [](QWidget* w) {
+            QTest::keyClicks(w, "IS");
+            ASSERT_TRUE(QApplication::activePopupWidget());  // the names holding "is"
+            Press(w, Qt::Key_Return);
+        },
+        "avocet manual:fish");
+    ASSERT_EQ(f.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(f.Row(0)[0], "fish \u203a Pike");
+    EXPECT_EQ(manuals->currentText(), "fish");
+    // The kind list by its access key and the arrow keys.
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    Press(manuals->lineEdit(), Qt::Key_K, Qt::AltModifier);
+    ASSERT_TRUE(kinds->hasFocus());
+    choose(
+        kinds, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Down); },
+        "avocet manual:fish kind:index");
+    EXPECT_EQ(f.List()->topLevelItemCount(), 0);
+    QTest::keyClick(kinds, Qt::Key_M, Qt::AltModifier);
+    ASSERT_TRUE(manuals->lineEdit()->hasFocus());
+    choose(
+        manuals->lineEdit(), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Up); },
+        "avocet kind:index manual:birds");
+    ASSERT_EQ(f.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(f.Row(0), (QStringList{"birds \u203a Waders", "index entry", "<b>avocet</b>"}));
+    choose(
+        manuals->lineEdit(), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Up); },
+        "avocet kind:index");
+    // A name the list does not hold is a filter all the same.
+    choose(
+        manuals->lineEdit(),
+        [](QWidget* w) {
+            static_cast<QLineEdit*>(w)->selectAll();
+            QTest::keyClicks(w, "ls(1)");
+            Press(w, Qt::Key_Return);
+        },
+        "avocet kind:index manual:ls(1)");
+    EXPECT_EQ(f.List()->topLevelItemCount(), 0);
+
+    // Typed filter words show in the lists as they are typed.
+    struct Shown {
+        const char* typed;
+        const char* manual;
+        const char* kind;
+    };
+    const Shown shown[] = {
+        {"waders manual:BIRDS kind:node", "birds", "Node names"},
+        {"kind:index,text avocet", "All manuals", "Index entries, Text"},
+        {"man:avocet", "Man pages", "Man pages"},
+        {"manual:birds,fish x", "birds,fish", "All kinds"},
+        {"section:8 x", "Man pages, section 8", "All kinds"},
+        {"\"manual:fish kind:text\"", "All manuals", "All kinds"},
+        {"kind:fish", "All manuals", "All kinds"},
+    };
+    for (const Shown& s : shown) {
+        f.Box()->setText(s.typed);
+        EXPECT_EQ(manuals->currentText(), s.manual) << s.typed;
+        EXPECT_EQ(kinds->currentText(), s.kind) << s.typed;
+    }
+    // The item for several kinds is there only while they are typed.
+    EXPECT_EQ(kinds->count(), 5);
+}
+
+// Man pages in the manual list, as a group and by section; the group is the kind:man word.
+TEST(LibraryPage, ManPagesChosenAsAGroupOrBySection) {
+    LibraryFixture f;
+    setenv("MANPATH", (testing::DataDir() + "man").c_str(), 1);
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    auto* manuals = f.Widget<QComboBox>("cboLibraryManual");
+    auto* kinds = f.Widget<QComboBox>("cboLibraryKind");
+    ASSERT_EQ(manuals->count(), 5);
+    EXPECT_EQ(manuals->itemText(3), "Man pages");
+    EXPECT_EQ(manuals->itemText(4), "Man pages, section 1");
+    f.Type("exits");
+    QSignalSpy searched(&f.Page(), &LibraryPage::searched);
+    QLineEdit* box = manuals->lineEdit();
+    box->setFocus();
+    box->selectAll();
+    searched.clear();
+    QTest::keyClicks(box, "section");
+    Press(box, Qt::Key_Return);
+    EXPECT_EQ(f.Box()->text(), "exits section:1");
+    ASSERT_TRUE(Answered(searched));
+    ASSERT_EQ(f.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(f.Row(0)[0], "quillet-test(1) \u203a DESCRIPTION");
+    searched.clear();
+    Press(box, Qt::Key_Up);
+    EXPECT_EQ(f.Box()->text(), "exits kind:man");
+    EXPECT_EQ(kinds->currentText(), "Man pages");
+    ASSERT_TRUE(Answered(searched));
+    EXPECT_EQ(f.List()->topLevelItemCount(), 1);
+    // Another place chosen replaces the group's word.
+    Press(box, Qt::Key_Up);
+    EXPECT_EQ(f.Box()->text(), "exits manual:fish");
+    EXPECT_EQ(kinds->currentText(), "All kinds");
+}
+
+// A manual removed leaves the results on screen at the update that notices it, with the
+// query as it is: the result in hand stays current, or the one now at its row.
+TEST(LibraryPage, AManualRemovedLeavesTheResultsAtOnce) {
+    LibraryFixture f;
+    f.dir.Write("info/gull.info", Manual("gull", {{"Top", "Gulls.\n"},
+                                                  {"Shore", "A gull chases an avocet.\n"},
+                                                  {"Sea", "Where no avocet goes.\n"}}));
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    f.Type("avocet");
+    auto titles = [&] {
+        QStringList out;
+        for (int i = 0; i < f.List()->topLevelItemCount(); ++i) out << f.Row(i)[0];
+        return out;
+    };
+    auto current = [&] { return f.List()->currentItem() ? f.List()->currentItem()->text(0) : ""; };
+    ASSERT_EQ(titles().size(), 4) << titles().join('|').toStdString();
+    const int shore = titles().indexOf("gull \u203a Shore");
+    ASSERT_GT(shore, titles().indexOf("fish \u203a Pike"));
+    f.List()->setCurrentItem(f.List()->topLevelItem(shore));
+    f.List()->setFocus();
+
+    QSignalSpy searched(&f.Page(), &LibraryPage::searched);
+    std::filesystem::remove(f.dir.path() + "info/fish.info");
+    f.w->Action(Command::Library)->trigger();  // the page looked at again: an update
+    f.WaitForIndex();
+    ASSERT_TRUE(Answered(searched));
+    EXPECT_FALSE(titles().contains("fish \u203a Pike")) << titles().join('|').toStdString();
+    EXPECT_EQ(titles().size(), 3);
+    EXPECT_EQ(f.Box()->text(), "avocet");
+    EXPECT_EQ(current(), "gull \u203a Shore");
+    EXPECT_EQ(f.Page().Preview().Marks().size(), 1u);
+
+    // The result in hand gone, the one after it takes its row.
+    const int row = titles().indexOf("gull \u203a Shore");
+    std::filesystem::remove(f.dir.path() + "info/gull.info");
+    f.dir.Write("info/hern.info",
+                Manual("hern", {{"Top", "Herns.\n"}, {"Marsh", "An avocet in the marsh.\n"}}));
+    searched.clear();
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    ASSERT_TRUE(Answered(searched));
+    EXPECT_EQ(titles(), (QStringList{"birds \u203a Waders", "hern \u203a Marsh"}));
+    EXPECT_EQ(f.List()->indexOfTopLevelItem(f.List()->currentItem()),
+              std::min(row, f.List()->topLevelItemCount() - 1));
 }
 
 TEST(Screenshots, LibraryPage) {
