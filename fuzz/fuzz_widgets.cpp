@@ -25,8 +25,10 @@ class TrapDocument : public QTextDocument {
     QVariant loadResource(int, const QUrl&) override { std::abort(); }
 };
 
+// One document for all inputs: making one per input cost more than laying it out.
 void RenderedSafely(const QString& html) {
-    TrapDocument doc;
+    static TrapDocument* trap = new TrapDocument;
+    TrapDocument& doc = *trap;
     doc.setHtml(html);
     doc.setTextWidth(300);
     (void)doc.size();  // laid out, as a tooltip or a list row is drawn
@@ -55,8 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 
-    QLabel label;
-    ShowPlain(&label);
+    // One label for all inputs, as a window keeps its labels while their texts change.
+    static QLabel* shown = [] {
+        auto* l = new QLabel;
+        ShowPlain(l);
+        return l;
+    }();
+    QLabel& label = *shown;
     label.setText(text);
     (void)label.sizeHint();
     if (label.text() != text || label.textFormat() != Qt::PlainText) std::abort();

@@ -12,7 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/document_state.h"
@@ -285,8 +288,19 @@ KeysDialog::KeysDialog(QWidget* parent, const QString& text) : QDialog(parent) {
     auto* ok = new QPushButton(tr("&OK"), this);
     layout->addWidget(ok, 0, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
-    QFontMetrics m(f);
-    resize(m.horizontalAdvance(QString(90, 'x')) + 40, m.lineSpacing() * 36 + 60);
+    // Wide enough for the longest line, so that no key's description needs the scroll bar,
+    // within the screen's free area.
+    QFontMetrics m(txtKeys->font());
+    int longest = m.horizontalAdvance(QString(90, 'x'));
+    for (const QString& line : text.split('\n'))
+        longest = std::max(longest, m.horizontalAdvance(line));
+    const int frame =
+        2 * txtKeys->frameWidth() + 2 * static_cast<int>(txtKeys->document()->documentMargin()) +
+        txtKeys->verticalScrollBar()->sizeHint().width() + 2 * layout->contentsMargins().left() + 8;
+    int width = longest + frame;
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width());
+    resize(width, m.lineSpacing() * 36 + 60);
 }
 
 void KeysDialog::Form_Load() {

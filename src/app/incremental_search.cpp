@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -67,6 +68,9 @@ void IncrementalSearch::Start(bool forward) {
     originTop_ = v.TopOffset();
     originStart_ = v.SelStart();
     originLength_ = v.SelLength();
+    originScroll_ = v.verticalScrollBar()->value();
+    originWidth_ = v.viewport()->width();
+    originPart_ = v.PartStart();
     regex_ = commands_.Regex();
     matcher_.reset();
     Step first;
@@ -235,9 +239,12 @@ void IncrementalSearch::Cancel() {
     Engine& e = tab_->engine();
     if (e.doc->ShownNode != originNode_) GoToNode(e, originNode_, false);
     v.ClearHighlight();
-    v.ScrollToTop(originTop_);
+    // The caret first: placing it scrolls to it, and the scroll is what must come back.
     v.SetSelStart(originStart_);
     v.SetSelLength(originLength_);
+    v.ScrollToTop(originTop_);
+    if (v.PartStart() == originPart_ && v.viewport()->width() == originWidth_)
+        v.verticalScrollBar()->setValue(originScroll_);
     w_.statusBar()->clearMessage();
     steps_.clear();
 }

@@ -71,6 +71,10 @@ class IncrementalSearch : public QObject {
     DocumentTab* tab_ = nullptr;
     NodeRef originNode_;
     int32_t originTop_ = 0, originStart_ = 0, originLength_ = 0;
+    // The scroll bar's value and what it was measured against, so that Escape shows the same
+    // pixels when the node comes back laid out as before.
+    int originScroll_ = 0, originWidth_ = 0;
+    int32_t originPart_ = 0;
     bool regex_ = true;
     std::vector<Step> steps_;
     std::shared_ptr<const PatternMatcher> matcher_;  // of the top step's text

@@ -413,10 +413,18 @@ WriteOutcome DiskFileSystem::WriteReplacing(const std::string& named, const std:
         }
         if (raw < 0) return WriteFailed(path, EAGAIN);
         Descriptor fd(raw);
-        // mkstemp makes the file private; give it the usual mode for a new file.
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd.get(), 0666 & ~mask);
+        // mkstemp makes the file private. The file replaced keeps its own mode (a 0600
+        // settings file stays private); a new one gets the usual mode for a new file.
+        struct stat old {};
+        mode_t mode;
+        if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+            mode = old.st_mode & 07777;
+        } else {
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(fd.get(), mode);
         if (!WriteAll(fd.get(), data) || ::fsync(fd.get()) != 0 ||
             ::rename(tmp.c_str(), path.c_str()) != 0) {
             int err = errno;

@@ -63,6 +63,15 @@ title_is() {  # title_is TEXT: waits up to 5 s (times $slow) for the window's ca
 keys() { xdotool key --delay 60 "$@"; }
 typed() { xdotool type --delay 60 "$1"; }
 position() { tr -d '\r' <"$work/quillet.ini" | sed -n '/^\[position\]/,/^$/p' | tr '\n' ' '; }
+# The document's part of the window as pixels: an xwd dump less its bottom 30 rows, where
+# the status bar shows what is typed, so that only the page itself is compared.
+page() {  # page FILE
+    local size bpl
+    xwd -silent -id "$win" >"$1.xwd" || return 1
+    size=$(stat -c %s "$1.xwd")
+    bpl=$((16#$(od -An -j48 -N4 -tx1 "$1.xwd" | tr -d ' \n')))
+    head -c $((size - 30 * bpl)) "$1.xwd" >"$1"
+}
 
 # 1. Three runs in a row: the size the window closes with is the size it opens with.
 sizes=()
@@ -112,6 +121,43 @@ if start "$manual"; then
         keys space
     done
     title_is "Quillet - Common options"
+    # Ctrl+S, then a word a letter at a time: each letter grows or moves the highlight
+    # (the page differs from both pictures before it: the caret blinks), and the caption
+    # stays or names the node a match moved to.
+    if command -v xwd >/dev/null; then
+        keys ctrl+s; sleep 0.5
+        page "$work/p.1"; sleep 0.6; page "$work/p.2"
+        cp "$work/p.1" "$work/start.1"; cp "$work/p.2" "$work/start.2"
+        caption=$(xdotool getwindowname "$win")
+        word=backup
+        for n in $(seq ${#word}); do
+            letter=${word:n-1:1}
+            xdotool type --delay 60 "$letter"
+            changed=
+            for _ in $(seq $((25 * slow))); do
+                page "$work/now"
+                cmp -s "$work/now" "$work/p.1" || cmp -s "$work/now" "$work/p.2" || { changed=1; break; }
+                sleep 0.2
+            done
+            [ -n "$changed" ] || fail "C-s: the page did not change after '${word:0:n}'"
+            now=$(xdotool getwindowname "$win")
+            [ "$now" = "$caption" ] || [[ "$now" == "Quillet - "* ]] ||
+                fail "C-s: the caption became '$now' after '${word:0:n}'"
+            caption=$now
+            sleep 0.6; page "$work/p.1"; sleep 0.3; page "$work/p.2"
+        done
+        keys Escape
+        title_is "Quillet - Common options"
+        # The same pixels as before Ctrl+S (in one of the caret's two phases): the node, the
+        # caret and the scroll offset all come back.
+        back=
+        for _ in $(seq $((25 * slow))); do
+            page "$work/now"
+            cmp -s "$work/now" "$work/start.1" || cmp -s "$work/now" "$work/start.2" && { back=1; break; }
+            sleep 0.2
+        done
+        [ -n "$back" ] || fail "C-s: Escape did not bring back the page as it was"
+    fi
     quit
 fi
 

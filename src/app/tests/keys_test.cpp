@@ -736,6 +736,9 @@ TEST(KeysPage, ListsEveryKeyAsBound) {
     r.Key(Qt::Key_F1);
     ASSERT_NE(r.w->Keys(), nullptr);
     const QStringList lines = r.w->Keys()->txtKeys->toPlainText().split('\n');
+    // Every line shows whole: the page opens wide enough that nothing needs the scroll bar.
+    QApplication::processEvents();
+    EXPECT_EQ(r.w->Keys()->txtKeys->horizontalScrollBar()->maximum(), 0);
     r.w->Keys()->close();
     // The row whose keys column lists `key`, and what it says the key does.
     auto row = [&](const QString& key) -> QString {

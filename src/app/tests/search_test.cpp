@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "app/ask_dialog.h"
 #include "app/dialogs.h"
@@ -283,6 +284,26 @@ TEST(IncrementalSearch, EscapeAndCtrlGGoBackWhereItBegan) {
         s.Keys("l");
         EXPECT_EQ(s.doc().ShownNode.node, "Alpha");
     }
+}
+
+TEST(IncrementalSearch, EscapeRestoresTheExactScroll) {
+    // A view short enough to scroll, left a few pixels into a line: Escape after a search
+    // that went to another node shows the same pixels at the top, not the line's start.
+    Searcher s;
+    s.w->resize(420, 260);
+    QApplication::processEvents();
+    QScrollBar* bar = s.View()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 8);
+    bar->setValue(bar->maximum() / 2 + 3);
+    const int scroll = bar->value();
+    const int32_t caret = s.View()->SelStart();
+    s.Key(Qt::Key_S, Qt::ControlModifier);
+    s.Keys("hard");
+    EXPECT_EQ(s.doc().ShownNode.node, "Alpha");
+    s.Key(Qt::Key_Escape);
+    EXPECT_EQ(s.At(), "Top:");
+    EXPECT_EQ(s.View()->SelStart(), caret);
+    EXPECT_EQ(bar->value(), scroll);
 }
 
 TEST(IncrementalSearch, AnotherKeyEndsItAndDoesItsWork) {

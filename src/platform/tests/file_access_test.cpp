@@ -588,6 +588,46 @@ TEST(SettingsWriting, ALinkIsKeptAndTheFileItNamesReplaced) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "loop-a.ini"));
 }
 
+// A rewritten file keeps its mode (a private 0600 settings file stays private, through a
+// link too); a new file gets the usual mode, 0666 less the umask.
+TEST(SettingsWriting, TheReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        const char* name;
+        int mode;  // of the file before, -1 when there is none
+        mode_t umask;
+        bool link;  // written through a link to the file
+        int expected;
+    } cases[] = {
+        {"private", "a.ini", 0600, 022, false, 0600},
+        {"group-readable", "b.ini", 0640, 077, false, 0640},
+        {"private, through a link", "c.ini", 0600, 022, true, 0600},
+        {"new, usual umask", "d.ini", -1, 022, false, 0644},
+        {"new, private umask", "e.ini", -1, 077, false, 0600},
+    };
+    for (const Case& c : cases) {
+        std::string target = dir.path() + c.name;
+        if (c.mode >= 0) {
+            dir.Write(c.name, "old\r\n");
+            ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.mode)), 0);
+        }
+        std::string named = target;
+        if (c.link) {
+            named = dir.path() + "link-" + c.name;
+            std::filesystem::create_symlink(c.name, named);
+        }
+        mode_t before = ::umask(c.umask);
+        WriteOutcome w = Disk().WriteReplacing(named, "new\r\n");
+        ::umask(before);
+        ASSERT_TRUE(w) << c.what << ": " << w.reason;
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0) << c.what;
+        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.expected)) << c.what;
+        EXPECT_EQ(Contents(target), "new\r\n") << c.what;
+    }
+}
+
 TEST(SettingsWriting, WritersKilledAtAnyMomentLeaveNoTornFileAndNoLeftovers) {
     TempDir dir;
     const std::string path = dir.path() + "quillet.ini";
