@@ -5,12 +5,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "library/library_contents.h"
 
-class QComboBox;
+class QActionGroup;
+class QCompleter;
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QStringListModel;
+class QToolButton;
 
 namespace quillet {
 
@@ -24,25 +30,35 @@ class LibraryFilters : public QWidget {
     // Shows the filters that `query` asks for; later choices rewrite it.
     void ShowQuery(const QString& query);
 
-    QComboBox* Manuals() const { return cboLibraryManual; }
-    QComboBox* Kinds() const { return cboLibraryKind; }
+    // The manual list: a box whose completion lists the choices holding what is typed
+    // (every choice for Down), and the kind list: a button with a menu of the kinds.
+    QLineEdit* Manuals() const { return txtLibraryManual; }
+    QToolButton* Kinds() const { return cmdLibraryKind; }
+    // The manual list's choices, as shown.
+    const QStringList& ManualChoices() const { return manualNames_; }
 
   signals:
     // A filter was chosen: the query with its filter words rewritten.
     void chosen(const QString& query);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
-    // The manual list's choice: an item's filter word, or a name typed in its box.
+    // The manual list's choice: a choice's name, or a name typed in its box.
     void ChooseManual(const QString& text);
-    void ChooseKind(int index);
     void Choose(unsigned drop, const QString& word);
-    // The item whose filter word is `word` (-1 when none).
-    static int ItemOf(QComboBox* box, const QString& word);
 
     QLabel* lblLibraryManual = nullptr;
-    QComboBox* cboLibraryManual = nullptr;
+    QLineEdit* txtLibraryManual = nullptr;
+    QCompleter* manualCompleter_ = nullptr;
+    QStringListModel* manualModel_ = nullptr;
     QLabel* lblLibraryKind = nullptr;
-    QComboBox* cboLibraryKind = nullptr;
+    QToolButton* cmdLibraryKind = nullptr;
+    QMenu* mnuLibraryKind = nullptr;
+    QActionGroup* kindGroup_ = nullptr;
+    QStringList manualNames_;     // the manual list's choices, as shown
+    QStringList manualWords_;     // the filter word of each ("" for "All manuals")
     QString query_;               // the query shown
     bool manPagesShown_ = false;  // the manual list shows "Man pages" for the kinds asked
     LibraryContents contents_;    // what the lists offer

@@ -3,7 +3,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -449,7 +449,23 @@ void LibraryPage::OpenResult(int row) {
     view_->SetFocus();
     const int32_t line = page ? PageLine(d, hit) : hit.line;
     if (shown && line > 0) PlaceAtLine(line);
-    if (shown) MarkQueryWords();
+    if (shown) {
+        const ByteRanges words = MarkQueryWords();
+        // The hit's first word is selected, as a search's match is: F3 and Shift+F3 go
+        // on to the next and previous of them from there, none on its line skipped.
+        if (line > 0) {
+            const size_t at = static_cast<size_t>(LineOffset(d.NodeText, line));
+            const size_t end = d.NodeText.find('\n', at);
+            for (const auto& [s, e] : words) {
+                if (s < at) continue;
+                if (s < end) {
+                    view_->SetSelStart(static_cast<int32_t>(s));
+                    view_->SetSelLength(static_cast<int32_t>(e - s));
+                }
+                break;
+            }
+        }
+    }
     emit resultOpened(QString::fromStdString(query_));
 }
 
@@ -461,12 +477,13 @@ void LibraryPage::ShowPreview(int row) {
     preview_->Show(library_->Preview(results_[static_cast<size_t>(row)], query_));
 }
 
-void LibraryPage::MarkQueryWords() {
+ByteRanges LibraryPage::MarkQueryWords() {
     // The node's text has one position of the view per byte.
     const std::string& text = host_.engine().doc->NodeText;
     QList<QTextEdit::ExtraSelection> marks = view_->extraSelections();
     int last = view_->document()->characterCount() - 1;
-    for (const auto& [s, e] : QueryWordsIn(text, query_)) {
+    ByteRanges words = QueryWordsIn(text, query_);
+    for (const auto& [s, e] : words) {
         if (static_cast<int>(e) > last) break;
         QTextEdit::ExtraSelection word;
         word.cursor = QTextCursor(view_->document());
@@ -477,6 +494,7 @@ void LibraryPage::MarkQueryWords() {
     }
     view_->setExtraSelections(marks);
     marked_ = !marks.isEmpty();
+    return words;
 }
 
 void LibraryPage::PlaceAtLine(int32_t line) {
@@ -509,7 +527,12 @@ bool LibraryPage::eventFilter(QObject* watched, QEvent* event) {
     QEvent::Type type = event->type();
     // Pointers compared only: the view may be going away while its events still come.
     if (watched == view_ || watched == viewport_) {
-        if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) ClearMark();
+        // A modifier alone (the start of Shift+F3) keeps the marks; F3 itself is the
+        // window's command and never reaches the view.
+        const bool modifier =
+            type == QEvent::KeyPress && RichTextView::ModifierKey(*static_cast<QKeyEvent*>(event));
+        if ((type == QEvent::KeyPress && !modifier) || type == QEvent::MouseButtonPress)
+            ClearMark();
         return QWidget::eventFilter(watched, event);
     }
     if (type == QEvent::KeyPress) {

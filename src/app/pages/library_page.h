@@ -83,8 +83,8 @@ class LibraryPage : public QWidget {
     // Shows the lines of the node from `line` on: the line before it at the top, the caret
     // at its start and the line marked until the next click or key.
     void PlaceAtLine(int32_t line);
-    // Marks the query's words in the node shown, until the next click or key.
-    void MarkQueryWords();
+    // Marks the query's words in the node shown, until the next click or key; gives them.
+    ByteRanges MarkQueryWords();
     // The preview of a row of the list (none for -1).
     void ShowPreview(int row);
     void ClearMark();
