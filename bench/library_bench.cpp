@@ -144,33 +144,49 @@ std::vector<std::string> Questions() {
     return out;
 }
 
-// Every question of the set once an iteration, over 20 MB of text: the median and the
-// slowest query's time.
-void BM_LibraryQuestions_Mixed(benchmark::State& state) {
-    Shelf& shelf = Mixed();
-    Library lib(shelf.db, shelf.folders);
+// Every question of the set once an iteration: the median and the slowest query's time.
+void AskQuestions(benchmark::State& state, Shelf& shelf) {
+    std::unique_ptr<Library> lib = shelf.Open();
     std::vector<std::string> questions = Questions();
     if (questions.empty()) {
         state.SkipWithError("no questions");
         return;
     }
+    // Each question's times, one an iteration: a question is as slow as its median, so
+    // that one run slowed by the machine's other work does not make it the slowest.
+    std::vector<std::vector<double>> times(questions.size());
     std::vector<double> all;
     for (auto _ : state) {
         for (size_t i = 0; i < questions.size(); ++i) {
             auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(lib.Search(questions[i], 50, false).size());
+            benchmark::DoNotOptimize(lib->Search(questions[i], 50, false).size());
             double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
+            times[i].push_back(ms);
             all.push_back(ms);
+        }
+    }
+    double slowest = 0;
+    for (size_t i = 0; i < questions.size(); ++i) {
+        std::sort(times[i].begin(), times[i].end());
+        double median = times[i][times[i].size() / 2];
+        if (median > slowest) {
+            slowest = median;
+            state.SetLabel(questions[i]);
         }
     }
     std::sort(all.begin(), all.end());
     state.counters["median_ms"] = all[all.size() / 2];
-    state.counters["slowest_ms"] = all.back();
+    state.counters["slowest_ms"] = slowest;
+    state.counters["worst_run_ms"] = all.back();
     state.counters["text_MB"] = static_cast<double>(shelf.textBytes) / 1e6;
     state.counters["questions"] = static_cast<double>(questions.size());
 }
+
+// Over 20 MB of Info text; over the installed manuals with every man page beside them.
+void BM_LibraryQuestions_Mixed(benchmark::State& s) { AskQuestions(s, Mixed()); }
+void BM_LibraryQuestions_ManPages(benchmark::State& s) { AskQuestions(s, ManPages()); }
 
 void Build(benchmark::State& state, Shelf& shelf) {
     std::string db = shelf.dir + "build.sqlite";
@@ -316,7 +332,7 @@ BENCHMARK(BM_LibraryHostileEightPrefixes_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostile32Prefixes_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostilePastedPrefix_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostileLongLine_Large)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibraryQuestions_Mixed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibraryQuestions_Mixed)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LibraryBuild_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryUpdateUnchanged_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryUpdateOneChanged_Installed)->Unit(benchmark::kMillisecond);
@@ -325,6 +341,7 @@ BENCHMARK(BM_LibraryQueryTwoWords_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryPhrase_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryPrefix_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryBuild_ManPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibraryQuestions_ManPages)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LibraryUpdateUnchanged_ManPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryName_ManPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryWord_ManPages)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ make cmake pkg-config qt6-base-dev zlib1g-dev libdeflate-dev libsqlite3-dev libzstd-dev libgl-dev libgtest-dev
-          libbenchmark-dev xvfb xauth openbox xdotool xclip x11-apps man-db groff mandoc help2man
+          libbenchmark-dev xvfb xauth openbox xdotool xclip x11-apps x11-utils man-db groff mandoc help2man
           appstream desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin file
           dpkg-dev lintian info qt6-l10n-tools python3-pyatspi at-spi2-core dbus-daemon)
 

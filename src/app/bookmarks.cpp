@@ -14,6 +14,7 @@
 
 #include "app/capped_read.h"
 #include "platform/dialogs.h"
+#include "platform/qt/focus_frame.h"
 #include "platform/qt/text_codec.h"
 
 namespace quillet {
@@ -75,6 +76,7 @@ BookmarksDialog::BookmarksDialog(QWidget* parent, std::vector<Bookmark> marks, D
     label->setWordWrap(true);
     list_ = new QListWidget(this);
     list_->setObjectName("lstBookmarks");
+    ShowFocusFrame(list_);
     list_->installEventFilter(this);
     label->setBuddy(list_);
     auto* buttons = new QDialogButtonBox(this);

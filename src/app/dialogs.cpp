@@ -20,6 +20,7 @@
 
 #include "core/document_state.h"
 #include "lib/string_helpers.h"
+#include "platform/qt/focus_frame.h"
 #include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
 #include "platform/qt/text_codec.h"
@@ -277,6 +278,7 @@ KeysDialog::KeysDialog(QWidget* parent, const QString& text) : QDialog(parent) {
     txtKeys = new QPlainTextEdit(this);
     txtKeys->setObjectName("txtKeys");
     txtKeys->setAccessibleName(tr("Keys"));
+    ShowFocusFrame(txtKeys);
     txtKeys->setReadOnly(true);
     txtKeys->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont f("Courier New");

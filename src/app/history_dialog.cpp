@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/focus_frame.h"
+
 namespace quillet {
 
 HistoryDialog::HistoryDialog(QWidget* parent, const std::vector<std::string>& entries, int current)
@@ -18,6 +20,7 @@ HistoryDialog::HistoryDialog(QWidget* parent, const std::vector<std::string>& en
     auto* label = new QLabel(tr("&Visited nodes, newest first:"), this);
     list_ = new QListWidget(this);
     list_->setObjectName("lstHistory");
+    ShowFocusFrame(list_);
     label->setBuddy(list_);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         list_->addItem(QString::fromStdString(*it));

@@ -747,6 +747,7 @@ void MainWindow::StatusMessage(const QString& text) { statusBar()->showMessage(t
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     Form_Resize();
+    ScheduleSessionWrite();  // the session keeps the window's frame
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -761,6 +762,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     FitToFrame();
+    ScheduleSessionWrite();
 }
 
 void MainWindow::FitToFrame() {

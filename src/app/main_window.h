@@ -222,8 +222,12 @@ class MainWindow : public QMainWindow, public PageHost {
     void PrepareDocument(DocumentTab* tab);
     // The session: read at start (the front document only), written on quit and a few
     // seconds after every move.
+    void ReadSession();
     void RestoreSession();
     void RestoreKept(DocumentTab* tab);
+    // The window's frame in twips, to be kept in the settings and the session; nothing
+    // while minimised, maximised or full screen, or where the screen forced it at start.
+    std::optional<SessionWindow> PlaceToKeep() const;
     void WriteSession();
     void ScheduleSessionWrite();
     // Brings a document to the front, with the page that the page tabs select.
@@ -324,6 +328,11 @@ class MainWindow : public QMainWindow, public PageHost {
     bool sessionOn_ = false;  // started as the program, it keeps the session
     bool keepsSession_ = true;
     QTimer* sessionTimer_ = nullptr;
+    // The session read at start, until its documents come back; its frame placed the window.
+    std::optional<Session> session_;
+    bool sessionDamaged_ = false;
+    // The frame the window was last placed at or had of its own, in twips.
+    std::optional<SessionWindow> keptPlace_;
 
     // The secondary windows, while open; QPointer forgets each when it closes.
     QPointer<FindDialog> findDialog;

@@ -38,18 +38,36 @@ void MainWindow::WriteSession() {
         if (t.get() == front_) s.front = static_cast<int>(s.tabs.size());
         s.tabs.push_back(std::move(*kept));
     }
+    // Minimised, maximised or forced onto this screen, the window keeps its last own place.
+    if (std::optional<SessionWindow> place = PlaceToKeep()) keptPlace_ = place;
+    s.window = keptPlace_;
     WriteSessionFile(*files_, sessionPath_, s);
 }
 
-void MainWindow::RestoreSession() {
+void MainWindow::ReadSession() {
     Session s;
-    SessionRead read = ReadSessionFile(sessionPath_, s);
-    if (read == SessionRead::Damaged) {
+    sessionDamaged_ = false;
+    switch (ReadSessionFile(sessionPath_, s)) {
+        case SessionRead::Read:
+            session_ = std::move(s);
+            break;
+        case SessionRead::Damaged:
+            sessionDamaged_ = true;
+            break;
+        case SessionRead::None:
+            break;
+    }
+}
+
+void MainWindow::RestoreSession() {
+    if (sessionDamaged_) {
         StatusMessage(tr("The session was damaged and is kept as %1.damaged.")
                           .arg(QString::fromStdString(sessionPath_)));
         return;
     }
-    if (read != SessionRead::Read) return;
+    if (!session_) return;
+    Session s = std::move(*session_);
+    session_.reset();
     QStringList dropped;
     DocumentTab* front = nullptr;
     for (size_t i = 0; i < s.tabs.size(); ++i) {

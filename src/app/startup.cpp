@@ -74,11 +74,20 @@ void MainWindow::Form_Load() {
     int screenH = ToTwipsY(screen.height());
     int top, left, width, height;
     bool sizeFromFont = false;
-    if (!GetValue(settings_, "position", "left").empty()) {
-        top = StoredInt(GetValue(settings_, "position", "top"));
-        left = StoredInt(GetValue(settings_, "position", "left"));
-        height = StoredInt(GetValue(settings_, "position", "height"));
-        width = StoredInt(GetValue(settings_, "position", "width"));
+    // The session's frame comes first: after a kill it is newer than the settings'.
+    std::optional<SessionWindow> place = session_ ? session_->window : std::nullopt;
+    if (!place && !GetValue(settings_, "position", "left").empty()) {
+        place = SessionWindow{StoredInt(GetValue(settings_, "position", "left")),
+                              StoredInt(GetValue(settings_, "position", "top")),
+                              StoredInt(GetValue(settings_, "position", "width")),
+                              StoredInt(GetValue(settings_, "position", "height"))};
+    }
+    if (place) {
+        keptPlace_ = place;
+        top = place->top;
+        left = place->left;
+        height = place->height;
+        width = place->width;
         // Sizes the screen cannot hold shrink to it; a window left wholly off the
         // desktop comes back to its centre.
         width = std::clamp(width, kMinOuterWidth, std::max(kMinOuterWidth, screenW));
@@ -300,14 +309,16 @@ void MainWindow::FollowRequestItems(const std::vector<std::string>& items) {
 }
 
 void MainWindow::Start(const StartRequest& request) {
+    sessionOn_ = keepsSession_;
+    if (sessionPath_.empty()) sessionPath_ = DefaultSessionPath();
+    // Read before the window is placed: the session keeps the window's frame too.
+    if (sessionOn_) ReadSession();
     Form_Load();
     show();
     // The program keeps the session: the documents come back, the front one read now and
     // the others when first brought to the front.
     // A second window (--new-window, or one started while another has the socket) starts
     // afresh and leaves the session to the first.
-    sessionOn_ = keepsSession_;
-    if (sessionPath_.empty()) sessionPath_ = DefaultSessionPath();
     if (bookmarksPath_.empty()) bookmarksPath_ = DefaultBookmarksPath();
     if (sessionOn_) RestoreSession();
     if (request.kind != StartRequest::Kind::Nothing) OpenInFrontTab(request);
@@ -377,22 +388,28 @@ void MainWindow::Form_Unload() {
     // store back keeps the stored directory and font.
     if (!settingsRead_) ReadSettings();
     if (!settingsMayWrite_) return;
-    QRect outer = frameGeometry();
-    bool forced = fittedOuter_.isValid() && AboutTheSame(outer, fittedOuter_);
-    if (!forced &&
-        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        SetValue(settings_, "position", "top", NumStr(static_cast<int32_t>(ToTwipsY(outer.y()))));
-        SetValue(settings_, "position", "left", NumStr(static_cast<int32_t>(ToTwipsX(outer.x()))));
-        SetValue(settings_, "position", "width",
-                 NumStr(static_cast<int32_t>(ToTwipsX(outer.width()))));
-        SetValue(settings_, "position", "height",
-                 NumStr(static_cast<int32_t>(ToTwipsY(outer.height()))));
+    if (std::optional<SessionWindow> place = PlaceToKeep()) {
+        SetValue(settings_, "position", "top", NumStr(place->top));
+        SetValue(settings_, "position", "left", NumStr(place->left));
+        SetValue(settings_, "position", "width", NumStr(place->width));
+        SetValue(settings_, "position", "height", NumStr(place->height));
     }
     // The window closes either way; the reader learns once that the changes are lost.
     WriteOutcome written = WriteSettingsFile(engine().files, settings_, settingsPath_);
     if (!written)
         dialogs_->MessageBox(EncodeText(
             tr("The settings were not saved. %1.").arg(TranslatedMessage(written.message))));
+}
+
+std::optional<SessionWindow> MainWindow::PlaceToKeep() const {
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return std::nullopt;
+    QRect outer = frameGeometry();
+    if (fittedOuter_.isValid() && AboutTheSame(outer, fittedOuter_)) return std::nullopt;
+    return SessionWindow{static_cast<int32_t>(ToTwipsX(outer.x())),
+                         static_cast<int32_t>(ToTwipsY(outer.y())),
+                         static_cast<int32_t>(ToTwipsX(outer.width())),
+                         static_cast<int32_t>(ToTwipsY(outer.height()))};
 }
 
 void MainWindow::ReadSettings() {

@@ -29,32 +29,22 @@ std::string FormatHandOver(const HandOver& h) {
 std::optional<HandOver> ParseHandOver(const std::string& text) {
     if (text.size() > kHandOverLimit) return std::nullopt;
     HandOver h;
-    size_t at = 0;
-    bool first = true;
-    while (at < text.size()) {
-        size_t lf = text.find('\n', at);
-        if (lf == std::string::npos) return std::nullopt;
-        std::string line = text.substr(at, lf - at);
-        at = lf + 1;
-        if (first) {
-            if (line != kHeader) return std::nullopt;
-            first = false;
-            continue;
-        }
-        if (line == "end") return at == text.size() ? std::optional<HandOver>(h) : std::nullopt;
-        size_t space = line.find(' ');
-        std::string key = line.substr(0, space);
-        std::optional<std::string> value =
-            UnescapeValue(space == std::string::npos ? std::string() : line.substr(space + 1));
-        if (!value) return std::nullopt;
-        if (key == "cwd") {
-            h.cwd = *value;
-        } else if (key == "arg") {
-            if (h.args.size() >= kHandOverArgLimit) return std::nullopt;
-            h.args.push_back(*value);
-        }
-    }
-    return std::nullopt;  // no "end" yet
+    bool ended = false;
+    bool read =
+        ForEachKeyValue(text, kHeader, [&](const std::string& key, const std::string& value) {
+            if (ended) return false;  // "end" is the last line
+            if (key == "end") {
+                ended = true;
+            } else if (key == "cwd") {
+                h.cwd = value;
+            } else if (key == "arg") {
+                if (h.args.size() >= kHandOverArgLimit) return false;
+                h.args.push_back(value);
+            }
+            return true;
+        });
+    if (!read || !ended) return std::nullopt;  // damaged, or no "end" yet
+    return h;
 }
 
 QString WindowSocketName() {

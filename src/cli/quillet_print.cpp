@@ -166,6 +166,9 @@ int SearchLibrary(const std::string& query, const std::string& db, IndexFileRole
         Write(Escaped(h.manual) + "\t" + Escaped(h.node) + "\t" + NumStr(h.line) + "\t" +
               KindName(h.kind) + "\t" + Escaped(h.snippet) + "\n");
     }
+    // A node text the search found damaged has its manual indexed again before the end
+    // (the window does it in the background): else every later search would meet it.
+    if (r.access == IndexAccess::Writable && library.Stale()) library.Update();
     return told ? 1 : 0;
 }
 

@@ -26,44 +26,30 @@ std::optional<std::vector<Bookmark>> ParseBookmarks(const std::string& text) {
     if (text.size() > kBookmarkFileLimit) return std::nullopt;
     std::vector<Bookmark> marks;
     std::optional<Bookmark> mark;
-    size_t at = 0;
-    bool first = true;
-    while (at < text.size()) {
-        size_t lf = text.find('\n', at);
-        if (lf == std::string::npos) return std::nullopt;  // cut short
-        std::string line = text.substr(at, lf - at);
-        at = lf + 1;
-        if (first) {
-            if (line != kHeader) return std::nullopt;
-            first = false;
-            continue;
-        }
-        size_t space = line.find(' ');
-        std::string key = line.substr(0, space);
-        std::optional<std::string> value =
-            UnescapeValue(space == std::string::npos ? std::string() : line.substr(space + 1));
-        if (!value) return std::nullopt;
-        if (key == "bookmark") {
-            if (mark || marks.size() >= kBookmarkLimit) return std::nullopt;
-            mark.emplace();
-        } else if (key == "end") {
-            if (!mark || mark->manual.empty()) return std::nullopt;
-            marks.push_back(std::move(*mark));
-            mark.reset();
-        } else if (mark) {
-            if (key == "title") {
-                mark->title = *value;
-            } else if (key == "manual" || key == "file") {
-                mark->isFile = key == "file";
-                mark->manual = *value;
-            } else if (key == "node") {
-                mark->node = *value;
-            } else if (key == "line") {
-                if (!ParseNumber(*value, mark->line) || mark->line < 1) return std::nullopt;
+    bool read =
+        ForEachKeyValue(text, kHeader, [&](const std::string& key, const std::string& value) {
+            if (key == "bookmark") {
+                if (mark || marks.size() >= kBookmarkLimit) return false;
+                mark.emplace();
+            } else if (key == "end") {
+                if (!mark || mark->manual.empty()) return false;
+                marks.push_back(std::move(*mark));
+                mark.reset();
+            } else if (mark) {
+                if (key == "title") {
+                    mark->title = value;
+                } else if (key == "manual" || key == "file") {
+                    mark->isFile = key == "file";
+                    mark->manual = value;
+                } else if (key == "node") {
+                    mark->node = value;
+                } else if (key == "line") {
+                    return ParseNumber(value, mark->line) && mark->line >= 1;
+                }
             }
-        }
-    }
-    if (first || mark) return std::nullopt;
+            return true;
+        });
+    if (!read || mark) return std::nullopt;
     return marks;
 }
 

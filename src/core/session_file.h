@@ -5,6 +5,7 @@
 //
 //   Quillet session 1
 //   front 0                      the tab in front, from 0
+//   window 1200 900 14400 10800  the window's frame: left, top, width, height in twips
 //   tab                          a document; its lines follow until "end"
 //   dir /usr/share/info/         the folder its file is found from
 //   file coreutils.info          the file as the node jump names it ("dir": the Directory)
@@ -39,9 +40,18 @@ struct SessionTab {
     }
 };
 
+// The window's frame, in twips as the settings' [position] keeps it.
+struct SessionWindow {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const SessionWindow& o) const {
+        return left == o.left && top == o.top && width == o.width && height == o.height;
+    }
+};
+
 struct Session {
     std::vector<SessionTab> tabs;
     int front = 0;
+    std::optional<SessionWindow> window;  // none: the settings' place is used
 };
 
 // The most a session file may hold, and the most tabs and history entries read from it.

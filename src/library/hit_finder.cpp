@@ -23,21 +23,37 @@ struct Word {
     uint32_t start, end;
 };
 
+// Per byte: whether it is part of a word, and the byte in ASCII lower case. Long
+// reference nodes are read through for every result shown, so each byte costs one look.
+struct ByteTable {
+    bool word[256];
+    char lower[256];
+    ByteTable() {
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            word[b] = IsWordByte(c);
+            lower[b] = Lower(c);
+        }
+    }
+};
+const ByteTable kBytes;
+
 // The words of `text`, and `folded`, the text in ASCII lower case they are read from.
 std::vector<Word> Words(std::string_view text, std::string& folded) {
-    folded.assign(text);
-    for (char& c : folded) c = Lower(c);
+    folded.resize(text.size());
     std::vector<Word> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (!IsWordByte(text[i])) {
-            ++i;
-            continue;
-        }
-        size_t from = i;
-        while (i < text.size() && IsWordByte(text[i])) ++i;
-        out.push_back({static_cast<uint32_t>(from), static_cast<uint32_t>(i)});
+    out.reserve(text.size() / 6);
+    bool in = false;
+    uint32_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        folded[i] = kBytes.lower[b];
+        const bool w = kBytes.word[b];
+        if (w && !in) from = static_cast<uint32_t>(i);
+        if (!w && in) out.push_back({from, static_cast<uint32_t>(i)});
+        in = w;
     }
+    if (in) out.push_back({from, static_cast<uint32_t>(text.size())});
     return out;
 }
 
@@ -94,7 +110,14 @@ std::vector<FoundForm> FindForms(std::string_view text, const std::vector<FormPa
             }
             return true;
         };
+        // The first bytes of the forms' first words: most words of a text begin with
+        // none of them, and are passed over without a look-up.
+        bool first[256] = {};
+        for (const auto& [w, fs] : byFirst) first[static_cast<unsigned char>(w[0])] = true;
+        for (int f : prefixes)
+            first[static_cast<unsigned char>(forms[static_cast<size_t>(f)].words[0][0])] = true;
         for (size_t i = 0; i < ws.size(); ++i) {
+            if (!first[static_cast<unsigned char>(folded[ws[i].start])]) continue;
             auto it = byFirst.find(word(i));
             if (it != byFirst.end()) {
                 for (int f : it->second) {
@@ -110,6 +133,15 @@ std::vector<FoundForm> FindForms(std::string_view text, const std::vector<FormPa
         }
     }
     if (symbols) {
+        // The symbols' first bytes in either case: a chunk holding none of them is no
+        // symbol looked for, and is passed over without being read as a token.
+        bool first[256] = {};
+        for (const FormPattern& p : forms) {
+            if (p.symbol.empty()) continue;
+            char c = p.symbol[0];
+            first[static_cast<unsigned char>(c)] = true;
+            if (c >= 'a' && c <= 'z') first[static_cast<unsigned char>(c - 'a' + 'A')] = true;
+        }
         size_t i = 0;
         while (i < text.size()) {
             if (IsBlank(text[i])) {
@@ -119,6 +151,9 @@ std::vector<FoundForm> FindForms(std::string_view text, const std::vector<FormPa
             size_t from = i;
             while (i < text.size() && !IsBlank(text[i])) ++i;
             std::string_view chunk = text.substr(from, i - from);
+            if (std::none_of(chunk.begin(), chunk.end(),
+                             [&](char c) { return first[static_cast<unsigned char>(c)]; }))
+                continue;
             std::string whole = SymbolToken(chunk);
             if (whole.empty()) continue;
             for (size_t f = 0; f < forms.size(); ++f) {

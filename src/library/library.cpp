@@ -13,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <future>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -39,7 +40,7 @@ namespace quillet {
 namespace {
 
 // Bumped whenever the tables or what goes into them change: an older file is rebuilt.
-constexpr int kSchemaVersion = 7;
+constexpr int kSchemaVersion = 8;
 
 // The longest node text a record may state: a record stating more is damaged.
 constexpr uint64_t kLongestStoredText = 1ull << 30;
@@ -99,6 +100,10 @@ CREATE TABLE probes(path TEXT PRIMARY KEY, signature TEXT NOT NULL, info INTEGER
 CREATE TABLE page_folders(stamps TEXT NOT NULL);  -- the man path's folders as last listed
 CREATE VIRTUAL TABLE fts USING fts5(title, entries, body, headings, content='',
     tokenize='quillet remove_diacritics 2', prefix='1 2 3');
+-- Man pages' sections apart from the manuals' nodes: ranked by statistics of their own,
+-- the manuals' row counts and lengths are not those of 20,000 pages.
+CREATE VIRTUAL TABLE page_fts USING fts5(title, entries, body, headings, content='',
+    tokenize='quillet remove_diacritics 2', prefix='1 2 3');
 )sql";
 
 // --- Stored text: one zstd frame, which records its size.
@@ -111,11 +116,16 @@ std::string Compress(ZSTD_CCtx* c, std::string_view text) {
     return out;
 }
 
-// False when the frame is damaged: it must state the size its record states, and that
-// within bounds, before anything is allocated for it.
+// No zstd frame gives more text than this for each of its bytes: a block gives at most
+// 128 KiB and takes at least four bytes (an RLE block).
+constexpr uint64_t kMostTextPerStoredByte = 128 * 1024 / 4;
+
+// False when the frame is damaged: it must state the size its record states, within
+// bounds and within what its own bytes can hold, before anything is allocated for it.
 bool Decompress(std::string_view stored, int64_t size, std::string& out) {
     unsigned long long n = ZSTD_getFrameContentSize(stored.data(), stored.size());
     if (size < 0 || static_cast<uint64_t>(size) > kLongestStoredText ||
+        static_cast<uint64_t>(size) / kMostTextPerStoredByte > stored.size() ||
         n != static_cast<uint64_t>(size) ||
         ZSTD_findFrameCompressedSize(stored.data(), stored.size()) != stored.size())
         return false;
@@ -228,6 +238,7 @@ Database OpenChecked(const std::string& path, IndexFileRole role, bool& rebuilt,
             db.Exec(kSchema);
             // Fewer, larger merges while manuals are added one transaction at a time.
             db.Exec("INSERT INTO fts(fts, rank) VALUES('automerge', 8)");
+            db.Exec("INSERT INTO page_fts(page_fts, rank) VALUES('automerge', 8)");
             db.Exec(("PRAGMA application_id=" + std::to_string(kIndexApplicationId)).c_str());
             db.Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
             tr.Commit();
@@ -368,8 +379,11 @@ class IndexWriter {
           compressor_(ZSTD_createCCtx(), ZSTD_freeCCtx),
           nodesOf_(db.Prepare("SELECT id, title, entries, body, size, seq, name, headings FROM "
                               "nodes WHERE manual=?1")),
+          kindOf_(db.Prepare("SELECT kind FROM manuals WHERE id=?1")),
           unindex_(db.Prepare("INSERT INTO fts(fts, rowid, title, entries, body, headings) "
                               "VALUES('delete', ?1, ?2, ?3, ?4, ?5)")),
+          unindexPage_(db.Prepare("INSERT INTO page_fts(page_fts, rowid, title, entries, body, "
+                                  "headings) VALUES('delete', ?1, ?2, ?3, ?4, ?5)")),
           dropNodes_(db.Prepare("DELETE FROM nodes WHERE manual=?1")),
           dropEntries_(db.Prepare("DELETE FROM entries WHERE manual=?1")),
           dropUnread_(db.Prepare("DELETE FROM unread WHERE manual=?1")),
@@ -379,6 +393,8 @@ class IndexWriter {
               "headings) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
           index_(db.Prepare(
               "INSERT INTO fts(rowid, title, entries, body, headings) VALUES(?1, ?2, ?3, ?4, ?5)")),
+          indexPage_(db.Prepare("INSERT INTO page_fts(rowid, title, entries, body, headings) "
+                                "VALUES(?1, ?2, ?3, ?4, ?5)")),
           addEntry_(db.Prepare("INSERT INTO entries(manual, seq, fold, text, target, node, line) "
                                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")) {}
 
@@ -387,6 +403,7 @@ class IndexWriter {
     // is taken from `same`, the manual read again from files unchanged since it was
     // indexed; without that the whole file is damaged.
     void Drop(int64_t manual, const BuiltManual* same = nullptr) {
+        Statement& unindex = IsPage(manual) ? unindexPage_ : unindex_;
         std::string body;
         nodesOf_.Bind(1, manual);
         while (nodesOf_.Step()) {
@@ -402,12 +419,12 @@ class IndexWriter {
                 }
                 text = same->nodes[static_cast<size_t>(seq)].body;
             }
-            unindex_.Bind(1, nodesOf_.Int(0))
+            unindex.Bind(1, nodesOf_.Int(0))
                 .Bind(2, nodesOf_.Text(1))
                 .Bind(3, nodesOf_.Text(2))
                 .Bind(4, text)
                 .Bind(5, nodesOf_.Text(7));
-            unindex_.Run();
+            unindex.Run();
         }
         nodesOf_.Reset();
         dropNodes_.Bind(1, manual);
@@ -420,6 +437,7 @@ class IndexWriter {
 
     // Returns the bytes of text written.
     size_t Write(int64_t manual, const BuiltManual& b) {
+        Statement& index = IsPage(manual) ? indexPage_ : index_;
         size_t bytes = 0;
         int64_t seq = 0;
         for (const BuiltNode& n : b.nodes) {
@@ -434,12 +452,12 @@ class IndexWriter {
                 .Bind(10, n.headings);
             addNode_.Run();
             int64_t id = sqlite3_last_insert_rowid(db_.handle());
-            index_.Bind(1, id)
+            index.Bind(1, id)
                 .Bind(2, n.title)
                 .Bind(3, n.entries)
                 .Bind(4, n.body)
                 .Bind(5, n.headings);
-            index_.Run();
+            index.Run();
         }
         seq = 0;
         for (const BuiltEntry& e : b.entries) {
@@ -457,10 +475,19 @@ class IndexWriter {
     }
 
   private:
+    // Whether the manual's row is a man page's, whose sections have a full-text table of
+    // their own.
+    bool IsPage(int64_t manual) {
+        kindOf_.Bind(1, manual);
+        bool page = kindOf_.Step() && kindOf_.Int(0) == 1;
+        kindOf_.Reset();
+        return page;
+    }
+
     Database& db_;
     std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> compressor_;
-    Statement nodesOf_, unindex_, dropNodes_, dropEntries_, dropUnread_, addUnread_, addNode_,
-        index_, addEntry_;
+    Statement nodesOf_, kindOf_, unindex_, unindexPage_, dropNodes_, dropEntries_, dropUnread_,
+        addUnread_, addNode_, index_, indexPage_, addEntry_;
 };
 
 struct KnownManual {
@@ -574,6 +601,12 @@ constexpr size_t kMostChoices = 16;
 constexpr size_t kIndexedPrefix = 3;
 // The most index terms a longer prefix stands for.
 constexpr size_t kMostExpansions = 1000;
+// The most rows one full-text search scores, times the phrases of its query; a prefix
+// counts as kPrefixCost phrases, as it stands for many words with many hits in a row.
+constexpr size_t kMostRankedPhraseRows = 96000;
+constexpr size_t kPrefixCost = 8;
+// Fewer words are tried while a query has made fewer full-text searches than this.
+constexpr size_t kMostSearches = 64;
 
 // An FTS5 phrase of one term, quoted.
 std::string QuotedTerm(std::string_view term) {
@@ -652,6 +685,7 @@ class Searcher {
     // so that a term nothing holds still finds nothing).
     void CountForms() {
         Statement st = db_.Prepare("SELECT doc FROM temp.fts_terms WHERE term = ?1");
+        Statement inPages = db_.Prepare("SELECT doc FROM temp.page_terms WHERE term = ?1");
         Statement expand =
             db_.Prepare("SELECT term FROM temp.fts_terms WHERE term >= ?1 AND term < ?2 LIMIT ?3");
         for (PlanTerm& t : plan_.terms) {
@@ -663,7 +697,13 @@ class Searcher {
                     st.Bind(1, f.token);
                     f.rows = st.Step() ? st.Int(0) : 0;
                     st.Reset();
-                    if (f.rows == 0 && k > 0) continue;
+                    f.pageRows = 0;
+                    if (pagesIndexed_) {
+                        inPages.Bind(1, f.token);
+                        f.pageRows = inPages.Step() ? inPages.Int(0) : 0;
+                        inPages.Reset();
+                    }
+                    if (f.rows == 0 && f.pageRows == 0 && k > 0) continue;
                 }
                 kept.push_back(std::move(f));
             }
@@ -806,36 +846,60 @@ class Searcher {
         int64_t position = 0, seq = 0;
     };
 
-    // The ids of a manual's nodes: first and last (they are written together).
-    std::pair<int64_t, int64_t> Range(const std::string& manual) {
+    // The ids of a manual's nodes: first and last (they are written together), and
+    // whether it is a man page.
+    struct IdRange {
+        int64_t first = 1, last = 0;
+        bool page = false;
+    };
+    IdRange Range(const std::string& manual) {
         Statement st = db_.Prepare(
-            "SELECT min(n.id), max(n.id) FROM nodes n JOIN manuals m ON m.id = n.manual WHERE "
-            "m.name = ?1");
+            "SELECT min(n.id), max(n.id), m.kind FROM nodes n JOIN manuals m ON m.id = n.manual "
+            "WHERE m.name = ?1");
         st.Bind(1, manual);
-        if (!st.Step() || sqlite3_column_type(st.handle(), 0) == SQLITE_NULL) return {1, 0};
-        return {st.Int(0), st.Int(1)};
+        if (!st.Step() || sqlite3_column_type(st.handle(), 0) == SQLITE_NULL) return {};
+        return {st.Int(0), st.Int(1), st.Int(2) == 1};
     }
 
-    // The best `need` rows of one search, over the ids of `range` unless `whole`, and every
-    // row as good as the last of them (equal scores are put in manual order after).
-    void Rows(const MatchText& m, bool whole, std::pair<int64_t, int64_t> range, size_t need,
+    // The best `need` rows of one search of the manuals' table (the man pages' with
+    // `pages`), over the ids of `range` unless `whole`, and every row as good as the last
+    // of them (equal scores are put in manual order after).
+    void Rows(const MatchText& m, bool pages, bool whole, IdRange range, size_t need,
               std::map<int64_t, Row>& into) {
-        Statement st = db_.Prepare(
-            whole ? "SELECT rowid, quillet_rank(fts, ?3) AS s FROM fts WHERE fts MATCH ?1 "
-                    "ORDER BY s LIMIT ?2"
-                  : "SELECT rowid, quillet_rank(fts, ?3) AS s FROM fts WHERE fts MATCH ?1 AND "
-                    "rowid BETWEEN ?4 AND ?5 ORDER BY s LIMIT ?2");
-        std::vector<Row> rows;
-        for (size_t take = need + 16;; take *= 2) {
-            rows.clear();
-            st.Bind(1, m.fts).Bind(2, static_cast<int64_t>(take)).Bind(3, m.forms);
-            if (!whole) st.Bind(4, range.first).Bind(5, range.second);
-            while (st.Step()) rows.push_back(Row{st.Int(0), st.Real(1), 0, 0});
-            st.Reset();
-            if (rows.size() < take || rows.size() <= need ||
-                rows.back().score > rows[need - 1].score)
-                break;
+        const std::string table = pages ? "page_fts" : "fts";
+        const std::string where =
+            " FROM " + table + " WHERE " + table + " MATCH ?1 AND rowid " + "BETWEEN ?2 AND ?3";
+        if (whole)
+            range = {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+        // Scoring a row costs a look at every hit of every phrase in it: a query matching
+        // nearly every node (a* b* c* ...) ranks only its first rows in the index's order,
+        // as many as the bound on work allows. Finding the rows costs far less.
+        const size_t cost = m.phrases + (kPrefixCost - 1) * m.prefixes;
+        const size_t most =
+            std::max<size_t>(need + 16, kMostRankedPhraseRows / std::max<size_t>(1, cost));
+        ++searches_;
+        if (m.rows < 0 || static_cast<uint64_t>(m.rows) > most) {
+            // The row past the bound, if there is one, ends what is scored.
+            Statement probe = db_.Prepare("SELECT rowid" + where + " LIMIT 1 OFFSET ?4");
+            probe.Bind(1, m.fts)
+                .Bind(2, range.first)
+                .Bind(3, range.last)
+                .Bind(4, static_cast<int64_t>(most));
+            if (probe.Step()) range.last = probe.Int(0) - 1;
+            probe.Reset();
         }
+        // Every row is scored in any case, so all come back in order; the best `need` and
+        // those as good as the last of them are kept.
+        Statement st = db_.Prepare("SELECT rowid, quillet_rank(" + table + ", ?4) AS s" + where +
+                                   " ORDER BY s");
+        st.Bind(1, m.fts).Bind(2, range.first).Bind(3, range.last).Bind(4, m.forms);
+        std::vector<Row> rows;
+        while (st.Step()) {
+            Row r{st.Int(0), st.Real(1), 0, 0};
+            if (rows.size() >= need && r.score > rows.back().score) break;
+            rows.push_back(r);
+        }
+        st.Reset();
         for (Row& r : rows) {
             auto it = into.find(r.id);
             if (it == into.end()) {
@@ -851,41 +915,81 @@ class Searcher {
     void Levels(bool all) {
         const size_t n = plan_.terms.size();
         if (n == 0) return;
+        // A choice of terms holding one that no row holds finds nothing: only the terms
+        // some row holds are chosen from.
+        const std::vector<size_t> live = LiveTerms();
         if (all) {
-            std::vector<size_t> every(n);
-            for (size_t i = 0; i < n; ++i) every[i] = i;
-            Level({every});
+            if (live.size() == n) Level({live});
             return;
         }
-        for (size_t keep = n - 1; keep >= 1; --keep) {
+        for (size_t keep = std::min(n - 1, live.size()); keep >= 1; --keep) {
             if (results_.size() >= limit_) break;
             if (results_.size() >= kEnoughAllWords && keep * 2 < n) break;
             if (!results_.empty() && keep * 2 < n) break;
-            Level(Choices(n, keep, kMostChoices));
+            if (searches_ >= kMostSearches) break;
+            std::vector<std::vector<size_t>> choices = Choices(live.size(), keep, kMostChoices);
+            for (std::vector<size_t>& c : choices)
+                for (size_t& i : c) i = live[i];
+            Level(choices);
         }
+    }
+
+    // The terms some row of either table holds, in the order typed.
+    std::vector<size_t> LiveTerms() {
+        std::vector<size_t> live;
+        Statement inManuals = db_.Prepare("SELECT 1 FROM fts WHERE fts MATCH ?1 LIMIT 1");
+        Statement inPages = db_.Prepare("SELECT 1 FROM page_fts WHERE page_fts MATCH ?1 LIMIT 1");
+        for (size_t i = 0; i < plan_.terms.size(); ++i) {
+            bool known = true, held = false;
+            for (const TermForm& f : plan_.terms[i].forms) {
+                if (f.rows < 0 || f.pageRows < 0) known = false;
+                held = held || f.rows > 0 || f.pageRows > 0;
+            }
+            if (!held && !known) {
+                const std::string fts = MatchOf(plan_, {i}).fts;
+                inManuals.Bind(1, fts);
+                held = inManuals.Step();
+                inManuals.Reset();
+                if (!held && pagesIndexed_) {
+                    inPages.Bind(1, fts);
+                    held = inPages.Step();
+                    inPages.Reset();
+                }
+            }
+            if (held) live.push_back(i);
+        }
+        return live;
     }
 
     void Level(const std::vector<std::vector<size_t>>& choices) {
         if (results_.size() >= limit_) return;
         size_t need = limit_ - results_.size() + seen_.size();  // what is seen already is left out
-        if (!q_.kinds.empty() || !q_.sections.empty())
-            need *= 4;                 // results of other kinds are left out after
-        if (pagesIndexed_) need *= 4;  // man pages' rows are placed after the manuals'
+        // Results of other kinds (or sections) are left out after.
+        if (!q_.kinds.empty() || !q_.sections.empty()) need *= 4;
         std::vector<std::string> scope(only_.begin(), only_.end());
         std::vector<Row> boosted, rest;
+        std::vector<Row> pages;  // this level's man pages, kept apart from the next's
+        // The manuals' rows go to `out`, the man pages' (their own table, ranked by its own
+        // statistics) to `pages`.
         auto collect = [&](const std::vector<std::string>& manuals, bool whole,
                            std::vector<Row>& out) {
-            std::map<int64_t, Row> rows;
+            std::map<int64_t, Row> rows, pageRows;
+            std::vector<IdRange> ranges;
+            if (!whole)
+                for (const std::string& manual : manuals) ranges.push_back(Range(manual));
             for (const std::vector<size_t>& c : choices) {
-                MatchText m = MatchOf(plan_, c);
                 if (whole) {
-                    Rows(m, true, {}, need, rows);
+                    Rows(MatchOf(plan_, c), false, true, {}, need, rows);
+                    if (pagesIndexed_)
+                        Rows(MatchOf(plan_, c, true), true, true, {}, need, pageRows);
                 } else {
-                    for (const std::string& manual : manuals)
-                        Rows(m, false, Range(manual), need, rows);
+                    for (const IdRange& r : ranges)
+                        Rows(MatchOf(plan_, c, r.page), r.page, false, r, need,
+                             r.page ? pageRows : rows);
                 }
             }
             for (auto& [id, r] : rows) out.push_back(std::move(r));
+            for (auto& [id, r] : pageRows) pages.push_back(std::move(r));
         };
         if (!plan_.boosted.empty()) {
             std::vector<std::string> b;
@@ -894,7 +998,7 @@ class Searcher {
             collect(b, false, boosted);
         }
         collect(scope, scope.empty(), rest);
-        laterPages_.emplace_back();  // this level's man pages, kept apart from the next's
+        laterPages_.push_back(std::move(pages));
         Place(boosted);
         Place(rest);
     }
@@ -907,7 +1011,6 @@ class Searcher {
         // The rows that can be placed: as many as are wanted, and those as good as the last.
         size_t need = limit_ - results_.size() + seen_.size();
         if (!q_.kinds.empty() || !q_.sections.empty()) need *= 4;
-        if (pagesIndexed_) need *= 4;
         std::sort(rows.begin(), rows.end(),
                   [](const Row& a, const Row& b) { return a.score < b.score; });
         size_t keep = std::min(rows.size(), need);
@@ -1023,6 +1126,7 @@ class Searcher {
     std::set<std::string> only_;                // the manuals a filter names
     bool wordsRule_ = false;                    // placing entries or names equal to the words
     bool pagesIndexed_ = false;                 // the index holds man pages
+    size_t searches_ = 0;                       // full-text searches made for the query
     std::vector<std::vector<Row>> laterPages_;  // man pages' rows by level, placed last
     std::vector<SearchHit> results_;
     std::set<std::pair<std::string, std::string>> seen_;
@@ -1097,6 +1201,7 @@ struct Library::Impl {
             RegisterRanking(r.db.handle());
             // The index's terms with the number of rows holding each.
             r.db.Exec("CREATE VIRTUAL TABLE temp.fts_terms USING fts5vocab(main, fts, row)");
+            r.db.Exec("CREATE VIRTUAL TABLE temp.page_terms USING fts5vocab(main, page_fts, row)");
             r.generation = generation;
             r.access = access;
         }

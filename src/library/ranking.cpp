@@ -100,23 +100,23 @@ QueryPlan PlanQuery(const SearchQuery& q,
         bool joined = false;
         std::string symbol = t.phrase ? "" : SymbolToken(x.text, &joined);
         if (t.prefix) {
-            p.forms.push_back({Quoted(t.text) + "*", t.text, true, 1.0, {}, -1});
+            p.forms.push_back({Quoted(t.text) + "*", t.text, true, 1.0, {}, -1, -1});
         } else if (t.phrase || (!symbol.empty() && !joined)) {
             p.forms.push_back(
-                {Quoted(t.text), t.text, false, 1.0, t.phrase ? std::string() : symbol, -1});
+                {Quoted(t.text), t.text, false, 1.0, t.phrase ? std::string() : symbol, -1, -1});
         } else if (joined) {
             // back-references: as written, and run together as the index also keeps it.
-            p.forms.push_back({Quoted(x.text), x.text, false, 1.0, {}, -1});
+            p.forms.push_back({Quoted(x.text), x.text, false, 1.0, {}, -1, -1});
             for (const std::string& f : WordForms(symbol))
                 p.forms.push_back(
-                    {Quoted(f), f, false, f == symbol ? 1.0 : kInflectionWeight, f, -1});
+                    {Quoted(f), f, false, f == symbol ? 1.0 : kInflectionWeight, f, -1, -1});
         } else {
             std::vector<std::string> forms = WordForms(x.text);
             for (size_t k = 0; k < forms.size(); ++k)
                 p.forms.push_back({Quoted(forms[k]), forms[k], false,
-                                   k == 0 ? 1.0 : kInflectionWeight, Token(forms[k]), -1});
+                                   k == 0 ? 1.0 : kInflectionWeight, Token(forms[k]), -1, -1});
             for (const std::string& s : SynonymsOf(x.text))
-                p.forms.push_back({Quoted(s), s, false, kSynonymWeight, Token(s), -1});
+                p.forms.push_back({Quoted(s), s, false, kSynonymWeight, Token(s), -1, -1});
         }
         if (!plan.core.empty()) plan.core += ' ';
         plan.core += p.text;
@@ -125,19 +125,26 @@ QueryPlan PlanQuery(const SearchQuery& q,
     return plan;
 }
 
-MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen) {
+MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen, bool pages) {
     MatchText m;
     for (size_t i : chosen) {
         const PlanTerm& t = plan.terms[i];
         if (!m.fts.empty()) m.fts += " AND ";
         m.fts += "(";
+        int64_t holding = 0;  // rows holding the term at most, -1 when not known
         for (size_t k = 0; k < t.forms.size(); ++k) {
             if (k) m.fts += " OR ";
             m.fts += t.forms[k].fts;
+            ++m.phrases;
+            if (t.forms[k].prefix) ++m.prefixes;
+            const int64_t rows = pages ? t.forms[k].pageRows : t.forms[k].rows;
+            holding = holding < 0 || rows < 0 ? -1 : holding + rows;
             m.forms += std::to_string(i) + " " + std::to_string(t.forms[k].weight) + " " +
-                       std::to_string(t.forms[k].rows) + " ";
+                       std::to_string(rows) + " ";
         }
         m.fts += ")";
+        // Every term is required: no more rows match than hold the rarest one.
+        if (holding >= 0 && (m.rows < 0 || holding < m.rows)) m.rows = holding;
     }
     return m;
 }
@@ -167,9 +174,12 @@ struct Scoring {
     double average[kColumns] = {1, 1, 1, 1};  // tokens per row in each column
 };
 
+// Rows a phrase of unknown frequency (a prefix, a phrase of words) is counted in, at
+// most: counting stops there, as counting every row of "a*" costs more than ranking.
+constexpr int64_t kMostCounted = 2000;
+
 int CountRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
-    ++*static_cast<int64_t*>(count);
-    return SQLITE_OK;
+    return ++*static_cast<int64_t*>(count) >= kMostCounted ? SQLITE_DONE : SQLITE_OK;
 }
 
 Scoring* Prepare(const Fts5ExtensionApi* api, Fts5Context* fts, const char* forms) {

@@ -23,8 +23,9 @@ struct TermForm {
     std::string text;  // as typed or made, unquoted
     bool prefix = false;
     double weight = 1.0;
-    std::string token;  // the one token of the index it is, "" for a phrase or prefix
-    int64_t rows = -1;  // how many rows hold it, -1 when not known
+    std::string token;      // the one token of the index it is, "" for a phrase or prefix
+    int64_t rows = -1;      // how many manuals' nodes hold it, -1 when not known
+    int64_t pageRows = -1;  // how many man pages' sections hold it, -1 when not known
 };
 
 struct PlanTerm {
@@ -49,12 +50,16 @@ QueryPlan PlanQuery(const SearchQuery& q,
                     const std::function<std::string(const std::string&)>& manualNamed);
 
 // An FTS5 query holding every one of the chosen terms (each in any of its forms), and the
-// argument quillet_rank is given for it.
+// argument quillet_rank is given for it, with the row counts of the manuals' table or,
+// with `pages`, of the man pages' one.
 struct MatchText {
     std::string fts;
     std::string forms;  // per phrase of `fts`, in order: "TERM WEIGHT ROWS "
+    size_t phrases = 0;
+    size_t prefixes = 0;  // of the phrases
+    int64_t rows = -1;    // rows matching at most, -1 when not known
 };
-MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen);
+MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen, bool pages = false);
 
 // The scoring of rows: quillet_rank(fts, forms) is lower for better rows, like bm25().
 void RegisterRanking(sqlite3* db);

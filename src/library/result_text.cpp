@@ -2,6 +2,7 @@
 #include "library/result_text.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "library/shown_text.h"
@@ -9,6 +10,16 @@
 namespace quillet {
 
 namespace {
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The snippet's bounds without the blanks at either end.
+std::pair<size_t, size_t> Trimmed(std::string_view s) {
+    size_t begin = 0, end = s.size();
+    while (begin < end && Blank(s[begin])) ++begin;
+    while (end > begin && Blank(s[end - 1])) --end;
+    return {begin, end};
+}
 
 void AppendEscaped(std::string& out, std::string_view s) {
     for (char c : s) {
@@ -73,10 +84,7 @@ const char* KindCaption(HitKind kind) {
 
 std::string SnippetMarkup(const SearchHit& hit) {
     std::string_view s = hit.snippet;
-    size_t begin = 0, end = s.size();
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (begin < end && blank(s[begin])) ++begin;
-    while (end > begin && blank(s[end - 1])) --end;
+    auto [begin, end] = Trimmed(s);
     std::string out;
     size_t at = begin;
     for (auto [from, to] : hit.ranges) {
@@ -90,6 +98,15 @@ std::string SnippetMarkup(const SearchHit& hit) {
         at = b;
     }
     AppendEscaped(out, s.substr(at, end - at));
+    return out;
+}
+
+std::string SnippetText(const SearchHit& hit) {
+    std::string_view s = hit.snippet;
+    auto [begin, end] = Trimmed(s);
+    std::string out(s.substr(begin, end - begin));
+    for (char& c : out)
+        if (Blank(c)) c = ' ';
     return out;
 }
 

@@ -16,6 +16,9 @@ std::string ResultTitle(const SearchHit& hit);
 const char* KindCaption(HitKind kind);
 // The snippet as HTML: blanks at either end left out, TABs as blanks, the hits in <b>.
 std::string SnippetMarkup(const SearchHit& hit);
+// The snippet as plain text, as a screen reader reads it: the same blanks left out,
+// TABs and line ends as blanks, no markup.
+std::string SnippetText(const SearchHit& hit);
 
 // "(manual)node".
 std::string UnreadName(const UnreadNode& n);

@@ -3,10 +3,12 @@
 
 Usage: atspi_check.py SHOWN LINKS: SHOWN is `quillet-print --shown` of the node in the
 view, LINKS its `quillet-print --links`. Exit status 0 when every check holds."""
+import re
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 shown_file, links_file = sys.argv[1], sys.argv[2]
 with open(shown_file, encoding="utf-8") as f:
@@ -33,6 +35,16 @@ def find_app():
                     return app, view
         time.sleep(0.1)
     return None, None
+
+
+def pump(seconds):
+    """Lets the events that came over the bus reach their listeners."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
 
 
 def walk(obj, depth=0):
@@ -150,5 +162,41 @@ if unnamed:
     fail("focusable without a name: %s" % ", ".join(unnamed))
 else:
     print("ok: every focusable widget has a name")
+
+# 5. Moving to the next node announces its name: `n` in the view, as the reader presses
+# it, changes the view's accessible name to the node's, an event a screen reader speaks,
+# and the view then reads the new node.
+header = next((line for line in shown.split("\n") if "Node: " in line), "")
+match = re.search(r"Next: ([^,\n]+)", header)
+if match is None:
+    fail("coreutils' Top names no Next node")
+else:
+    next_name = match.group(1)
+    names = []
+
+    def on_name(event):
+        names.append((event.source, event.source.name))
+
+    pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+    view.queryComponent().grabFocus()
+    pump(1)
+    pyatspi.Registry.generateKeyboardEvent(ord("n"), None, pyatspi.KEY_SYM)
+    for _ in range(100):
+        pump(0.1)
+        if any(source == view for source, _ in names):
+            break
+    pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
+    said = [name for source, name in names if source == view]
+    if said != [next_name]:
+        fail("after n the view announced %r, not [%r]" % (said, next_name))
+    elif view.name != next_name:
+        fail("after n the view is named %r, not %r" % (view.name, next_name))
+    else:
+        text = view.queryText()
+        head = next((line for line in text.getText(0, 300).split("\n") if "Node: " in line), "")
+        if "Node: %s," % next_name not in head:
+            fail("after n the view reads %r" % head)
+        else:
+            print("ok: n announced the node %r and the view reads it" % next_name)
 
 sys.exit(1 if failures else 0)

@@ -51,6 +51,14 @@ quit() {
     xdotool key ctrl+q
     timeout $((10 * slow)) tail --pid=$app -f /dev/null || { fail "quillet did not end"; kill $app; }
 }
+killed() {  # kill -9, then wait until the X server has let go of the window too: the
+    # next start's window may get the same id, and a search could find the dying one
+    kill -9 "$app"; wait "$app" 2>/dev/null
+    for _ in $(seq $((50 * slow))); do
+        xwininfo -id "$win" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+}
 title_is() {  # title_is TEXT: waits up to 5 s (times $slow) for the window's caption
     for _ in $(seq $((50 * slow))); do
         # A moment for the window manager to give the window back its focus.
@@ -255,7 +263,7 @@ if command -v xwd >/dev/null && command -v xclip >/dev/null; then
         keys space
         sleep $((3 * slow))  # the session is kept two seconds after a move
         shots before-kill
-        kill -9 "$app"; wait "$app" 2>/dev/null
+        killed
     fi
     if start; then
         title_is "Quillet - Top"
@@ -288,6 +296,57 @@ if command -v xwd >/dev/null && command -v xclip >/dev/null; then
         quit
     fi
     [ -n "${QUILLET_WM_KEEP:-}" ] && cp "$work"/before-* "$work"/after-* "$QUILLET_WM_KEEP"/ 2>/dev/null
+fi
+
+# 8. The window's frame is kept in the session: moved and resized, it comes back the
+# same after a quit, and after kill -9, when only the session (written two seconds after
+# the move) knows the new frame.
+frame() {  # the window's place and size as the X server has them
+    xwininfo -id "$win" | sed -n 's/.*Absolute upper-left [XY]: *//p; s/^ *Width: *//p; s/^ *Height: *//p' | tr '\n' ' '
+}
+if start; then
+    xdotool windowmove --sync "$win" 90 70; xdotool windowsize --sync "$win" 720 560
+    sleep 0.5
+    moved=$(frame)
+    quit
+    if start; then
+        [ "$(frame)" = "$moved" ] || fail "after a quit the window is $(frame), not $moved"
+        xdotool windowmove --sync "$win" 150 110; xdotool windowsize --sync "$win" 800 600
+        sleep $((3 * slow))
+        moved=$(frame)
+        killed
+    fi
+    if start; then
+        [ "$(frame)" = "$moved" ] || fail "after kill -9 the window is $(frame), not $moved"
+        quit
+    fi
+fi
+
+# 9. Another application holds the focus (a click and keys in it): a second `quillet ARG`
+# brings the running window forward with ARG in a new tab and ends at once.
+if command -v xmessage >/dev/null && command -v xprop >/dev/null && start "$manual"; then
+    xmessage -name quillet-other "another application" >/dev/null 2>&1 &
+    other=$!
+    owin=$(timeout $((10 * slow)) xdotool search --sync --onlyvisible --classname quillet-other | head -1)
+    xdotool windowactivate --sync "$owin" >/dev/null 2>&1
+    xdotool mousemove --window "$owin" 10 10 click 1 key --window "$owin" a b
+    sleep 0.5
+    active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
+    [ "$(active)" = "$(printf '0x%x' "$owin")" ] || fail "the other application does not hold the focus"
+    began=$(date +%s%N)
+    (cd "$work" && ./quillet "(coreutils)ls invocation" >/dev/null 2>&1); status=$?
+    took=$((($(date +%s%N) - began) / 1000000))
+    echo "handed over past another application in $took ms"
+    [ "$status" = 0 ] || fail "the second quillet ended with $status"
+    [ "$took" -lt $((1000 * slow)) ] || fail "the second quillet took $took ms"
+    title_is "Quillet - ls invocation"
+    for _ in $(seq $((20 * slow))); do
+        [ "$(active)" = "$(printf '0x%x' "$win")" ] && break
+        sleep 0.1
+    done
+    [ "$(active)" = "$(printf '0x%x' "$win")" ] || fail "the window did not come forward past another application"
+    kill "$other" 2>/dev/null
+    quit
 fi
 
 [ "$failures" = 0 ] && echo "all passed"

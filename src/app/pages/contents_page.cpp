@@ -11,6 +11,7 @@
 #include "app/place.h"
 #include "core/info_loader.h"
 #include "core/node_jump.h"
+#include "platform/qt/focus_frame.h"
 #include "views/contents_tree.h"
 
 namespace quillet {
@@ -25,6 +26,7 @@ ContentsPage::ContentsPage(QWidget* parent, PageHost& host) : QWidget(parent), h
     TreeView = new QTreeWidget(this);
     TreeView->setObjectName("TreeView");
     TreeView->setAccessibleName(tr("Contents"));
+    ShowFocusFrame(TreeView);
     TreeView->setHeaderHidden(true);
     TreeView->setColumnCount(1);
     connect(TreeView, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView_DblClick(); });

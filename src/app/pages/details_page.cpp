@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/place.h"
+#include "platform/qt/focus_frame.h"
 #include "platform/qt/plain_text.h"
 
 namespace quillet {
@@ -31,6 +32,7 @@ DetailsPage::DetailsPage(QWidget* parent) : QWidget(parent) {
     txtDesc = new QPlainTextEdit(this);
     txtDesc->setObjectName("txtDesc");
     txtDesc->setAccessibleName(tr("Preamble"));
+    ShowFocusFrame(txtDesc);
     txtDesc->setReadOnly(true);
     txtDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDesc->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -11,6 +11,7 @@
 #include "app/place.h"
 #include "core/info_loader.h"
 #include "core/node_jump.h"
+#include "platform/qt/focus_frame.h"
 #include "platform/qt/text_codec.h"
 
 namespace quillet {
@@ -24,6 +25,7 @@ FindPage::FindPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(hos
     lstFoundWords = new QListWidget(this);
     lstFoundWords->setObjectName("lstFoundWords");
     lstFoundWords->setAccessibleName(tr("Found words"));
+    ShowFocusFrame(lstFoundWords);
     lstFoundWords->setSelectionMode(QAbstractItemView::MultiSelection);
     connect(lstFoundWords, &QListWidget::itemSelectionChanged, this,
             [this] { lstFoundWords_Click(); });
@@ -37,6 +39,7 @@ FindPage::FindPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(hos
     lstFoundNodes = new QListWidget(this);
     lstFoundNodes->setObjectName("lstFoundNodes");
     lstFoundNodes->setAccessibleName(tr("Nodes"));
+    ShowFocusFrame(lstFoundNodes);
     connect(lstFoundNodes, &QListWidget::itemDoubleClicked, this,
             [this] { lstFoundNodes_DblClick(); });
     lstFoundNodes->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include "app/place.h"
 #include "core/info_loader.h"
 #include "core/node_jump.h"
+#include "platform/qt/focus_frame.h"
 #include "platform/qt/text_codec.h"
 #include "views/node_index.h"
 
@@ -28,6 +29,7 @@ IndexPage::IndexPage(QWidget* parent, PageHost& host) : QWidget(parent), host_(h
     lstIndex = new QListWidget(this);
     lstIndex->setObjectName("lstIndex");
     lstIndex->setAccessibleName(tr("Found nodes"));
+    ShowFocusFrame(lstIndex);
     connect(lstIndex, &QListWidget::itemDoubleClicked, this, [this] { lstIndex_DblClick(); });
     lstIndex->installEventFilter(this);
     optNodes = new QRadioButton(tr("Node &names"), this);

@@ -27,6 +27,7 @@
 #include "lib/string_helpers.h"
 #include "library/result_text.h"
 #include "man/installed_pages.h"
+#include "platform/qt/focus_frame.h"
 #include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
 
@@ -174,6 +175,7 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     lstLibrary = new QTreeWidget(this);
     lstLibrary->setObjectName("lstLibrary");
     lstLibrary->setAccessibleName(tr("Results"));
+    ShowFocusFrame(lstLibrary);
     lstLibrary->setRootIsDecorated(false);
     // Rows as tall as their wrapped snippets.
     lstLibrary->setUniformRowHeights(false);
@@ -405,6 +407,12 @@ void LibraryPage::OnAnswer(SearchAnswer answer) {
         item->setText(kTitleColumn, Utf8(ResultTitle(h)));
         item->setText(kKindColumn, LibraryStatusText::Kind(h.kind));
         item->setText(kSnippetColumn, Utf8(SnippetMarkup(h)));
+        // A screen reader is given the result in plain words: where, what kind, the line.
+        const QString snippet = Utf8(SnippetText(h));
+        item->setData(kSnippetColumn, Qt::AccessibleTextRole, snippet);
+        item->setData(
+            kTitleColumn, Qt::AccessibleTextRole,
+            tr("%1, %2: %3").arg(item->text(kTitleColumn), item->text(kKindColumn), snippet));
         item->setToolTip(kTitleColumn, PlainToolTip(item->text(kTitleColumn)));
         items.push_back(item);
         if (h.manual == current.first && h.node == current.second) keep = static_cast<int>(i);

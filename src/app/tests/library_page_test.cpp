@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QCompleter>
 #include <QHeaderView>
@@ -747,6 +748,38 @@ TEST(Screenshots, LibraryPage) {
     f.w->grab().save(QString(dir) + "/library-filter.png");
     unsetenv("INFOPATH");
     unsetenv("MANPATH");
+}
+
+// A screen reader is told each result in plain words, where it is, its kind and its line
+// without the list's markup, and reads the preview as it is shown: no markup cookie.
+TEST(LibraryPage, AScreenReaderReadsEachResultAndThePreviewAsShown) {
+    LibraryFixture f;
+    f.dir.Write(
+        "info/herons.info",
+        Manual("herons",
+               {{"Top", "Herons.\n"},
+                {"Wading", std::string("Grey herons\0\b[index\0\b] & egrets <wade>\tin ", 42) +
+                               "the mud, caf\xc3\xa9 side.\n"}}));
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    f.Type("egrets");
+    ASSERT_EQ(f.List()->topLevelItemCount(), 1);
+    ASSERT_EQ(f.Row(0)[2].toStdString(),
+              "Grey herons &amp; <b>egrets</b> &lt;wade&gt; in the mud, caf\u00e9 side.");
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(f.List())->tableInterface();
+    ASSERT_NE(table, nullptr);
+    const QString line = "Grey herons & egrets <wade> in the mud, caf\u00e9 side.";
+    EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), "herons \u203a Wading, text: " + line);
+    EXPECT_EQ(table->cellAt(0, 1)->text(QAccessible::Name), "text");
+    EXPECT_EQ(table->cellAt(0, 2)->text(QAccessible::Name), line);
+
+    QAccessibleTextInterface* preview =
+        QAccessible::queryAccessibleInterface(f.Widget<QPlainTextEdit>("txtLibraryPreview"))
+            ->textInterface();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->text(0, preview->characterCount()),
+              "Grey herons & egrets <wade>\tin the mud, caf\u00e9 side.\n");
 }
 
 }  // namespace

@@ -71,17 +71,18 @@ struct ProcessHome {
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0);
     }
-    // The session the owning window keeps, once it holds `tabs` documents.
-    Session SessionWith(size_t tabs) {
-        Session s;
+    // The session the owning window keeps, once it holds `tabs` documents (a failure
+    // when it never does, for the caller to stop at before reading its tabs).
+    ::testing::AssertionResult SessionWith(size_t tabs, Session& s) {
         std::string path = dir.path() + "state/Quillet/session";
         for (int i = 0; i < 100; ++i) {
             s = Session();
-            if (ReadSessionFile(path, s) == SessionRead::Read && s.tabs.size() == tabs) return s;
+            if (ReadSessionFile(path, s) == SessionRead::Read && s.tabs.size() == tabs)
+                return ::testing::AssertionSuccess();
             QTest::qWait(100);
         }
-        ADD_FAILURE() << "the session never held " << tabs << " documents";
-        return s;
+        return ::testing::AssertionFailure()
+               << "the session never held " << tabs << " documents (" << s.tabs.size() << ")";
     }
     bool Listening() const {
         return std::filesystem::exists(Socket()) && HandToRunningWindow({"", {}}, Q(Socket()));
@@ -99,23 +100,26 @@ TEST(OneWindow, LaterStartsHandOverAndAKilledWindowsSocketIsTakenOver) {
     ProcessHome home;
     std::unique_ptr<QProcess> first = home.Start({"long"});
     QTRY_VERIFY_WITH_TIMEOUT(home.Listening(), 10000);
-    EXPECT_EQ(home.SessionWith(1).tabs[0].node, "Top");
+    Session s;
+    ASSERT_TRUE(home.SessionWith(1, s));
+    EXPECT_EQ(s.tabs[0].node, "Top");
 
     // An address: a new front tab at that node and line.
     home.HandOver({"info:long?line=50#Long"});
-    Session s = home.SessionWith(2);
+    ASSERT_TRUE(home.SessionWith(2, s));
     EXPECT_EQ(s.front, 1);
     EXPECT_EQ(s.tabs[1].node, "Long");
     EXPECT_GT(s.tabs[1].top, 0);
     // A file named relative to the folder that quillet ran in.
     home.HandOver({"long.info", "Short"}, home.dir.path() + "info");
-    s = home.SessionWith(3);
+    ASSERT_TRUE(home.SessionWith(3, s));
     EXPECT_EQ(s.tabs[2].dir, home.dir.path() + "info/");
     EXPECT_EQ(s.tabs[2].node, "Short");
     // Bare: the window only comes forward.
     home.HandOver({});
     QTest::qWait(300);
-    EXPECT_EQ(home.SessionWith(3).front, 2);
+    ASSERT_TRUE(home.SessionWith(3, s));
+    EXPECT_EQ(s.front, 2);
 
     // A window of its own keeps running beside the first, which keeps the socket.
     std::unique_ptr<QProcess> own = home.Start({"--new-window", "long"});
@@ -131,7 +135,7 @@ TEST(OneWindow, LaterStartsHandOverAndAKilledWindowsSocketIsTakenOver) {
     QTRY_VERIFY_WITH_TIMEOUT(home.Listening(), 10000);
     EXPECT_EQ(next->state(), QProcess::Running);
     home.HandOver({"(long)Long"});
-    s = home.SessionWith(4);  // the kept three, and the one handed over
+    ASSERT_TRUE(home.SessionWith(4, s));  // the kept three, and the one handed over
     EXPECT_EQ(s.tabs[static_cast<size_t>(s.front)].node, "Long");
     Kill(*next);
 }

@@ -99,6 +99,40 @@ TEST(Session, IsWrittenAFewSecondsAfterAMove) {
     a.w.reset();
 }
 
+TEST(Session, KeepsTheWindowsFrameWhichWinsOverTheSettingsAfterACrash) {
+    Home home;
+    QRect quitAt, crashedAt;  // the frames, which the platform may draw around the window
+    auto keptFrame = [&] {
+        Session s;
+        ReadSessionFile(home.Session(), s);
+        return s.window;
+    };
+    auto settingsText = [&] {
+        std::ifstream in(home.dir.path() + "quillet.ini");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    {
+        Program a(home, Manual("long", "Top"));
+        a.w->setGeometry(20, 30, 600, 450);
+        quitAt = a.w->frameGeometry();
+        a.w->close();
+    }
+    const std::optional<SessionWindow> atQuit = keptFrame();
+    ASSERT_TRUE(atQuit);
+    const std::string settingsAtQuit = settingsText();
+    Program b(home);
+    EXPECT_EQ(b.w->frameGeometry(), quitAt);
+    // Moved and resized, then gone without a quit: the settings keep the old place, the
+    // session, written a moment later, the new one.
+    b.w->setGeometry(50, 40, 700, 500);
+    crashedAt = b.w->frameGeometry();
+    QTRY_VERIFY_WITH_TIMEOUT(keptFrame() && !(keptFrame() == atQuit), 5000);
+    b.w->hide();
+    Program c(home);
+    EXPECT_EQ(c.w->frameGeometry(), crashedAt);
+    EXPECT_EQ(settingsText(), settingsAtQuit);
+}
+
 TEST(Session, AnArgumentComesInFrontAndAFailingOneAddsNoTab) {
     Home home;
     {

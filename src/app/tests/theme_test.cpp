@@ -87,6 +87,7 @@ TEST(Theme, EveryPairDrawnReachesTheLeastContrastInEveryTheme) {
             {"address", v.addressLink, v.base},
             {"address on the marked line", v.addressLink, v.lineMark},
             {"address on a marked word", v.addressLink, v.wordMark},
+            {"the focus frame", v.focus, v.base},
         };
         for (const auto& p : pairs)
             EXPECT_GE(ContrastRatio(p.ink, p.paper), kLeastContrast)

@@ -12,6 +12,7 @@
 #include "core/document_state.h"
 #include "core/info_path.h"
 #include "library/library.h"
+#include "library/sqlite_db.h"
 #include "support/large_split.h"
 #include "support/test_engine.h"
 
@@ -379,6 +380,21 @@ TEST(QuilletPrint, ManPagesWithoutManDb) {
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err.rfind("Man pages cannot be shown: the man program could not be run", 0), 0u)
         << none.err;
+}
+
+// A node text found damaged in the index (a frame cut short) is read again from its
+// manual before quillet-print ends: the next search places the line again.
+TEST_F(PrintSearch, ADamagedNodeTextIsIndexedAgain) {
+    const std::string line = "hawk\tPaths\t3\ttext\tThe falcon sits in C:\\\\birds\\\\nest.\n";
+    ASSERT_EQ(RunPrint("--search falcon --db " + db_).out, line);
+    Database(db_).Exec("UPDATE nodes SET body = x'28b52ffd' WHERE fold = 'paths'");
+    Result r = RunPrint("--search falcon --db " + db_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\t')), "hawk");
+    r = RunPrint("--search falcon --db " + db_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, line);
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(PrintSearch, AFileThatIsNoIndexIsLeftUntouched) {

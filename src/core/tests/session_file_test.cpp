@@ -24,9 +24,11 @@ TEST(SessionFile, RoundTripKeepsEveryValue) {
     b.file = "dir";
     b.node = "Top \xc3\xa9 \\n";
     s.tabs = {a, b};
+    s.window = SessionWindow{-150, 30, 14400, 10800};  // a frame may start off the screen
     std::optional<Session> back = ParseSession(FormatSession(s));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->front, 1);
+    EXPECT_EQ(back->window, s.window);
     ASSERT_EQ(back->tabs.size(), 2u);
     EXPECT_EQ(back->tabs[0], a);
     EXPECT_EQ(back->tabs[1], b);
@@ -53,10 +55,18 @@ TEST(SessionFile, DamagedTextsAreNoSession) {
         "Quillet session 1\ntab\nfile a\\q\nend\n",  // unknown escape
         "Quillet session 1\ntab\ntab\nfile f\nend\n",
         "Quillet session 1\nend\n",
+        "Quillet session 1\nwindow 1 2 3\n",  // a field missing
+        "Quillet session 1\nwindow 1 2 3 4 5\n",
+        "Quillet session 1\nwindow 1 2 0 4\n",  // no size
+        "Quillet session 1\nwindow 1 2 -3 4\n",
+        "Quillet session 1\nwindow 1  2 3 4\n",
+        "Quillet session 1\nwindow 1 2 3 99999999999\n",
     };
     for (const char* t : bad) EXPECT_FALSE(ParseSession(t)) << t;
     // Unknown keys are passed over: a later version may add some.
     EXPECT_TRUE(ParseSession("Quillet session 1\ncolour blue\ntab\nfile f\nzoom 3\nend\n"));
+    // A session of an earlier build, with no frame, leaves the window to the settings.
+    EXPECT_FALSE(ParseSession(good)->window);
     // Sizes are bounded: too long a file, too many entries.
     EXPECT_FALSE(ParseSession(good + std::string(kSessionFileLimit, '#')));
     std::string many = "Quillet session 1\ntab\nfile f\nhistory 1\n";

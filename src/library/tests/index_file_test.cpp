@@ -225,56 +225,78 @@ TEST(IndexFile, AReadOnlyIndexIsSearchedReadOnly) {
     }
 }
 
-// A zstd frame that states 2 GiB of content, as damage or a hostile file might leave.
-std::string HugeFrame() {
-    std::string f = "\x28\xb5\x2f\xfd";       // magic
-    f += '\xa0';                              // single segment, four-byte content size
-    f += std::string("\x00\x00\x00\x80", 4);  // 2^31
-    f += std::string("\x01\x00\x00", 3);      // an empty raw last block
+// A zstd frame that states `size` bytes of content (four bytes of size) and holds one
+// RLE block of 128 KiB, as damage or a hostile file might leave.
+std::string HugeFrame(uint32_t size) {
+    std::string f = "\x28\xb5\x2f\xfd";  // magic
+    f += '\xa0';                         // single segment, four-byte content size
+    for (int i = 0; i < 4; ++i) f += static_cast<char>((size >> (8 * i)) & 0xff);
+    f += std::string("\x03\x00\x10", 3);  // a last RLE block of 128 KiB
+    f += 'a';
     return f;
 }
 
 TEST(IndexFile, ADamagedStoredTextIsNotInflatedAndItsManualIsIndexedAgain) {
-    Shelf s(1);
-    s.PutManual(0, "one", {{"Top", "Intro.\n"}, {"Birds", "First line.\nAn osprey here.\n"}});
-    s.PutManual(0, "two", {{"Top", "An osprey too.\n"}});
-    auto lib = s.Open();
-    ASSERT_TRUE(lib->Update().error.empty());
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open(s.db().c_str(), &h), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(h, "UPDATE nodes SET body = ?1 WHERE fold = 'birds'", -1, &st, nullptr),
-        SQLITE_OK);
-    std::string frame = HugeFrame();
-    sqlite3_bind_blob(st, 1, frame.data(), static_cast<int>(frame.size()), SQLITE_STATIC);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
-    sqlite3_finalize(st);
-    sqlite3_close(h);
+    struct Case {
+        const char* what;
+        uint32_t stated;     // by the frame
+        int64_t recordSize;  // by the row, -1 for the node's true size, left as it was
+    } cases[] = {
+        {"2 GiB stated, the record unchanged", 1u << 31, -1},
+        {"2 GiB stated, the record agreeing", 1u << 31, int64_t{1} << 31},
+        // Within the bound on a node's text, yet more than 16 bytes can hold.
+        {"512 MiB stated, the record agreeing", 1u << 29, int64_t{1} << 29},
+    };
+    for (const Case& c : cases) {
+        Shelf s(1);
+        s.PutManual(0, "one", {{"Top", "Intro.\n"}, {"Birds", "First line.\nAn osprey here.\n"}});
+        s.PutManual(0, "two", {{"Top", "An osprey too.\n"}});
+        auto lib = s.Open();
+        ASSERT_TRUE(lib->Update().error.empty()) << c.what;
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(s.db().c_str(), &h), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(h,
+                                     "UPDATE nodes SET body = ?1, size = iif(?2 < 0, size, ?2) "
+                                     "WHERE fold = 'birds'",
+                                     -1, &st, nullptr),
+                  SQLITE_OK);
+        std::string frame = HugeFrame(c.stated);
+        sqlite3_bind_blob(st, 1, frame.data(), static_cast<int>(frame.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 2, c.recordSize);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        sqlite3_close(h);
 
-    struct rusage before {};
-    ::getrusage(RUSAGE_SELF, &before);
-    // Found by the index, the line not placed: the node is named instead.
-    std::vector<SearchHit> hits = lib->Search("osprey", 50, false);
-    struct rusage after {};
-    ::getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kB";
-    ASSERT_EQ(hits.size(), 2u);
-    EXPECT_TRUE(lib->Stale());
-    // The update takes that manual's rows out with its text read again and writes them
-    // anew; the rest of the file stays.
-    UpdateReport r = lib->Update();
-    EXPECT_TRUE(r.error.empty()) << r.error;
-    EXPECT_FALSE(r.rebuilt);
-    EXPECT_EQ(r.indexed, 1);
-    hits = lib->Search("osprey", 50, false);
-    ASSERT_EQ(hits.size(), 2u);
-    for (const SearchHit& hit : hits) {
-        EXPECT_EQ(hit.kind, HitKind::Text) << hit.manual;
-        EXPECT_NE(hit.snippet.find("osprey"), std::string::npos) << hit.manual;
+        struct rusage before {};
+        ::getrusage(RUSAGE_SELF, &before);
+        // Found by the index, the line not placed: the node is named instead.
+        std::vector<SearchHit> hits = lib->Search("osprey", 50, false);
+        ResultPreview preview;
+        for (const SearchHit& hit : hits)
+            if (hit.manual == "one") preview = lib->Preview(hit, "osprey");
+        struct rusage after {};
+        ::getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << c.what << ", kB";
+        ASSERT_EQ(hits.size(), 2u) << c.what;
+        EXPECT_TRUE(preview.text.empty()) << c.what;
+        EXPECT_TRUE(lib->Stale()) << c.what;
+        // The update takes that manual's rows out with its text read again and writes them
+        // anew; the rest of the file stays.
+        UpdateReport r = lib->Update();
+        EXPECT_TRUE(r.error.empty()) << c.what << ": " << r.error;
+        EXPECT_FALSE(r.rebuilt) << c.what;
+        EXPECT_EQ(r.indexed, 1) << c.what;
+        hits = lib->Search("osprey", 50, false);
+        ASSERT_EQ(hits.size(), 2u) << c.what;
+        for (const SearchHit& hit : hits) {
+            EXPECT_EQ(hit.kind, HitKind::Text) << c.what << ", " << hit.manual;
+            EXPECT_NE(hit.snippet.find("osprey"), std::string::npos)
+                << c.what << ", " << hit.manual;
+        }
+        EXPECT_EQ(lib->Counts().nodes, 3) << c.what;
+        EXPECT_FALSE(lib->Stale()) << c.what;
     }
-    EXPECT_EQ(lib->Counts().nodes, 3);
-    EXPECT_FALSE(lib->Stale());
 }
 
 }  // namespace

@@ -110,6 +110,41 @@ TEST_F(ManLibrary, TheManualsNodesComeBeforePagesFoundByTheirWords) {
     EXPECT_NE(std::find(got.begin(), got.end(), "sort(1)/NAME man"), got.end());
 }
 
+// The manuals rank by their own statistics whatever pages are indexed: "common" is rare
+// among the manuals' nodes (so a node holding it often ranks first) but in every page,
+// which ranked beside the manuals would make it the weaker word and put "Often rare" first.
+TEST(ManLibraryRanking, PagesWordsDoNotWeighOnTheManualsRanking) {
+    Shelf shelf;
+    shelf.PutManual(0, "words",
+                    {{"Top", "Words.\n"},
+                     {"Often common", "rare common common common\n"},
+                     {"Often rare", "rare rare rare common\n"},
+                     {"One", "rare\n"},
+                     {"Two", "rare\n"},
+                     {"Three", "rare\n"}});
+    TempDir man;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "page" + std::to_string(i);
+        PutPage(man.path(), name, "1",
+                PageSource(name, "1", name + " \\- a page",
+                           {{"DESCRIPTION", "A common word, common again."}}));
+    }
+    std::unique_ptr<Library> library = shelf.Open();
+    library->SetManFolders({man.path()});
+    UpdateReport r = library->Update();
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.indexed, 13);
+    const std::vector<std::string> got = Places(*library, "rare common");
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0], "words/Often common text") << ::testing::PrintToString(got);
+    EXPECT_EQ(got[1], "words/Often rare text");
+    // The pages are found in their own table.
+    const std::vector<std::string> pages = Places(*library, "kind:man common again");
+    EXPECT_EQ(pages.size(), 12u);
+    for (const std::string& p : pages)
+        EXPECT_NE(p.find("/DESCRIPTION man"), std::string::npos) << p;
+}
+
 TEST_F(ManLibrary, FiltersAndManualNames) {
     const std::vector<std::string> pages = Places(*library_, "kind:man sort");
     ASSERT_GE(pages.size(), 3u);  // the three names, and "sorted" in sort(1)

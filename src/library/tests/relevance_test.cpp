@@ -105,6 +105,9 @@ TEST_F(Relevance, FirstResults) {
         {"how do I sort by the second column", "tools/sort invocation"},
         // A word no node holds leaves the nodes with the others.
         {"sort second xylophone", "tools/sort invocation"},
+        // However many such words come first: the choices of fewer words are made among
+        // the words some node holds.
+        {"qa qb qc qd qe qf qg qh qi qj qk ql qm qn qo qp everything counted", "shell/Census"},
         // Inflections: "loop" finds "Looping Constructs"; the typed form ranks above
         // the others.
         {"shell constructs for a loop", "shell/Looping Constructs"},

@@ -7,30 +7,39 @@
 namespace quillet {
 namespace {
 
-TEST(ResultText, SnippetMarkup) {
+// The snippet as the list draws it (HTML, the hits in bold) and as a screen reader is
+// given it (plain text).
+TEST(ResultText, SnippetMarkupAndText) {
     struct Case {
         std::string snippet;
         std::vector<std::pair<uint32_t, uint32_t>> ranges;
-        std::string want;
+        std::string markup, text;
     };
     const Case cases[] = {
-        {"Red and green lines.", {{0, 3}, {8, 13}}, "<b>Red</b> and <b>green</b> lines."},
+        {"Red and green lines.",
+         {{0, 3}, {8, 13}},
+         "<b>Red</b> and <b>green</b> lines.",
+         "Red and green lines."},
         {"     does not increase the apparent size",
          {{27, 35}},
-         "does not increase the <b>apparent</b> size"},
-        {"a<b> & \"c\"", {{1, 4}}, "a<b>&lt;b&gt;</b> &amp; &quot;c&quot;"},
-        {"tab\there", {}, "tab here"},
-        {"  both  ", {{0, 8}}, "<b>both</b>"},  // the blanks around go, the mark stays
-        {"short", {{2, 99}}, "sh<b>ort</b>"},   // a range past the end is cut
-        {"short", {{3, 1}, {4, 4}}, "short"},   // empty or reversed ranges mark nothing
-        {"overlap", {{0, 4}, {2, 6}}, "<b>over</b><b>la</b>p"},
-        {"", {{0, 1}}, ""},
+         "does not increase the <b>apparent</b> size",
+         "does not increase the apparent size"},
+        {"a<b> & \"c\"", {{1, 4}}, "a<b>&lt;b&gt;</b> &amp; &quot;c&quot;", "a<b> & \"c\""},
+        {"tab\there", {}, "tab here", "tab here"},
+        {"line\r\nend\n", {}, "line\r\nend", "line  end"},
+        {"  both  ", {{0, 8}}, "<b>both</b>", "both"},  // the blanks around go, the mark stays
+        {"short", {{2, 99}}, "sh<b>ort</b>", "short"},  // a range past the end is cut
+        {"short", {{3, 1}, {4, 4}}, "short", "short"},  // empty or reversed ranges mark nothing
+        {"overlap", {{0, 4}, {2, 6}}, "<b>over</b><b>la</b>p", "overlap"},
+        {"", {{0, 1}}, "", ""},
+        {" \t\n", {}, "", ""},
     };
     for (const Case& c : cases) {
         SearchHit h;
         h.snippet = c.snippet;
         h.ranges = c.ranges;
-        EXPECT_EQ(SnippetMarkup(h), c.want) << c.snippet;
+        EXPECT_EQ(SnippetMarkup(h), c.markup) << c.snippet;
+        EXPECT_EQ(SnippetText(h), c.text) << c.snippet;
     }
 }
 

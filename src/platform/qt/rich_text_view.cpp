@@ -26,6 +26,7 @@
 
 #include "core/presentation.h"
 #include "lib/characters.h"
+#include "platform/qt/focus_frame.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/view_accessible.h"
 #include "platform/resolved_path.h"
@@ -713,9 +714,7 @@ void RichTextView::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(event);
     if (hasFocus()) {
         QPainter p(viewport());
-        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+        PaintFocusFrame(p, viewport()->rect(), palette());
     }
     if (onFirstPaint) std::exchange(onFirstPaint, nullptr)();
 }

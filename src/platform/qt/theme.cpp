@@ -157,6 +157,7 @@ ViewColors ColorsFor(const QPalette& palette) {
     c.addressLink = Reaching(s.address, {c.base, c.lineMark, c.wordMark});
     c.selectionText = palette.color(QPalette::Active, QPalette::HighlightedText);
     c.selection = Reaching(palette.color(QPalette::Active, QPalette::Highlight), {c.selectionText});
+    c.focus = Reaching(palette.color(QPalette::Active, QPalette::Highlight), {c.base});
     return c;
 }
 

@@ -37,6 +37,7 @@ struct ViewColors {
     QColor lineMark;  // behind the line an index entry's "(line N)" names
     QColor wordMark;  // behind the words a search found
     QColor selection, selectionText;
+    QColor focus;  // the frame a widget with the keyboard focus draws over its page
     QColor Link(LinkKind kind) const;
 };
 ViewColors ColorsFor(const QPalette& palette);
