@@ -3,6 +3,7 @@
 // page, its sections) with the indexed columns, and the index entries it holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@ namespace quillet {
 
 struct BuiltNode {
     std::string name, fold, title, entries, lines, body, headings;
+    // The body compressed as the index keeps it, and its length: once compressed, the
+    // body itself is let go.
+    std::string stored;
+    size_t size = 0;
 };
 struct BuiltEntry {
     std::string fold, text, target, node;
@@ -21,6 +26,7 @@ struct BuiltManual {
     std::vector<BuiltNode> nodes;
     std::vector<BuiltEntry> entries;
     std::vector<std::string> unread;  // nodes not read; "" for the manual's nodes past a full table
+    std::string digest;  // of the manual's files as read (FilesDigest), "" for a man page
 };
 
 }  // namespace quillet

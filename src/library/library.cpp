@@ -10,9 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
-#include <future>
 #include <limits>
 #include <map>
 #include <set>
@@ -22,12 +20,14 @@
 #include "core/index_entries.h"
 #include "core/info_path.h"
 #include "library/built_manual.h"
+#include "library/file_digest.h"
 #include "library/headings.h"
 #include "library/hit_finder.h"
 #include "library/hit_placement.h"
 #include "library/index_identity.h"
 #include "library/man_index.h"
 #include "library/manual_reader.h"
+#include "library/preparation_queue.h"
 #include "library/ranking.h"
 #include "library/shown_text.h"
 #include "library/sqlite_db.h"
@@ -40,15 +40,17 @@ namespace quillet {
 namespace {
 
 // Bumped whenever the tables or what goes into them change: an older file is rebuilt.
-constexpr int kSchemaVersion = 8;
+constexpr int kSchemaVersion = 9;
 
 // The longest node text a record may state: a record stating more is damaged.
 constexpr uint64_t kLongestStoredText = 1ull << 30;
 
 // Text written between two commits of an update, at most, and the longest time a batch
-// stays open.
+// stays open. Text made ready ahead of the writer, at most (a larger document is made
+// ready alone).
 constexpr size_t kBatchBytes = 4u << 20;
 constexpr std::chrono::milliseconds kBatchTime(300);
+constexpr size_t kAheadBytes = 4u << 20;
 // The most often progress is told while man pages are indexed.
 constexpr std::chrono::milliseconds kReportTime(200);
 // Nodes not read that the counts name.
@@ -59,7 +61,8 @@ CREATE TABLE manuals(
     id INTEGER PRIMARY KEY,
     name TEXT NOT NULL UNIQUE,
     path TEXT NOT NULL,
-    signature TEXT NOT NULL,  -- each file of the manual with its size and modification time
+    signature TEXT NOT NULL,  -- each file of the manual's stamp (FileStamp)
+    digest TEXT NOT NULL,     -- the files' bytes' digest (FilesDigest), "" for a man page
     position INTEGER NOT NULL,  -- order on the Info path, man pages after
     readable INTEGER NOT NULL,
     kind INTEGER NOT NULL,      -- 0 an Info manual, 1 a man page ("ls(1)")
@@ -113,7 +116,20 @@ std::string Compress(ZSTD_CCtx* c, std::string_view text) {
     size_t got = ZSTD_compressCCtx(c, &out[0], out.size(), text.data(), text.size(), -1);
     if (ZSTD_isError(got)) throw DbError(SQLITE_ERROR, "cannot compress a node's text");
     out.resize(got);
+    out.shrink_to_fit();  // kept until written: not the bound's room
     return out;
+}
+
+// Gives a string's memory back (assigning an empty string keeps its buffer).
+void Release(std::string& s) { std::string().swap(s); }
+
+// The node's body compressed and let go, on the thread that made it ready.
+void CompressNode(BuiltNode& n) {
+    thread_local std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> c(ZSTD_createCCtx(),
+                                                                      ZSTD_freeCCtx);
+    n.stored = Compress(c.get(), n.body);
+    n.size = n.body.size();
+    Release(n.body);
 }
 
 // No zstd frame gives more text than this for each of its bytes: a block gives at most
@@ -138,17 +154,32 @@ bool Decompress(std::string_view stored, int64_t size, std::string& out) {
 
 // --- Files and their signatures.
 
-std::string FileSignature(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return path + " -\n";
-    return path + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec) + "\n";
+std::string ManualSignature(const InstalledManual& m) {
+    std::string s = FileStamp(m.path);
+    for (const std::string& sub : m.subFiles) s += FileStamp(sub);
+    return s;
 }
 
-std::string ManualSignature(const InstalledManual& m) {
-    std::string s = FileSignature(m.path);
-    for (const std::string& sub : m.subFiles) s += FileSignature(sub);
-    return s;
+std::vector<std::string> ManualFiles(const InstalledManual& m) {
+    std::vector<std::string> files{m.path};
+    files.insert(files.end(), m.subFiles.begin(), m.subFiles.end());
+    return files;
+}
+
+// The text a document is expected to hold once read: its files' sizes, a compressed
+// file's a few times over.
+size_t ExpectedText(const InstalledManual& m) {
+    size_t bytes = 0;
+    for (const std::string& f : ManualFiles(m)) {
+        struct stat st {};
+        if (::stat(f.c_str(), &st) != 0 || st.st_size <= 0) continue;
+        const size_t dot = f.rfind('.');
+        const std::string ext = dot == std::string::npos ? std::string() : f.substr(dot);
+        const bool packed = ext == ".gz" || ext == ".bz2" || ext == ".xz" || ext == ".lzma" ||
+                            ext == ".zst" || ext == ".Z";
+        bytes += static_cast<size_t>(st.st_size) * (packed ? 4 : 1);
+    }
+    return bytes;
 }
 
 // The manual a reference's file part names: "(coreutils.info.gz)" is coreutils.
@@ -305,67 +336,72 @@ namespace {
 
 BuiltManual BuildManual(const InstalledManual& m, const std::function<bool()>& cancelled) {
     BuiltManual b;
-    ManualText t = ReadManual(m.path);
-    if (!t.ok) return b;
+    // Entries pointing into this manual, by target node.
+    std::unordered_map<std::string, std::vector<size_t>> byNode;
+    // Each node is made ready as it is read and its text kept compressed only, so that
+    // beside the manual's files little more than a node is in hand at once.
+    ManualText t = ReadManualNodes(m.path, [&](const std::string& declared, ManualNode&& n) {
+        if (cancelled()) return false;
+        // The node's bytes are checked for UTF-8 once, here.
+        const std::string coding = NodeCoding(n.bytes, declared);
+        const bool valid = declared.empty() && coding == "utf-8";
+        bool isIndex = false;
+        if (IsIndexNode(n.bytes, n.name)) {
+            for (IndexEntry& e : IndexEntries(n.bytes)) {
+                isIndex = true;
+                BuiltEntry be;
+                be.text = ShownUtf8(e.text, coding);
+                be.fold = EntryKey(be.text);
+                be.line = e.line;
+                if (!e.target.empty() && e.target[0] == '(' &&
+                    e.target.find(')') != std::string::npos) {
+                    size_t close = e.target.find(')');
+                    be.target = ManualOfFilePart(e.target.substr(1, close - 1));
+                    be.node = e.target.substr(close + 1);
+                    if (be.node.empty()) be.node = "Top";
+                } else {
+                    be.target = m.name;
+                    be.node = e.target;
+                }
+                if (be.target == m.name) byNode[be.node].push_back(b.entries.size());
+                b.entries.push_back(std::move(be));
+            }
+        }
+        BuiltNode bn;
+        bn.title = ShownUtf8(n.name, coding);
+        bn.fold = FoldCase(bn.title);
+        // An index node's entries are indexed with the nodes they point into, not as text.
+        if (!isIndex) {
+            std::string shown = valid ? ShownValidUtf8(n.bytes) : ShownUtf8(n.bytes, declared);
+            Release(n.bytes);
+            size_t start = !shown.empty() && shown[0] == '\n' ? 1 : 0;
+            size_t header = shown.find('\n', start);
+            if (header != std::string::npos) {
+                shown.erase(0, header + 1);
+                bn.body = std::move(shown);
+            }
+            bn.headings = Headings(bn.body);
+        }
+        CompressNode(bn);
+        bn.name = std::move(n.name);
+        b.nodes.push_back(std::move(bn));
+        return true;
+    });
+    if (!t.ok) return BuiltManual();
     b.readable = true;
     b.unread = std::move(t.unread);
     if (t.pastCapacity) b.unread.emplace_back();
-    // Entries pointing into this manual, by target node.
-    std::unordered_map<std::string, std::vector<size_t>> byNode;
-    std::vector<bool> isIndex(t.nodes.size(), false);
-    for (size_t i = 0; i < t.nodes.size(); ++i) {
-        const ManualNode& n = t.nodes[i];
-        if (!IsIndexNode(n.bytes, n.name)) continue;
-        const std::string coding = NodeCoding(n.bytes, t.coding);
-        for (IndexEntry& e : IndexEntries(n.bytes)) {
-            isIndex[i] = true;
-            BuiltEntry be;
-            be.text = ShownUtf8(e.text, coding);
-            be.fold = EntryKey(be.text);
-            be.line = e.line;
-            if (!e.target.empty() && e.target[0] == '(' &&
-                e.target.find(')') != std::string::npos) {
-                size_t close = e.target.find(')');
-                be.target = ManualOfFilePart(e.target.substr(1, close - 1));
-                be.node = e.target.substr(close + 1);
-                if (be.node.empty()) be.node = "Top";
-            } else {
-                be.target = m.name;
-                be.node = e.target;
+    for (BuiltNode& bn : b.nodes) {
+        auto it = byNode.find(bn.name);
+        if (it == byNode.end()) continue;
+        for (size_t k : it->second) {
+            if (!bn.entries.empty()) {
+                bn.entries += '\n';
+                bn.lines += ' ';
             }
-            if (be.target == m.name) byNode[be.node].push_back(b.entries.size());
-            b.entries.push_back(std::move(be));
+            bn.entries += b.entries[k].text;
+            bn.lines += std::to_string(b.entries[k].line);
         }
-    }
-    b.nodes.reserve(t.nodes.size());
-    for (size_t i = 0; i < t.nodes.size(); ++i) {
-        if (cancelled()) return b;
-        ManualNode& n = t.nodes[i];
-        BuiltNode bn;
-        bn.title = ShownUtf8(n.name, NodeCoding(n.bytes, t.coding));
-        bn.fold = FoldCase(bn.title);
-        // An index node's entries are indexed with the nodes they point into, not as text.
-        if (!isIndex[i]) {
-            std::string shown = ShownUtf8(n.bytes, t.coding);
-            size_t start = !shown.empty() && shown[0] == '\n' ? 1 : 0;
-            size_t header = shown.find('\n', start);
-            if (header != std::string::npos) bn.body = shown.substr(header + 1);
-            bn.headings = Headings(bn.body);
-        }
-        auto it = byNode.find(n.name);
-        if (it != byNode.end()) {
-            for (size_t k : it->second) {
-                if (!bn.entries.empty()) {
-                    bn.entries += '\n';
-                    bn.lines += ' ';
-                }
-                bn.entries += b.entries[k].text;
-                bn.lines += std::to_string(b.entries[k].line);
-            }
-        }
-        bn.name = std::move(n.name);
-        n.bytes = std::string();
-        b.nodes.push_back(std::move(bn));
     }
     return b;
 }
@@ -376,7 +412,6 @@ class IndexWriter {
   public:
     explicit IndexWriter(Database& db)
         : db_(db),
-          compressor_(ZSTD_createCCtx(), ZSTD_freeCCtx),
           nodesOf_(db.Prepare("SELECT id, title, entries, body, size, seq, name, headings FROM "
                               "nodes WHERE manual=?1")),
           kindOf_(db.Prepare("SELECT kind FROM manuals WHERE id=?1")),
@@ -417,7 +452,12 @@ class IndexWriter {
                     nodesOf_.Reset();
                     throw DbError(SQLITE_CORRUPT, "stored text damaged");
                 }
-                text = same->nodes[static_cast<size_t>(seq)].body;
+                const BuiltNode& read = same->nodes[static_cast<size_t>(seq)];
+                if (!Decompress(read.stored, static_cast<int64_t>(read.size), body)) {
+                    nodesOf_.Reset();
+                    throw DbError(SQLITE_CORRUPT, "stored text damaged");
+                }
+                text = body;
             }
             unindex.Bind(1, nodesOf_.Int(0))
                 .Bind(2, nodesOf_.Text(1))
@@ -441,21 +481,23 @@ class IndexWriter {
         size_t bytes = 0;
         int64_t seq = 0;
         for (const BuiltNode& n : b.nodes) {
-            std::string stored = Compress(compressor_.get(), n.body);
-            bytes += n.body.size();
+            // Made ready compressed (CompressNode): the text is in hand one node at a time.
+            if (!Decompress(n.stored, static_cast<int64_t>(n.size), text_))
+                throw DbError(SQLITE_ERROR, "cannot read back a node's compressed text");
+            bytes += n.size;
             addNode_.Bind(1, manual).Bind(2, seq++).BindBlob(3, n.name).Bind(4, n.fold).Bind(
                 5, n.title);
             addNode_.Bind(6, n.entries)
                 .Bind(7, n.lines)
-                .BindBlob(8, stored)
-                .Bind(9, static_cast<int64_t>(n.body.size()))
+                .BindBlob(8, n.stored)
+                .Bind(9, static_cast<int64_t>(n.size))
                 .Bind(10, n.headings);
             addNode_.Run();
             int64_t id = sqlite3_last_insert_rowid(db_.handle());
             index.Bind(1, id)
                 .Bind(2, n.title)
                 .Bind(3, n.entries)
-                .Bind(4, n.body)
+                .Bind(4, text_)
                 .Bind(5, n.headings);
             index.Run();
         }
@@ -485,7 +527,7 @@ class IndexWriter {
     }
 
     Database& db_;
-    std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> compressor_;
+    std::string text_;  // the node in hand, inflated
     Statement nodesOf_, kindOf_, unindex_, unindexPage_, dropNodes_, dropEntries_, dropUnread_,
         addUnread_, addNode_, index_, indexPage_, addEntry_;
 };
@@ -493,6 +535,7 @@ class IndexWriter {
 struct KnownManual {
     int64_t id = 0;
     std::string signature;
+    std::string digest;  // of its files' bytes when indexed ("" for a man page)
     int64_t position = 0;
     bool onPath = false;
 };
@@ -536,18 +579,18 @@ void AddManPages(Database& db, const std::vector<std::string>& folders,
     }
 }
 
-// Formatter processes run together while man pages are indexed.
-size_t FormattersAtOnce() {
+// Threads that make documents ready for the writer (formatter processes for man pages).
+size_t PreparersAtOnce() {
     unsigned n = std::thread::hardware_concurrency();
     return n < 2 ? 1 : n > 8 ? 4 : n / 2;
 }
 
 std::map<std::string, KnownManual> KnownManuals(Database& db) {
     std::map<std::string, KnownManual> known;
-    Statement st = db.Prepare("SELECT id, name, signature, position FROM manuals");
+    Statement st = db.Prepare("SELECT id, name, signature, position, digest FROM manuals");
     while (st.Step()) {
-        known[std::string(st.Text(1))] =
-            KnownManual{st.Int(0), std::string(st.Text(2)), st.Int(3), false};
+        known[std::string(st.Text(1))] = KnownManual{st.Int(0), std::string(st.Text(2)),
+                                                     std::string(st.Text(4)), st.Int(3), false};
     }
     return known;
 }
@@ -1280,10 +1323,10 @@ std::string Library::Surroundings() const {
     std::string s;
     std::error_code ec;
     for (const std::string& folder : folders_) {
-        s += FileSignature(folder);
+        s += FileStamp(folder);
         for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
              it.increment(ec)) {
-            s += FileSignature(it->path().string());
+            s += FileStamp(it->path().string());
         }
     }
     // The index by its identity alone: searching makes and removes its log files, and a
@@ -1353,15 +1396,16 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 return report;
             }
             report.rebuilt = rebuilt || rebuiltFirst;
-            // A large page cache for the index's merges; the log is copied into the file
-            // once at the end rather than every few megabytes.
-            db.Exec("PRAGMA cache_size=-65536");
+            // A page cache of 16 MB: a larger one (64 MB) was no quicker, the file's pages
+            // being in the system's cache anyway, and was most of an update's memory. The
+            // log is copied into the file once at the end rather than every few megabytes.
+            db.Exec("PRAGMA cache_size=-16384");
             db.Exec("PRAGMA wal_autocheckpoint=0");
             std::map<std::string, KnownManual> known = KnownManuals(db);
             std::map<std::string, Probe> probes = KnownProbes(db);
             std::map<std::string, Probe> newProbes;
             auto isInfo = [&](const std::string& path) {
-                std::string sig = FileSignature(path);
+                std::string sig = FileStamp(path);
                 auto it = probes.find(path);
                 if (it != probes.end() && it->second.signature == sig) return it->second.info;
                 bool info = LooksLikeInfoFile(path);
@@ -1387,18 +1431,37 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 }
             }
             std::vector<size_t> todo;
-            std::vector<std::string> signatures(manuals.size());
+            std::vector<std::string> signatures(manuals.size()), digests(manuals.size());
             IndexWriter writer(db);
             {
                 // Positions, probes and manuals that are gone: one transaction.
                 Transaction t(db);
                 Statement setPos = db.Prepare("UPDATE manuals SET position=?2 WHERE id=?1");
+                Statement restamp =
+                    db.Prepare("UPDATE manuals SET path=?2, signature=?3, position=?4 WHERE id=?1");
                 for (size_t i = 0; i < manuals.size(); ++i) {
                     signatures[i] =
                         i < infoCount ? ManualSignature(manuals[i]) : pageSignatures[i - infoCount];
                     auto it = known.find(manuals[i].name);
-                    if (it == known.end() || it->second.signature != signatures[i] ||
-                        repair.count(it->second.id)) {
+                    bool changed = it == known.end() || it->second.signature != signatures[i] ||
+                                   repair.count(it->second.id);
+                    if (changed && it != known.end() && !repair.count(it->second.id) &&
+                        i < infoCount && !it->second.digest.empty()) {
+                        // Its files were touched, moved or rewritten: their bytes tell
+                        // whether the manual changed.
+                        digests[i] = FilesDigest(ManualFiles(manuals[i]));
+                        ++report.hashed;
+                        if (digests[i] == it->second.digest) {
+                            changed = false;
+                            restamp.Bind(1, it->second.id)
+                                .Bind(2, manuals[i].path)
+                                .Bind(3, signatures[i])
+                                .Bind(4, static_cast<int64_t>(i));
+                            restamp.Run();
+                            it->second.position = static_cast<int64_t>(i);
+                        }
+                    }
+                    if (changed) {
                         todo.push_back(i);
                     } else if (it->second.position != static_cast<int64_t>(i)) {
                         setPos.Bind(1, it->second.id).Bind(2, static_cast<int64_t>(i));
@@ -1426,10 +1489,11 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
             UpdateProgress at{report.total - static_cast<int>(todo.size()), report.total};
             if (progress) progress(at);
             Statement add = db.Prepare(
-                "INSERT INTO manuals(name, path, signature, position, readable, kind, page) "
-                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+                "INSERT INTO manuals(name, path, signature, position, readable, kind, page, "
+                "digest) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
             Statement change = db.Prepare(
-                "UPDATE manuals SET path=?2, signature=?3, position=?4, readable=?5 WHERE id=?1");
+                "UPDATE manuals SET path=?2, signature=?3, position=?4, readable=?5, digest=?6 "
+                "WHERE id=?1");
             Statement current = db.Prepare("SELECT id, signature FROM manuals WHERE name=?1");
             // Manuals are committed together a few megabytes at a time: each commit makes
             // a segment of the full-text index that later merges rewrite, so fewer are cheaper.
@@ -1461,7 +1525,7 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                             .Bind(2, m.path)
                             .Bind(3, signatures[i])
                             .Bind(4, static_cast<int64_t>(i));
-                        change.Bind(5, static_cast<int64_t>(b.readable));
+                        change.Bind(5, static_cast<int64_t>(b.readable)).Bind(6, b.digest);
                         change.Run();
                     } else {
                         add.Bind(1, m.name)
@@ -1473,7 +1537,8 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                         if (i >= infoCount) pageName = pageNames[i - infoCount];
                         add.Bind(5, static_cast<int64_t>(b.readable))
                             .Bind(6, static_cast<int64_t>(i >= infoCount))
-                            .Bind(7, pageName);
+                            .Bind(7, pageName)
+                            .Bind(8, b.digest);
                         add.Run();
                         id = sqlite3_last_insert_rowid(db.handle());
                     }
@@ -1491,35 +1556,39 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 pendingBytes = 0;
                 lastCommit = std::chrono::steady_clock::now();
             };
-            // Man pages are formatted a few at a time by their formatter's processes, ahead
-            // of the writing; Info manuals are read here, in turn.
-            std::deque<std::pair<size_t, std::future<BuiltManual>>> ahead;
-            size_t next = 0;
-            const size_t most = FormattersAtOnce();
-            auto fill = [&] {
-                while (next < todo.size() && ahead.size() < most) {
-                    size_t i = todo[next++];
+            // Documents are made ready on a few threads ahead of this one, which writes
+            // them in turn: manuals read, decoded and compressed, man pages formatted by
+            // their formatter's processes.
+            std::vector<PreparationQueue::Job> jobs;
+            jobs.reserve(todo.size());
+            for (size_t i : todo) {
+                PreparationQueue::Job job;
+                job.cost = i < infoCount ? ExpectedText(manuals[i]) : 0;
+                job.prepare = [&, i] {
+                    BuiltManual b;
                     if (i < infoCount) {
-                        ahead.emplace_back(i, std::async(std::launch::deferred, [&, i] {
-                                               return BuildManual(manuals[i],
-                                                                  [this] { return Cancelled(); });
-                                           }));
+                        // The digest is taken before the files are read: a change while
+                        // they are read then shows as a digest of other bytes next time.
+                        const std::string digest =
+                            digests[i].empty() ? FilesDigest(ManualFiles(manuals[i])) : digests[i];
+                        b = BuildManual(manuals[i], [this] { return Cancelled(); });
+                        b.digest = digest;
                     } else {
-                        ahead.emplace_back(i, std::async(std::launch::async, [&, i] {
-                                               return BuildIndexedPage(manuals[i].path, &cancel_);
-                                           }));
+                        b = BuildIndexedPage(manuals[i].path, &cancel_);
+                        for (BuiltNode& n : b.nodes) CompressNode(n);
                     }
-                }
-            };
+                    return b;
+                };
+                jobs.push_back(std::move(job));
+            }
+            PreparationQueue queue(std::move(jobs), preparers_ ? preparers_ : PreparersAtOnce(),
+                                   kAheadBytes);
             auto lastReport = std::chrono::steady_clock::now();
-            // A future of a formatting still running waits for it when it is let go.
-            for (fill(); !ahead.empty(); fill()) {
+            size_t job = 0;
+            for (BuiltManual b; !Cancelled() && queue.Next(job, b);) {
                 if (Cancelled()) break;
-                size_t i = ahead.front().first;
-                BuiltManual b = ahead.front().second.get();
-                ahead.pop_front();
-                if (Cancelled()) break;
-                for (const BuiltNode& n : b.nodes) pendingBytes += n.body.size();
+                const size_t i = todo[job];
+                for (const BuiltNode& n : b.nodes) pendingBytes += n.size;
                 pending.emplace_back(i, std::move(b));
                 ++at.done;
                 // Now and then: 21,000 pages would flood the window with reports.
@@ -1534,6 +1603,7 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                     flush();
                 }
             }
+            queue.Stop();
             flush();
             if (listed && !Cancelled()) {
                 // Every page listed is indexed: the folders as they were are kept.
@@ -1632,7 +1702,7 @@ bool Library::Stale() {
         std::vector<InstalledManual> manuals =
             ManualsOnPath(folders_, [&](const std::string& path) {
                 auto it = probes.find(path);
-                if (it != probes.end() && it->second.signature == FileSignature(path))
+                if (it != probes.end() && it->second.signature == FileStamp(path))
                     return it->second.info;
                 unknownProbe = true;
                 return false;

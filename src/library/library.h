@@ -67,6 +67,9 @@ struct UpdateReport {
     int indexed = 0;  // read and indexed in this update
     int removed = 0;  // dropped because they are gone
     int skipped = 0;  // manuals that cannot be read (now or before): not in the index
+    // Manuals whose files' stamps moved, read to tell by their bytes whether they changed
+    // (those that had not are not indexed again).
+    int hashed = 0;
     bool cancelled = false;
     bool rebuilt = false;  // the database was missing, old or damaged and was made anew
     std::string error;     // a database failure that stopped the update ("" when none)
@@ -108,10 +111,15 @@ class Library {
     // "ls(1)" with its sections as nodes; none unless set. Set before the first update.
     void SetManFolders(std::vector<std::string> folders) { manFolders_ = std::move(folders); }
 
+    // Threads that make manuals and pages ready while an update writes them; 0 (the
+    // default) takes half the machine's, at most 4.
+    void SetPreparers(size_t threads) { preparers_ = threads; }
+
     using ProgressFn = std::function<void(const UpdateProgress&)>;
 
-    // Brings the index up to date on this thread: manuals whose files changed in size or
-    // modification time are indexed again, new ones added, removed ones dropped.
+    // Brings the index up to date on this thread: manuals whose files' bytes changed are
+    // indexed again (looked at only when a file's inode, size or times moved), new ones
+    // added, removed ones dropped.
     UpdateReport Update(const ProgressFn& progress = {});
     // The same on a background thread; `done` is called there at the end.
     void StartUpdate(ProgressFn progress = {}, std::function<void(const UpdateReport&)> done = {});
@@ -158,6 +166,7 @@ class Library {
     std::vector<std::string> folders_;
     std::vector<std::string> manFolders_;
     IndexFileRole role_;
+    size_t preparers_ = 0;
     std::atomic<IndexAccess> access_{IndexAccess::Writable};
     std::unique_ptr<Impl> impl_;
     std::thread worker_;

@@ -44,7 +44,7 @@ bool IsFailure(const Message& message) {
 
 }  // namespace
 
-ManualText ReadManual(const std::string& path) {
+ManualText ReadManualNodes(const std::string& path, const NodeSink& each) {
     RecordingDialogs dialogs;
     HeadlessSurface surface;
     NoView view;
@@ -64,7 +64,6 @@ ManualText ReadManual(const std::string& path) {
     if (d.LastNode < 0) return out;
     out.ok = true;
     out.coding = d.Coding;
-    out.nodes.reserve(static_cast<size_t>(d.LastNode) + 1);
     for (int i = 0; i <= d.LastNode; ++i) {
         size_t before = dialogs.messages.size();
         if (d.Indirect) {
@@ -81,7 +80,7 @@ ManualText ReadManual(const std::string& path) {
             out.unread.push_back(d.NodeNames(i));
             continue;
         }
-        out.nodes.push_back(ManualNode{d.NodeNames(i), std::move(d.NodeText)});
+        if (!each(out.coding, ManualNode{d.NodeNames(i), std::move(d.NodeText)})) break;
     }
     return out;
 }

@@ -64,19 +64,29 @@ std::string NodeCoding(std::string_view nodeBytes, const std::string& coding) {
     return IsValidUtf8(nodeBytes) ? "utf-8" : "iso-8859-1";
 }
 
+namespace {
+
+std::string WithoutReturns(std::string text) {
+    if (text.find('\r') == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != '\r') out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string ShownUtf8(std::string_view nodeBytes, const std::string& coding) {
     std::string text = WithoutCookies(nodeBytes);
     // Most manuals are valid UTF-8 (or ASCII) read as UTF-8: the bytes are the text.
-    if (DecodesAsUtf8(text, coding) && IsValidUtf8(text)) {
-        if (text.find('\r') == std::string::npos) return text;
-        std::string out;
-        out.reserve(text.size());
-        for (char c : text) {
-            if (c != '\r') out += c;
-        }
-        return out;
-    }
+    if (DecodesAsUtf8(text, coding) && IsValidUtf8(text)) return WithoutReturns(std::move(text));
     return Utf8FromUtf16(DecodeCharacters(text, coding, false));
+}
+
+std::string ShownValidUtf8(std::string_view nodeBytes) {
+    return WithoutReturns(WithoutCookies(nodeBytes));
 }
 
 }  // namespace quillet

@@ -215,19 +215,13 @@ TEST(LibraryUpdate, ChangedNewAndRemovedManuals) {
     EXPECT_EQ(r.indexed, 0);
     EXPECT_FALSE(r.rebuilt);
 
-    // Other text of the same size and time is not seen: the file is not read again.
+    // Other text of the same size, the time set back: read again, the old text gone.
     std::string same = testing::InfoText("one", {{"Top", "Original narwal text.\n"}});
     struct stat before {};
     ::stat(one.c_str(), &before);
     s.Put(0, "one.info", same);
     struct timespec times[2] = {before.st_atim, before.st_mtim};
     ::utimensat(AT_FDCWD, one.c_str(), times, 0);
-    EXPECT_FALSE(lib->Stale());
-    EXPECT_EQ(lib->Update().indexed, 0);
-    EXPECT_EQ(Found(*lib, "walrus"), std::vector<std::string>{"one/Top text 3"});
-
-    // A newer time: read again, the old text gone.
-    Touch(one, 10);
     EXPECT_TRUE(lib->Stale());
     r = lib->Update();
     EXPECT_EQ(r.indexed, 1);
