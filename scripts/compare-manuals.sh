@@ -40,7 +40,7 @@ for deb in "$work"/debs/*.deb; do
 done
 
 HOME="$work/home" INFOPATH= python3 - "$work" "$qp" "$jobs" <<'EOF'
-import os, re, subprocess, sys
+import codecs, gzip, os, re, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor
 
 work, qp, jobs = sys.argv[1], sys.argv[2], int(sys.argv[3])
@@ -90,13 +90,48 @@ def same(quillet, info):
         quillet = quillet[1:]
     return quillet + b"\n" == info or quillet == info
 
+# A manual in another coding than UTF-8 that declares none is written by info as its raw
+# bytes, where quillet-print --shown writes UTF-8: info's bytes are then read in the
+# coding quillet reads the manual in (the one its trailer names, else ISO-8859-1) and
+# compared as characters. Such nodes are counted apart.
+codings = {}
+def coding_of(manual):
+    if manual not in codings:
+        opener = gzip.open if manual.endswith(".gz") else open
+        try:
+            with opener(manual, "rb") as f:
+                tail = f.read()[-4096:]
+            m = re.search(rb"coding: *([-A-Za-z0-9_]+)", tail)
+            name = m.group(1).decode() if m else "iso-8859-1"
+            codecs.lookup(name)
+        except (OSError, LookupError, EOFError):
+            name = "iso-8859-1"
+        codings[manual] = name
+    return codings[manual]
+
+def converted(manual, info):
+    try:
+        info.decode("utf-8")
+        return None
+    except UnicodeDecodeError:
+        pass
+    try:
+        return info.decode(coding_of(manual)).encode("utf-8")
+    except UnicodeDecodeError:
+        return None
+
 def compare(job):
     manual, node = job
     icode, iout = run(["info", "-f", manual, "-n", node.decode("utf-8", "surrogateescape"), "-o", "-"])
     if icode != 0 or not iout:
         return manual, node, None, b"", iout
     qcode, qout = run([qp, "--shown", manual, node])
-    return manual, node, same(qout, iout), qout, iout
+    if same(qout, iout):
+        return manual, node, True, qout, iout
+    conv = converted(manual, iout)
+    if conv is not None and same(qout, conv):
+        return manual, node, "converted", qout, iout
+    return manual, node, False, qout, iout
 
 manuals = [(p, m) for p in packages for m in manuals_of(p)]
 unopened = []
@@ -114,7 +149,7 @@ for p, m in manuals:
             seen.add(n)
             jobs_list.append((m, n))
 
-compared = identical = 0
+compared = identical = recoded = 0
 with open(os.path.join(work, "differences.txt"), "wb") as diffs, ThreadPoolExecutor(jobs) as pool:
     for manual, node, ok, qout, iout in pool.map(compare, jobs_list):
         if ok is None:
@@ -122,6 +157,7 @@ with open(os.path.join(work, "differences.txt"), "wb") as diffs, ThreadPoolExecu
         compared += 1
         if ok:
             identical += 1
+            recoded += ok == "converted"
             continue
         q = qout.lstrip(b"\r\n").split(b"\n")
         i = iout.split(b"\n")
@@ -134,6 +170,7 @@ with_manuals = sorted({p for p, _ in manuals})
 summary = (f"packages with manuals: {len(with_manuals)}\nmanuals: {len(manuals)}\n"
            f"manuals quillet-print does not open: {len(unopened)} {' '.join(unopened)}\n"
            f"nodes GNU info prints: {compared}\nidentical: {identical}\n"
+           f"of them identical once info's raw bytes are read in the manual's coding: {recoded}\n"
            f"figure: {100.0 * identical / max(compared, 1):.3f}%\n")
 open(os.path.join(work, "summary.txt"), "w").write(summary + "packages: " + " ".join(with_manuals) + "\n")
 print(summary, end="")

@@ -252,7 +252,7 @@ int Run(int argc, char** argv) {
         if (first < args.size() && IsLookUpName(args[first])) {
             std::vector<std::string> rest(args.begin() + static_cast<long>(first), args.end());
             if (!PrintNamed(e, rest)) return 1;
-            Write(first ? ShownAsUtf8(run.view.Shown(), run.view.Text()) : e.doc->NodeText);
+            Write(first ? PrintedAsUtf8(run.view.Shown(), run.view.Text()) : e.doc->NodeText);
             std::fflush(stdout);
             return dialogs.messages.empty() ? 0 : 1;
         }
@@ -282,7 +282,7 @@ int Run(int argc, char** argv) {
         Load(e, args[1]);
         if (!dialogs.messages.empty()) return 1;
         GoToNode(e, args[2], true);
-        Write(ShownAsUtf8(run.view.Shown(), run.view.Text()));
+        Write(PrintedAsUtf8(run.view.Shown(), run.view.Text()));
     } else if (args.size() == 5 && args[0] == "--shown" && args[1] == "--width") {
         int width = 0;
         if (!ParseWidth(args[2], width)) return Usage();
@@ -293,9 +293,13 @@ int Run(int argc, char** argv) {
         Write(ShownFilledAsUtf8(run.view.Shown(), width));
     } else if (args.size() == 3 && args[0] == "--find") {
         Load(e, args[2]);
-        FinishLoad(e);
+        // The sub-files are searched as they are read, one buffer filled again for each.
         WordIndex index;
-        FindMatches(*e.doc, args[1], index);
+        StreamedFind find(args[1], index);
+        e.subFileStream = [&](int32_t sub, std::string_view text) { find.Take(*e.doc, sub, text); };
+        FinishLoad(e);
+        e.subFileStream = nullptr;
+        find.Finish(*e.doc);
         // Both lists in the order of their sorted list boxes, every word selected.
         std::vector<std::string> words = FoundWordList(index);
         for (const std::string& w : words) Write(w + "\n");

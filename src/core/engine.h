@@ -3,9 +3,11 @@
 // reaches. Every procedure of the engine takes it as its first argument.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/display_options.h"
@@ -79,6 +81,11 @@ struct Engine {
     // and this is called, on another thread, once it is; then FinishLoadWhenRead completes
     // the node table quickly. Unset, the rest is read only when needed.
     std::function<void()> restReadInBackground;
+    // Set, a whole load reads each sub-file not yet in memory into one buffer used again
+    // for the next, hands its text here once its nodes are in the table (every sub-file,
+    // in the indirect table's order), and keeps none of them: for a front end that reads
+    // every text once and shows no node afterwards (quillet-print's word search).
+    std::function<void(int32_t sub, std::string_view text)> subFileStream;
 };
 
 }  // namespace quillet

@@ -107,6 +107,7 @@ struct FullScan {
     int64_t tagNodeOffset = 0;
     std::string scratch;
     std::shared_ptr<SubFilePrefetch> prefetch;  // the indirect table's sub-files, read ahead
+    ReusedBuffer reused;                        // the sub-files' texts, streamed (subFileStream)
     // Deferred: the indirect table's sub-files are named, not read, and the tables are kept
     // as hints; whatever would end or limit the load then gives it up for a full one
     // (fallBack), with no message yet.
@@ -157,15 +158,45 @@ void StartPrefetch(FullScan& s) {
         if (!HeldInMemory(s.e, path) && seen.emplace(path, true).second)
             paths.push_back(std::move(path));
     }
+    // Streamed plain sub-files are read in turn into one buffer, which fills no fresh
+    // memory; compressed ones still are inflated on several threads.
+    if (s.e.subFileStream) {
+        FileSystem::ReadPlan plan = s.e.files.PlanReads(paths);
+        if (plan.compressed * 2 < paths.size()) return;
+    }
     if (paths.size() > 1)
         s.prefetch = std::make_unique<SubFilePrefetch>(s.e.files, std::move(paths));
+}
+
+// CacheFile for a sub-file whose text is handed on and not kept: read into the scan's one
+// buffer, with the same outcome, messages and node table.
+int32_t StreamSubFile(FullScan& s, const std::string& fn, int32_t sub) {
+    Engine& e = s.e;
+    std::string_view text;
+    ReadOutcome r = e.files.ReadReusing(fn, s.reused, text);
+    if (r.status != ReadStatus::Ok || text.size() >= kFileSizeLimit) {
+        e.dialogs.Tell({MessageId::ErrorOpening, {}});
+        e.surface.LoadingEnded();
+        return 0;
+    }
+    e.doc->ReadPaths[fn] = r.actualPath;
+    if (!ScanSubFileNodes(e, text, sub, true)) return 0;
+    e.subFileStream(sub, text);
+    return static_cast<int32_t>(text.size());
 }
 
 // CacheFile for a sub-file that may have been read ahead: the same outcome, messages and
 // state, without waiting for the disk when it was.
 int32_t CacheSubFile(FullScan& s, const std::string& fn, int32_t sub) {
-    SubFilePrefetch::Result* r =
-        s.prefetch && !HeldInMemory(s.e, fn) ? s.prefetch->Take(fn) : nullptr;
+    const bool held = HeldInMemory(s.e, fn);
+    SubFilePrefetch::Result* r = s.prefetch && !held ? s.prefetch->Take(fn) : nullptr;
+    if (s.e.subFileStream && !r) {
+        if (!held) return StreamSubFile(s, fn, sub);
+        int32_t size = CacheFile(s.e, fn, true, sub);
+        if (size > 0)
+            s.e.subFileStream(sub, s.e.doc->SubFileTexts[static_cast<size_t>(sub)].view());
+        return size;
+    }
     if (!r) return CacheFile(s.e, fn, true, sub);
     if (r->error) std::rethrow_exception(r->error);
     if (!r->ok) {
@@ -175,10 +206,18 @@ int32_t CacheSubFile(FullScan& s, const std::string& fn, int32_t sub) {
     }
     DocumentState& d = *s.e.doc;
     d.ReadPaths[fn] = r->actualPath;
+    const int32_t size = static_cast<int32_t>(r->text.size());
+    if (s.e.subFileStream) {
+        // Inflated ahead, handed on, let go.
+        if (!AddNodes(s.e, r->nodes, sub, true)) return 0;
+        s.e.subFileStream(sub, r->text.view());
+        r->text = SharedText();
+        return size;
+    }
     d.SubFileTexts[static_cast<size_t>(sub)] = r->text;
     if (!AddNodes(s.e, r->nodes, sub, true)) return 0;
     AddCache(s.e, fn, r->text);
-    return static_cast<int32_t>(r->text.size());
+    return size;
 }
 
 // Normal mode: the marker line after the next separator line starts a table, ends the

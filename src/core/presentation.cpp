@@ -45,6 +45,24 @@ std::u16string ImageFallback(const MarkupCookie& c, const std::string& textCodin
     return DecodeCharacters(bytes, textCoding, false);
 }
 
+// The characters a plain-text copy of the node holds for an image, as GNU info writes
+// them: its text picture, else its description without brackets, else none.
+std::u16string ImagePrinted(const MarkupCookie& c, const std::string& textCoding) {
+    const std::string* text = c.Attribute("text");
+    if (!text) text = c.Attribute("alt");
+    if (!text) return {};
+    // Decoding leaves carriage returns out; info writes them, so they are put back.
+    std::u16string out;
+    for (size_t start = 0;;) {
+        size_t cr = text->find('\r', start);
+        out +=
+            DecodeCharacters(std::string_view(*text).substr(start, cr - start), textCoding, false);
+        if (cr == std::string::npos) return out;
+        out += u'\r';
+        start = cr + 1;
+    }
+}
+
 // Hides the cookies and places the images' fallbacks in their slots.
 void PlaceMarkup(const std::string& bytes, const std::string& coding, const std::string& folder,
                  ShownText& shown) {
@@ -74,6 +92,7 @@ void PlaceMarkup(const std::string& bytes, const std::string& coding, const std:
             image.length = c.length;
             image.fallback = shownCount;
             image.characters = fallback.substr(0, static_cast<size_t>(shownCount));
+            image.printed = ImagePrinted(c, textCoding);
             const std::string* src = c.Attribute("src");
             if (src && StaysInFolder(*src)) image.path = folder + *src;
             shown.images.push_back(std::move(image));
@@ -203,6 +222,36 @@ std::string ShownAsUtf8(const ShownText& shown, std::string_view bytes) {
         const char16_t c = shown.characters[i];
         if (c == kFiller) {
             if (aligned && bytes[i] == '\r') text += u'\r';
+            continue;
+        }
+        text += c == kParagraph ? u'\n' : c;
+    }
+    return Utf8FromUtf16(text);
+}
+
+std::string PrintedAsUtf8(const ShownText& shown, std::string_view bytes) {
+    std::u16string text;
+    text.reserve(shown.characters.size());
+    const bool aligned = bytes.size() == shown.characters.size();
+    auto image = shown.images.begin();
+    for (size_t i = 0; i < shown.characters.size(); ++i) {
+        // An image's whole markup, its fallback included, gives way to its printed form.
+        while (image != shown.images.end() && static_cast<size_t>(image->offset) < i) ++image;
+        if (image != shown.images.end() && static_cast<size_t>(image->offset) == i &&
+            image->length > 0) {
+            text += image->printed;
+            i += static_cast<size_t>(image->length) - 1;
+            continue;
+        }
+        const char16_t c = shown.characters[i];
+        if (c == kFiller) {
+            if (aligned && bytes[i] == '\r') text += u'\r';
+            continue;
+        }
+        // The view breaks overlong lines, a copy keeps them whole: a break in the slot of
+        // a one-byte character gives that character back.
+        if (c == kParagraph && aligned && static_cast<unsigned char>(bytes[i]) < 0x80) {
+            text += static_cast<char16_t>(bytes[i]);
             continue;
         }
         text += c == kParagraph ? u'\n' : c;

@@ -51,4 +51,9 @@ void BreakLongLines(std::u16string& characters);
 // shows none).
 std::string ShownAsUtf8(const ShownText& shown, std::string_view bytes = {});
 
+// The node as GNU info writes it to a file, as UTF-8: what ShownAsUtf8 writes with the
+// node's bytes, but each image as its text picture, else its description without
+// brackets, else nothing, whether or not the view can draw it; and overlong lines whole.
+std::string PrintedAsUtf8(const ShownText& shown, std::string_view bytes);
+
 }  // namespace quillet

@@ -51,6 +51,7 @@ struct ShownImage {
     int32_t fallback = 0;
     std::string path;           // "" when the markup names no file that may be read
     std::u16string characters;  // the fallback characters, `fallback` units
+    std::u16string printed;     // as a plain-text copy writes it: text, else alt, else nothing
 };
 
 // Emphasis the document itself gives (a man page's bold and underlined words): the bytes

@@ -235,6 +235,64 @@ ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name,
     }
 }
 
+ReadOutcome FileSystem::ReadReusing(const std::string& name, ReusedBuffer& kept,
+                                    std::string_view& text) {
+    ReadOutcome r = ReadBuffer(name, kept.other);
+    text = r.status == ReadStatus::Ok ? kept.other->view() : std::string_view();
+    return r;
+}
+
+ReadOutcome DiskFileSystem::ReadReusing(const std::string& name, ReusedBuffer& kept,
+                                        std::string_view& text) {
+    text = std::string_view();
+    kept.other.reset();
+    ReadOutcome outcome;
+    std::string path = name;
+    int raw = -1;
+    size_t size = 0;
+    ReadStatus s = OpenRegular(path, raw, size, outcome.reason);
+    if (s == ReadStatus::Missing) {
+        path = name + ".gz";
+        s = OpenRegular(path, raw, size, outcome.reason);
+    }
+    Descriptor fd(raw);
+    if (s != ReadStatus::Ok) {
+        outcome.status = s;
+        return outcome;
+    }
+    unsigned char magic[2] = {0, 0};
+    const bool gzip = ::pread(fd.get(), magic, 2, 0) == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
+    // A compressed file is inflated into memory of its own, as ReadBuffer does.
+    auto inflated = [&] {
+        outcome = ReadBuffer(name, kept.other);
+        if (outcome.status == ReadStatus::Ok) text = kept.other->view();
+        return outcome;
+    };
+    if (gzip) return inflated();
+    try {
+        // Small pages: the buffer costs what it holds, and filling it again costs nothing
+        // more.
+        if (!kept.buffer || kept.buffer->capacity() < size + 1)
+            kept.buffer = TextBuffer::Allocate(size + 1, false);
+    } catch (const std::bad_alloc&) {
+        kept.buffer.reset();
+    }
+    if (!kept.buffer) {
+        outcome.reason = kOutOfMemory;
+        return outcome;
+    }
+    size_t got = 0;
+    if (!ReadToEnd(fd.get(), *kept.buffer, got, outcome.reason)) return outcome;
+    std::string_view bytes(kept.buffer->data(), got);
+    // The file changed into compressed data between the first look and the read.
+    if (IsGzip(bytes)) return inflated();
+    text = bytes;
+    outcome.status = ReadStatus::Ok;
+    outcome.actualPath = path;
+    outcome.reason.clear();
+    return outcome;
+}
+
 ReadOutcome DiskFileSystem::ReadBufferIn(const std::string& name,
                                          std::shared_ptr<const TextBuffer>& out, TextArena& arena) {
     try {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gunzip.h"
@@ -36,6 +37,12 @@ struct WriteOutcome {
 // A failed write of `path`, for the reason `why`.
 WriteOutcome CannotWrite(const std::string& path, const std::string& why);
 
+// Memory that reads of one file after another fill again (FileSystem::ReadReusing).
+struct ReusedBuffer {
+    std::unique_ptr<TextBuffer> buffer;       // filled with a plain file's bytes, kept
+    std::shared_ptr<const TextBuffer> other;  // a text read any other way (inflated)
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -51,6 +58,11 @@ class FileSystem {
         (void)arena;
         return ReadBuffer(name, out);
     }
+    // The same, a plain file into `kept`'s buffer, which is made or grown as needed and
+    // kept for the next read: reading many files in turn then fills no fresh memory.
+    // `text` views the bytes read until the next read into `kept`.
+    virtual ReadOutcome ReadReusing(const std::string& name, ReusedBuffer& kept,
+                                    std::string_view& text);
     // How a batch of files is best read: an arena with room for their texts as they are
     // now (null when not worth it or not had), and how many of them are compressed (a
     // file missing under its name is looked for with ".gz").
@@ -78,6 +90,8 @@ class DiskFileSystem : public FileSystem {
                            std::shared_ptr<const TextBuffer>& out) override;
     ReadOutcome ReadBufferIn(const std::string& name, std::shared_ptr<const TextBuffer>& out,
                              TextArena& arena) override;
+    ReadOutcome ReadReusing(const std::string& name, ReusedBuffer& kept,
+                            std::string_view& text) override;
     ReadPlan PlanReads(const std::vector<std::string>& names) override;
     std::optional<std::string> ModifiedText(const std::string& path) override;
     // Also removes what earlier writes of the same file left when they were stopped.

@@ -64,9 +64,12 @@ class NodeLookup {
   public:
     // The node table's nodes (all, or those of sub-file slot `sub` when it is 0 or more);
     // a position before all of them belongs to node 0.
-    NodeLookup(const DocumentState& d, const std::vector<int32_t>& first, int32_t sub) {
+    NodeLookup(const DocumentState& d, const std::vector<int32_t>& first, int32_t sub)
+        : NodeLookup(d, first, sub, 1) {}
+    // The same, when no slot before `from` holds a node of `sub`.
+    NodeLookup(const DocumentState& d, const std::vector<int32_t>& first, int32_t sub, int from) {
         std::vector<Start> starts;
-        for (int k = 1; k <= d.LastNode; ++k) {
+        for (int k = std::max(from, 1); k <= d.LastNode; ++k) {
             if (sub >= 0 && d.Nodes[static_cast<size_t>(k)].sub != sub) continue;
             starts.push_back(Start{d.NodePos(k), k, first[static_cast<size_t>(k)]});
         }
@@ -228,6 +231,31 @@ void FindMatches(const DocumentState& d, const std::string& searchText, WordInde
         ScanText(d.FileText.view(), find, NodeLookup(d, first, -1), index);
     }
     index.Finish();
+}
+
+StreamedFind::StreamedFind(const std::string& searchText, WordIndex& index)
+    : search_(searchText), index_(index) {
+    index_.Clear();
+}
+
+void StreamedFind::Take(const DocumentState& d, int32_t sub, std::string_view text) {
+    // The nodes entered since the last text: each counts under the first of its name, which
+    // is never a later slot, so the slots known so far decide it.
+    const int entered = static_cast<int>(first_.size());
+    for (int k = entered; k <= d.LastNode; ++k)
+        first_.push_back(byName_.emplace(d.NodeNames(k), k).first->second);
+    took_ = true;
+    const TextFinder find(LowerCase(search_));
+    // The load enters a sub-file's nodes just before it hands the text in.
+    if (!text.empty()) ScanText(text, find, NodeLookup(d, first_, sub, entered), index_);
+}
+
+void StreamedFind::Finish(const DocumentState& d) {
+    if (!took_) {
+        FindMatches(d, search_, index_);
+        return;
+    }
+    index_.Finish();
 }
 
 std::vector<NodeTotal> UpdateFound(const WordIndex& index,

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/document_state.h"
@@ -20,6 +22,26 @@ constexpr int kMaxFoundWords = WordIndex::kMaxWords;
 // node table was scanned from); nothing is read from disk. Nodes are the table's slots,
 // nodes of one name counted together under the first. Words beyond 32767 are not kept.
 void FindMatches(const DocumentState& d, const std::string& searchText, WordIndex& index);
+
+// FindMatches over a split document's sub-files as one load hands their texts in
+// (Engine's subFileStream), each right after its nodes entered the table: the same
+// index, with no text kept past its turn.
+class StreamedFind {
+  public:
+    StreamedFind(const std::string& searchText, WordIndex& index);
+    // The text of sub-file slot `sub` of `d`, taken in the order of the slots.
+    void Take(const DocumentState& d, int32_t sub, std::string_view text);
+    // Completes the index. When no text was taken (a document not split, or one read
+    // whole before), the texts `d` holds are searched as FindMatches searches them.
+    void Finish(const DocumentState& d);
+
+  private:
+    std::string search_;
+    WordIndex& index_;
+    bool took_ = false;
+    std::vector<int32_t> first_;  // FirstSlots of the nodes entered so far
+    std::unordered_map<std::string_view, int32_t> byName_;  // views the table's names
+};
 
 // The node list for the selected words: every node holding one of them, once, with the
 // sum of their counts, in the order first met.

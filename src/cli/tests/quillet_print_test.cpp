@@ -135,6 +135,13 @@ TEST(QuilletPrint, FindListsWordsThenNodes) {
     Result r = RunPrint("--find tree " + DataDir() + "sample.info");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "subtree\nTree\ntrees\n\nOverview [3]\n");
+    // A split document, its sub-files searched one after another in one buffer.
+    r = RunPrint("--find chapter " + DataDir() + "split.info");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, 37), "Chapter\n\nChapter 1 [5]\nChapter 2 [6]\n");
+    EXPECT_NE(r.out.find("Chapter 6 [5]\nSection 1.1 [1]\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 25), "Section 6.3 [1]\nTop [13]\n");
 }
 
 // Carriage returns are printed where the text has them, as `info -o -` prints them (the
@@ -559,6 +566,25 @@ TEST(QuilletPrint, NamesAndItemsLandWhereGnuInfoLands) {
         std::string gnu = HeaderLine(theirs);
         EXPECT_EQ(gnu.empty() ? gnu : gnu.substr(gnu.find("Node: ")), node) << Quoted(row.args);
     }
+}
+
+// Images print as `info -o -` prints them, whether their file is there or not: the text
+// picture, else the description, else nothing (display.info is made by makeinfo). Where
+// GNU info is installed its output is the reference as well.
+TEST(QuilletPrint, ShownImagesAsGnuInfoPrintsThem) {
+    const std::string file = DataDir() + "display.info";
+    Result r = RunPrint("--shown " + file + " Pictures");
+    EXPECT_EQ(r.status, 0);
+    for (const char* part :
+         {"manual:\n\nFigure one\n\n\n", "description:\n\nLost picture\n\n\n",
+          "nothing to say:\n\n\n\n\n", "characters:\n\n+-------+\n| a \"b\" |\n+-------+\n"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    EXPECT_EQ(r.out.find('['), std::string::npos) << r.out;
+    if (std::system("command -v info >/dev/null 2>&1") != 0) return;
+    testing::TempDir home;
+    Result theirs = RunShell("HOME=" + home.path() + " info -f " + file + " -n Pictures -o -");
+    ASSERT_EQ(r.out.substr(0, 1), "\n");
+    EXPECT_EQ(r.out.substr(1) + "\n", theirs.out);
 }
 
 }  // namespace

@@ -125,6 +125,37 @@ TEST(Presentation, ImagesTakeTheirFirstPositionAndFallBack) {
     EXPECT_EQ(latin.characters.substr(1, 6), u"[caf\u00e9]");
 }
 
+// A plain-text copy of a node writes an image as GNU info does, drawn or not: its text
+// picture, else its description without brackets, else nothing; the rest of the markup,
+// carriage returns included, is left out.
+TEST(Presentation, PrintedImagesAreTheirTextElseTheirDescription) {
+    struct Case {
+        std::string inside;
+        std::string printed;
+    } cases[] = {
+        {"image src=\"fig.png\"", ""},
+        {"image src=\"fig.png\" alt=\"A figure\"", "A figure"},
+        {"image src=\"fig.png\" alt=\"\"", ""},
+        {"image alt=\"No file\"", "No file"},
+        {"image src=\"fig.png\" alt=\"A figure\" text=\"+--+\n|\\\"\\\\|\n+--+\"",
+         "+--+\n|\"\\|\n+--+"},
+        {"image src=\"fig.png\" text=\"l1\r\nl2\"", "l1\r\nl2"},
+        {"image src=\"fig.png\"\r\n alt=\"say \\\"hi\\\"\"", "say \"hi\""},
+    };
+    for (const Case& c : cases) {
+        std::string text = "Look: " + Cookie(c.inside) + " end\r\n";
+        ShownText s = PresentNode(text, "", {}, "/m/");
+        EXPECT_EQ(PrintedAsUtf8(s, text), "Look: " + c.printed + " end\r\n") << c.inside;
+    }
+    // Two images side by side, and one at the very end of the node.
+    std::string two =
+        Cookie("image alt=\"a\"") + Cookie("image alt=\"b\"") + "\n" + Cookie("image text=\"c\"");
+    EXPECT_EQ(PrintedAsUtf8(PresentNode(two, "", {}, "/m/"), two), "ab\nc");
+    // In ISO-8859-1 the description is written as UTF-8 like the rest.
+    std::string latin = "x" + Cookie("image alt=\"caf\xe9\"");
+    EXPECT_EQ(PrintedAsUtf8(PresentNode(latin, "", {}, "/m/"), latin), "xcaf\xc3\xa9");
+}
+
 TEST(ShownLinks, FootnotesLeadThereAndBack) {
     std::string text =
         "Text(1) and more(2) and (3) and again (1).\n\n"
@@ -193,6 +224,26 @@ TEST(ShownLinks, AddedMarksNeverOverlapOthersOrMarkup) {
     std::vector<int32_t> offsets;
     for (const LinkMark& m : marks) offsets.push_back(m.offset);
     EXPECT_EQ(offsets, (std::vector<int32_t>{2, 10, 20}));
+}
+
+// A copy of the node keeps overlong lines whole, as GNU info writes them, wherever the
+// view broke them: at a blank, at any character, or in a multi-byte character's slot
+// (which keeps the break; the character stays whole).
+TEST(Presentation, PrintedLinesStayWholeWhereTheViewBreaksThem) {
+    std::string words, letters(10000, 'a');
+    while (words.size() < 10000) words += "word ";
+    for (const std::string& line : {words, letters}) {
+        std::string bytes = "x\n" + line + "\nend";
+        ShownText s = PresentNode(bytes, "", {}, "");
+        ASSERT_NE(ShownAsUtf8(s), bytes);  // the view's lines are broken
+        EXPECT_EQ(PrintedAsUtf8(s, bytes), bytes);
+    }
+    std::string wide;
+    for (int i = 0; i < 5000; ++i) wide += "\xc3\xa9";
+    ShownText s = PresentNode(wide, "", {}, "");
+    std::string printed = PrintedAsUtf8(s, wide);
+    printed.erase(std::remove(printed.begin(), printed.end(), '\n'), printed.end());
+    EXPECT_EQ(printed, wide);
 }
 
 TEST(Presentation, LongLinesBreakAtACharacterWhateverItIs) {

@@ -161,18 +161,21 @@ TEST(FileReading, OnlyRegularFilesBelowTheSizeLimitAreRead) {
     };
     size_t peak = PeakResidentBytes();
     for (const Case& c : cases) {
-        ReadOutcome buffered, whole;
+        ReadOutcome buffered, whole, reused;
         bool inTime = FinishesWithin(
             std::chrono::seconds(5),
             [&] {
                 std::shared_ptr<const TextBuffer> text;
                 std::string bytes;
+                ReusedBuffer kept;
+                std::string_view view;
                 buffered = Disk().ReadBuffer(c.path, text);
                 whole = Disk().ReadWhole(c.path, bytes);
+                reused = Disk().ReadReusing(c.path, kept, view);
             },
             [&] { testing::ReleaseFifo(c.path); });
         EXPECT_TRUE(inTime) << c.path << " blocked the reader";
-        for (const ReadOutcome& r : {buffered, whole}) {
+        for (const ReadOutcome& r : {buffered, whole, reused}) {
             EXPECT_EQ(r.status, ReadStatus::Failed) << c.path;
             EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.path << ": " << r.reason;
         }
@@ -429,7 +432,9 @@ TEST(TextArena, PiecesKeepTheirBytesWhateverTheirNeighboursDo) {
 // read of it alone does, and the plan knows which are compressed. Files that changed
 // after the plan was made (grown, shrunk, gzip data of two members, whose trailer gives
 // only the last one's size) are still read whole, as they are at the read.
-TEST(FileReading, ReadsIntoAnArenaGiveWhatReadingAloneGives) {
+// An arena, or one buffer filled again from file to file (larger files before a smaller
+// one, whose text must not show what the earlier ones left behind it).
+TEST(FileReading, ReadsIntoAnArenaOrAKeptBufferGiveWhatReadingAloneGives) {
     TempDir dir;
     std::vector<std::string> names;
     std::vector<std::string> texts;
@@ -459,19 +464,29 @@ TEST(FileReading, ReadsIntoAnArenaGiveWhatReadingAloneGives) {
     dir.Write("doc-2", texts[2]);
     dir.Write("doc-3.gz", Gzip(texts[3]) + Gzip("the second member\n"));
     texts[3] += "the second member\n";
+    ReusedBuffer kept;
     for (size_t k = 0; k < names.size(); ++k) {
         std::shared_ptr<const TextBuffer> alone, inArena;
+        std::string_view reused = "stale";
         ReadOutcome a = disk.ReadBuffer(names[k], alone);
         ReadOutcome b = disk.ReadBufferIn(names[k], inArena, *plan.arena);
+        ReadOutcome c = disk.ReadReusing(names[k], kept, reused);
         EXPECT_EQ(a.status, b.status) << names[k];
+        EXPECT_EQ(a.status, c.status) << names[k];
         EXPECT_EQ(a.actualPath, b.actualPath) << names[k];
+        EXPECT_EQ(a.actualPath, c.actualPath) << names[k];
         if (k < texts.size()) {
             ASSERT_EQ(b.status, ReadStatus::Ok) << names[k] << ": " << b.reason;
             EXPECT_TRUE(alone->view() == texts[k] && inArena->view() == texts[k]) << names[k];
+            EXPECT_TRUE(reused == texts[k]) << names[k] << ": " << reused.size();
         } else {
             EXPECT_EQ(b.status, ReadStatus::Missing);
+            EXPECT_TRUE(reused.empty());
         }
     }
+    // The plain files were all read into the one buffer, made for the largest.
+    ASSERT_TRUE(kept.buffer);
+    EXPECT_GT(kept.buffer->capacity(), texts[0].size());
 }
 
 std::set<std::string> Names(const std::string& dir) {

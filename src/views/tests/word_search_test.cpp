@@ -9,7 +9,9 @@
 
 #include "core/info_loader.h"
 #include "core/markup_cookies.h"
+#include "core/node_jump.h"
 #include "lib/string_helpers.h"
+#include "support/hostile_files.h"
 #include "support/test_engine.h"
 
 namespace quillet {
@@ -19,6 +21,7 @@ using namespace std::string_literals;
 using testing::DataDir;
 using testing::TempDir;
 using testing::TestEngine;
+using testing::Gzip;
 
 // The count of a word in a node; 0 when the index does not hold them.
 int64_t CountOf(const DocumentState& d, const WordIndex& index, const std::string& word,
@@ -263,6 +266,96 @@ TEST(WordSearch, SubFileChangedOnDiskAfterTheLoad) {
     FindMatches(t.doc(), "word", index);
     EXPECT_EQ(Totals(t.doc(), index, {"word"}), held);
     EXPECT_EQ(t.files.totalReads, reads);
+}
+
+// Every word found, with its nodes and counts, and the load's messages.
+struct FoundAll {
+    std::vector<std::string> words;
+    std::vector<std::vector<std::pair<std::string, int64_t>>> nodes;
+    std::vector<std::string> messages;
+    bool operator==(const FoundAll& o) const {
+        return words == o.words && nodes == o.nodes && messages == o.messages;
+    }
+};
+FoundAll AllOf(TestEngine& t, const WordIndex& index) {
+    FoundAll f{WordsOf(index), {}, t.dialogs.messages};
+    for (int32_t w = 0; w < index.Count(); ++w) {
+        f.nodes.emplace_back();
+        for (const WordIndex::NodeCount& n : index.Nodes(w))
+            f.nodes.back().push_back({t.doc().NodeNames(n.node), n.count});
+    }
+    return f;
+}
+
+// The sub-files searched as the load reads them, none kept, give the index of a whole
+// load searched afterwards, and the same messages.
+TEST(WordSearch, SubFilesSearchedAsTheyAreReadAsWhenKept) {
+    TempDir dir;
+    auto sub = [](const std::string& nodes) { return "p\n" + nodes; };
+    // Names repeated across sub-files count under the first; a large sub-file before a
+    // smaller one; a word across the edge of a cookie.
+    std::string big = "\x1f\nFile: m,  Node: One\n\n";
+    for (int i = 0; i < 4000; ++i) big += "filler line of the first node\n";
+    big += "word at the end\n";
+    dir.Write("m-1", sub(big));
+    dir.Write("m-2", sub("\x1f\nFile: m,  Node: Two\n\nword words\n"));
+    dir.Write("m-3.gz", Gzip(sub("\x1f\nFile: m,  Node: One\n\nwordy "s + "\0\b[index\0\b]"s +
+                                 "word\n\x1f\nFile: m,  Node: Three\n\nWORD\n")));
+    const std::string main =
+        "p\n\x1f\nIndirect:\nm-1: 2\nm-2: 200000\nm-3: 300000\n\x1f\nTag Table:\n(Indirect)\n"
+        "Node: One\x7f"
+        "2\nNode: Two\x7f"
+        "200000\nNode: Three\x7f"
+        "300010\n\x1f\nEnd Tag Table\n";
+    dir.Write("m", main);
+    dir.Write("gone", main.substr(0, main.find("m-3")) + "m-9: 300000\n" +
+                          main.substr(main.find("\x1f\nTag")));
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* shownFirst;  // a node shown before the rest is read ("" for none)
+        const char* search;
+    } cases[] = {
+        {"the whole document read for the search", "m", "", "word"},
+        {"a node shown first, its sub-file kept", "m", "Two", "word"},
+        {"a sub-file missing: the load stops there", "gone", "Two", "word"},
+        {"split by makeinfo", DataDir() + "split.info", "Chapter 3", "chapter"},
+        {"a document in one file", DataDir() + "sample.info", "", "tree"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.file[0] == '/' ? c.file : dir.path() + c.file;
+        const std::string search = c.search;
+        TestEngine whole;
+        OpenFile(whole.e, file);
+        WordIndex wholeIndex;
+        FindMatches(whole.doc(), search, wholeIndex);
+
+        TestEngine streamed;
+        streamed.e.subFilesOnDemand = true;
+        OpenFile(streamed.e, file);
+        if (*c.shownFirst) GoToNode(streamed.e, c.shownFirst, true);
+        WordIndex index;
+        StreamedFind find(search, index);
+        int taken = 0;
+        streamed.e.subFileStream = [&](int32_t sub, std::string_view text) {
+            ++taken;
+            find.Take(streamed.doc(), sub, text);
+        };
+        FinishLoad(streamed.e);
+        find.Finish(streamed.doc());
+        EXPECT_TRUE(AllOf(streamed, index) == AllOf(whole, wholeIndex)) << c.what;
+        EXPECT_EQ(streamed.Names(), whole.Names()) << c.what;
+        int read = 0;  // the sub-files the whole load read and kept
+        for (int32_t i = 0; whole.doc().Indirect && i <= whole.doc().LastSubFile; ++i)
+            read += !SubFileText(whole.doc(), i).empty();
+        EXPECT_EQ(taken, read) << c.what;
+        EXPECT_GT(index.Count(), 0) << c.what;
+        // Of the sub-files only one shown before can still be held.
+        int held = 0;
+        for (int32_t i = 0; i <= streamed.doc().LastSubFile; ++i)
+            held += !SubFileText(streamed.doc(), i).empty();
+        EXPECT_LE(held, *c.shownFirst ? 1 : 0) << c.what;
+    }
 }
 
 TEST(WordSearch, NoStopBeyond32767Words) {
