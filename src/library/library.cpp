@@ -720,6 +720,7 @@ class Searcher {
         // of long pages (many repeating one another) would otherwise bury the manual's
         // node a question is about under pages that hold its words in passing.
         for (std::vector<Row>& rows : laterPages_) Place(rows, true);
+        for (const std::vector<std::vector<size_t>>& choices : pageLevels_) PageLevel(choices);
         return std::move(results_);
     }
 
@@ -1011,28 +1012,23 @@ class Searcher {
         if (!q_.kinds.empty() || !q_.sections.empty()) need *= 4;
         std::vector<std::string> scope(only_.begin(), only_.end());
         std::vector<Row> boosted, rest;
-        std::vector<Row> pages;  // this level's man pages, kept apart from the next's
-        // The manuals' rows go to `out`, the man pages' (their own table, ranked by its own
-        // statistics) to `pages`.
+        // The manuals' rows; the man pages' (their own table, ranked by its own statistics)
+        // are looked for at the end, and only while the results are fewer than wanted.
         auto collect = [&](const std::vector<std::string>& manuals, bool whole,
                            std::vector<Row>& out) {
-            std::map<int64_t, Row> rows, pageRows;
+            std::map<int64_t, Row> rows;
             std::vector<IdRange> ranges;
             if (!whole)
                 for (const std::string& manual : manuals) ranges.push_back(Range(manual));
             for (const std::vector<size_t>& c : choices) {
                 if (whole) {
                     Rows(MatchOf(plan_, c), false, true, {}, need, rows);
-                    if (pagesIndexed_)
-                        Rows(MatchOf(plan_, c, true), true, true, {}, need, pageRows);
                 } else {
                     for (const IdRange& r : ranges)
-                        Rows(MatchOf(plan_, c, r.page), r.page, false, r, need,
-                             r.page ? pageRows : rows);
+                        if (!r.page) Rows(MatchOf(plan_, c), false, false, r, need, rows);
                 }
             }
             for (auto& [id, r] : rows) out.push_back(std::move(r));
-            for (auto& [id, r] : pageRows) pages.push_back(std::move(r));
         };
         if (!plan_.boosted.empty()) {
             std::vector<std::string> b;
@@ -1041,9 +1037,35 @@ class Searcher {
             collect(b, false, boosted);
         }
         collect(scope, scope.empty(), rest);
-        laterPages_.push_back(std::move(pages));
+        pageLevels_.push_back(choices);
         Place(boosted);
         Place(rest);
+    }
+
+    // The man pages' sections one level's choices of terms find, placed after every
+    // manual's node.
+    void PageLevel(const std::vector<std::vector<size_t>>& choices) {
+        if (results_.size() >= limit_) return;
+        size_t need = limit_ - results_.size() + seen_.size();
+        if (!q_.kinds.empty()) need *= 4;
+        std::map<int64_t, Row> found;
+        if (only_.empty()) {
+            if (!pagesIndexed_) return;
+            for (const std::vector<size_t>& c : choices)
+                Rows(MatchOf(plan_, c, true), true, true, {}, need, found);
+        } else {
+            std::vector<IdRange> ranges;
+            for (const std::string& manual : only_) {
+                IdRange r = Range(manual);
+                if (r.page) ranges.push_back(r);
+            }
+            for (const std::vector<size_t>& c : choices)
+                for (const IdRange& r : ranges)
+                    Rows(MatchOf(plan_, c, true), true, false, r, need, found);
+        }
+        std::vector<Row> rows;
+        for (auto& [id, r] : found) rows.push_back(r);
+        Place(rows, true);
     }
 
     // Rows in order of score, equal scores in manual order, each made a hit.
@@ -1171,6 +1193,7 @@ class Searcher {
     bool pagesIndexed_ = false;                 // the index holds man pages
     size_t searches_ = 0;                       // full-text searches made for the query
     std::vector<std::vector<Row>> laterPages_;  // man pages' rows by level, placed last
+    std::vector<std::vector<std::vector<size_t>>> pageLevels_;  // each level's choices
     std::vector<SearchHit> results_;
     std::set<std::pair<std::string, std::string>> seen_;
     std::vector<int64_t> damaged_;
