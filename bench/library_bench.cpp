@@ -206,6 +206,8 @@ void Build(benchmark::State& state, Shelf& shelf) {
         dbBytes = DatabaseBytes(db);
         state.ResumeTiming();
     }
+    // Of the wall time (the builds are timed with UseRealTime): manuals are made ready on
+    // other threads, whose time the main thread's CPU time leaves out.
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * shelf.textBytes));
     state.counters["text_MB"] = static_cast<double>(shelf.textBytes) / 1e6;
     state.counters["db_to_text"] =
@@ -320,7 +322,7 @@ void BM_LibraryQueryPhrase_ManPages(benchmark::State& s) {
     Query(s, ManPages(), "\"regular expression\"");
 }
 
-BENCHMARK(BM_LibraryBuild_Generated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryBuild_Generated)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibraryUpdateUnchanged_Generated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryUpdateOneChanged_Generated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryWord_Generated)->Unit(benchmark::kMillisecond);
@@ -333,14 +335,14 @@ BENCHMARK(BM_LibraryHostile32Prefixes_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostilePastedPrefix_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostileLongLine_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQuestions_Mixed)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LibraryBuild_Installed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryBuild_Installed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibraryUpdateUnchanged_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryUpdateOneChanged_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryWord_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryTwoWords_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryPhrase_Installed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryPrefix_Installed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibraryBuild_ManPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibraryBuild_ManPages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_LibraryQuestions_ManPages)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LibraryUpdateUnchanged_ManPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryName_ManPages)->Unit(benchmark::kMillisecond);

@@ -585,8 +585,13 @@ size_t PreparersAtOnce() {
     return n < 2 ? 1 : n > 8 ? 4 : n / 2;
 }
 
-std::map<std::string, KnownManual> KnownManuals(Database& db) {
-    std::map<std::string, KnownManual> known;
+std::unordered_map<std::string, KnownManual> KnownManuals(Database& db) {
+    // Hashed: with the man pages indexed there are tens of thousands, looked up by name.
+    std::unordered_map<std::string, KnownManual> known;
+    {
+        Statement n = db.Prepare("SELECT count(*) FROM manuals");
+        if (n.Step()) known.reserve(static_cast<size_t>(n.Int(0)));
+    }
     Statement st = db.Prepare("SELECT id, name, signature, position, digest FROM manuals");
     while (st.Step()) {
         known[std::string(st.Text(1))] = KnownManual{st.Int(0), std::string(st.Text(2)),
@@ -1424,7 +1429,7 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
             // log is copied into the file once at the end rather than every few megabytes.
             db.Exec("PRAGMA cache_size=-16384");
             db.Exec("PRAGMA wal_autocheckpoint=0");
-            std::map<std::string, KnownManual> known = KnownManuals(db);
+            std::unordered_map<std::string, KnownManual> known = KnownManuals(db);
             std::map<std::string, Probe> probes = KnownProbes(db);
             std::map<std::string, Probe> newProbes;
             auto isInfo = [&](const std::string& path) {
@@ -1719,7 +1724,7 @@ bool Library::Stale() {
     std::lock_guard<std::mutex> lock(impl_->dbMutex);
     try {
         Database& db = impl_->Searching(dbPath_, access_);
-        std::map<std::string, KnownManual> known = KnownManuals(db);
+        std::unordered_map<std::string, KnownManual> known = KnownManuals(db);
         std::map<std::string, Probe> probes = KnownProbes(db);
         bool unknownProbe = false;
         std::vector<InstalledManual> manuals =
