@@ -20,6 +20,7 @@
 
 #include "core/document_state.h"
 #include "lib/string_helpers.h"
+#include "man/man_formatter.h"
 #include "platform/qt/focus_frame.h"
 #include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
@@ -83,7 +84,7 @@ PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc,
       common_(common),
       applyFont_(std::move(applyFont)) {
     setObjectName("frmPrefs");
-    FixedWindow(this, tr("Preferences"), 4425, 3300);
+    FixedWindow(this, tr("Preferences"), 4425, 3780);
     auto* l1 = new QLabel(tr("Default Info directory:"), this);
     PlaceLabelInTwips(l1, 60, 180, 1575, 240);
     txtDir = new QLineEdit(this);
@@ -109,11 +110,21 @@ PrefsDialog::PrefsDialog(QWidget* parent, IniFile& settings, DocumentState& doc,
     cboTheme->addItem(tr("Dark"), int(ThemeName::Dark));
     cboTheme->addItem(tr("Follow the Desktop"), int(ThemeName::Desktop));
     l3->setBuddy(cboTheme);
-    PlaceInTwips(cboTheme, 1035, 1860, 3225, 360);
+    PlaceInTwips(cboTheme, 1200, 1860, 3060, 360);
+    auto* l4 = new QLabel(tr("&Man pages:"), this);
+    PlaceLabelInTwips(l4, 60, 2400, 1110, 240);
+    cboFormatter = new QComboBox(this);
+    cboFormatter->setObjectName("cboFormatter");
+    cboFormatter->setAccessibleName(tr("Man page formatter"));
+    // The tools' own names, as the settings file writes them; mandoc only where it is.
+    cboFormatter->addItem("man", "man");
+    if (MandocInstalled()) cboFormatter->addItem("mandoc", "mandoc");
+    l4->setBuddy(cboFormatter);
+    PlaceInTwips(cboFormatter, 1200, 2340, 3060, 360);
     cmdOK = new QPushButton(tr("&OK"), this);
-    PlaceInTwips(cmdOK, 75, 2460, 1095, 510);
+    PlaceInTwips(cmdOK, 75, 2940, 1095, 510);
     cdmCancel = new QPushButton(tr("&Cancel"), this);
-    PlaceInTwips(cdmCancel, 1230, 2460, 1110, 510);
+    PlaceInTwips(cdmCancel, 1230, 2940, 1110, 510);
     // Enter presses OK wherever the focus is, also on Change Font after its dialog.
     for (QPushButton* b : {cmdFont, cmdOK, cdmCancel}) b->setAutoDefault(false);
     cmdOK->setDefault(true);
@@ -142,9 +153,18 @@ void PrefsDialog::Form_Load() {
         txtFont->setText(QString::fromStdString(name));
     }
     txtFont->setFont(f);
+    // The formatter pages are formatted by now: the one set, else the installed one.
+    const int at = cboFormatter->findData(QString::fromStdString(FormatterInUse()));
+    cboFormatter->setCurrentIndex(at < 0 ? 0 : at);
     // The window behind waits until the preferences are given or cancelled.
     setWindowModality(Qt::ApplicationModal);
     show();
+}
+
+std::string PrefsDialog::FormatterInUse() const {
+    const std::string set = GetValue(settings_, "man", "formatter");
+    if (ManToolNamed(set) != ManTool::Auto) return set;
+    return InstalledManTool() == ManTool::Mandoc ? "mandoc" : "man";
 }
 
 void PrefsDialog::SetThemeChoice(ThemeName current, ApplyThemeFn applyTheme) {
@@ -172,6 +192,12 @@ void PrefsDialog::cmdOK_Click() {
     QFont f = txtFont->font();
     applyFont_(f.family().toStdString(), RoundHalfEven(f.pointSizeF()));
     if (applyTheme_) applyTheme_(ThemeName(cboTheme->currentData().toInt()));
+    // Left at the one in use, a file without the key keeps following what is installed.
+    const std::string tool = cboFormatter->currentData().toString().toStdString();
+    if (tool != FormatterInUse()) {
+        SetValue(settings_, "man", "formatter", tool);
+        SetPreferredManTool(ManToolNamed(tool));
+    }
     close();
 }
 

@@ -46,6 +46,9 @@ class PrefsDialog : public QDialog {
     QLabel* txtFont = nullptr;
     QPushButton* cmdFont = nullptr;
     QComboBox* cboTheme = nullptr;  // Light, Dark, Follow the Desktop
+    // The man pages' formatter: man, and mandoc where it is installed. OK makes it the
+    // formatter of every page formatted from then on.
+    QComboBox* cboFormatter = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cdmCancel = nullptr;
 
@@ -55,6 +58,8 @@ class PrefsDialog : public QDialog {
     CommonDialog& common_;
     ApplyFontFn applyFont_;
     ApplyThemeFn applyTheme_;
+    // "man" or "mandoc": the one set, else the one installed.
+    std::string FormatterInUse() const;
 };
 
 // Find in node: searches the document view from its selection on.

@@ -37,12 +37,13 @@ class DocumentTab::EngineLink : public MainSurface, public CommandStates {
     // The work runs on a thread of its own while this one goes on drawing the window; the
     // reader's input waits, as the engine is in the middle of a jump (the formatter's time
     // is bounded).
-    void RunFormatting(const std::function<void()>& work) override {
+    void RunFormatting(const std::function<void(const std::atomic<bool>&)>& work) override {
         t_.formatting_ = true;
+        t_.cancelFormatting_ = false;
         emit t_.formatting(true);
         QEventLoop loop;
         std::thread worker([&] {
-            work();
+            work(t_.cancelFormatting_);
             QMetaObject::invokeMethod(
                 &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         });

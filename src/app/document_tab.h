@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ class DocumentTab : public QObject, public PageHost {
 
     DocumentPage& Document() { return *document_; }
     bool Formatting() const { return formatting_; }
+    // The formatting under way is given up (its formatter ended), as the document is
+    // closing: its jump ends without a page.
+    void CancelFormatting() { cancelFormatting_ = true; }
     // Page 0 to 4, null until built; EnsurePage builds it (hidden unless in front).
     QWidget* Page(int frame) const { return pages_[static_cast<size_t>(frame)]; }
     QWidget* EnsurePage(int frame);
@@ -128,6 +132,7 @@ class DocumentTab : public QObject, public PageHost {
     int shown_ = 0;
     int32_t pendingTop_ = -1;
     bool formatting_ = false;  // a document is being formatted
+    std::atomic<bool> cancelFormatting_{false};
     // What the Details page shows, kept for it until it is built.
     struct DetailsShown {
         QString path, modified, preamble, fontFamily;

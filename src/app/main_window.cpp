@@ -527,6 +527,21 @@ void MainWindow::SwitchTo(DocumentTab* tab) {
 }
 
 void MainWindow::CloseDocument(DocumentTab* tab) {
+    if (tab && tab->Formatting()) {
+        // Its jump is under way further down this thread's stack: the tab goes once the
+        // formatter, told to give up, has ended and the jump has returned.
+        tab->CancelFormatting();
+        QPointer<DocumentTab> closing(tab);
+        connect(
+            tab, &DocumentTab::formatting, this,
+            [this, closing](bool) {
+                QTimer::singleShot(0, this, [this, closing] {
+                    if (closing) CloseDocument(closing);
+                });
+            },
+            Qt::SingleShotConnection);
+        return;
+    }
     if (tabs_.size() == 1) {
         // The last document closes to the Directory, not the window.
         DocumentTab* fresh = AddDocumentBehind();
@@ -859,14 +874,19 @@ void MainWindow::OutOfMemory() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A page being formatted holds its tab until the formatter ends (within its time
-    // limit): the window closes then.
+    // A page being formatted holds its tab until its formatter, told to give up, has
+    // ended: the window closes then.
+    bool formatting = false;
     for (auto& t : tabs_) {
         if (t->Formatting()) {
-            event->ignore();
-            QTimer::singleShot(100, this, &QWidget::close);
-            return;
+            t->CancelFormatting();
+            formatting = true;
         }
+    }
+    if (formatting) {
+        event->ignore();
+        QTimer::singleShot(20, this, &QWidget::close);
+        return;
     }
     Form_Unload();
     event->accept();

@@ -23,6 +23,7 @@
 #include "library/result_text.h"
 #include "man/installed_pages.h"
 #include "man/man_source.h"
+#include "man/page_language.h"
 #include "man_print.h"
 #include "nav/name_lookup.h"
 #include "platform/file_access.h"
@@ -126,7 +127,7 @@ void Load(Engine& e, const std::string& file) {
 // best 50 results.
 int SearchLibrary(const std::string& query, const std::string& db, IndexFileRole role) {
     Library library(db, InfoPathFolders(), role);
-    library.SetManFolders(ManPathFolders());
+    library.SetManFolders(ManPathFolders(), ReaderPageLanguages().folders);
     bool shown = false;
     UpdateReport r = library.Update([&](const UpdateProgress& p) {
         if (p.done == p.total && !shown) return;

@@ -4,6 +4,7 @@
 // parts. The node jump hands it every reference whose file part it claims.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,9 +40,10 @@ class DocumentSource {
     // of this source's documents.
     virtual bool Claims(const std::string& name) const = 0;
     // Reads the document made for a view `columns` characters wide; false with a message
-    // for the reader when it cannot be had.
-    virtual bool Read(const std::string& name, int columns, SourcedDocument& out,
-                      Message& message) = 0;
+    // for the reader when it cannot be had, false without one when `cancel` turned true
+    // first (it may be null).
+    virtual bool Read(const std::string& name, int columns, SourcedDocument& out, Message& message,
+                      const std::atomic<bool>* cancel) = 0;
     // The references to this source's documents that a node of another kind makes
     // ("grep(1)" in an Info node), as links, in text order.
     virtual std::vector<LinkMark> ReferencesIn(const std::string& text) const {

@@ -60,7 +60,9 @@ bool GoToSourced(Engine& e, DocumentSource& source, const NodeRef& ref, bool upd
     const int columns = e.view.Columns();
     bool read = false;
     // The formatter may take seconds: the window is not held up meanwhile.
-    e.surface.RunFormatting([&] { read = source.Read(ref.file, columns, doc, message); });
+    e.surface.RunFormatting([&](const std::atomic<bool>& cancel) {
+        read = source.Read(ref.file, columns, doc, message, &cancel);
+    });
     if (!read) {
         e.surface.LoadingEnded();
         if (!message.empty()) e.dialogs.Tell(message);

@@ -551,9 +551,10 @@ struct Probe {
 // pages are those the index holds (21,000 pages are not looked at one by one); else they
 // are `listed` from the folders, and the stamps are to be kept once they are indexed.
 void AddManPages(Database& db, const std::vector<std::string>& folders,
-                 std::vector<InstalledManual>& manuals, std::vector<std::string>& signatures,
-                 std::vector<std::string>& names, std::string& stamps, bool& listed) {
-    stamps = PageFolderStamps(folders);
+                 const std::vector<std::string>& languages, std::vector<InstalledManual>& manuals,
+                 std::vector<std::string>& signatures, std::vector<std::string>& names,
+                 std::string& stamps, bool& listed) {
+    stamps = PageFolderStamps(folders, languages);
     {
         Statement last = db.Prepare("SELECT stamps FROM page_folders");
         const bool known = last.Step();
@@ -571,7 +572,7 @@ void AddManPages(Database& db, const std::vector<std::string>& folders,
         }
     }
     listed = true;
-    for (PageFile& p : PageFiles(folders)) {
+    for (PageFile& p : PageFiles(folders, languages)) {
         signatures.push_back(p.path + " " + std::to_string(p.size) + " " +
                              std::to_string(p.mtimeSec) + "." + std::to_string(p.mtimeNsec) + "\n");
         names.push_back(FoldCase(p.name));
@@ -1357,6 +1358,8 @@ std::string Library::Surroundings() const {
             s += FileStamp(it->path().string());
         }
     }
+    // The man path's folders as an update lists them: a page added or removed.
+    s += PageFolderStamps(manFolders_, manLanguages_);
     // The index by its identity alone: searching makes and removes its log files, and a
     // last connection's close may copy the log into it.
     struct stat st {};
@@ -1445,7 +1448,8 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
             std::vector<std::string> pageSignatures, pageNames;
             std::string stamps;
             bool listed = false;
-            AddManPages(db, manFolders_, manuals, pageSignatures, pageNames, stamps, listed);
+            AddManPages(db, manFolders_, manLanguages_, manuals, pageSignatures, pageNames, stamps,
+                        listed);
             report.total = static_cast<int>(manuals.size());
 
             // Manuals a search found a damaged text of are indexed again.
@@ -1739,7 +1743,8 @@ bool Library::Stale() {
         std::vector<std::string> pageSignatures, pageNames;
         std::string stamps;
         bool listed = false;
-        AddManPages(db, manFolders_, manuals, pageSignatures, pageNames, stamps, listed);
+        AddManPages(db, manFolders_, manLanguages_, manuals, pageSignatures, pageNames, stamps,
+                    listed);
         if (unknownProbe || manuals.size() != known.size()) return true;
         for (size_t i = 0; i < manuals.size(); ++i) {
             auto it = known.find(manuals[i].name);

@@ -109,7 +109,12 @@ class Library {
 
     // The man path whose pages are indexed too, each page a document of its own named
     // "ls(1)" with its sections as nodes; none unless set. Set before the first update.
-    void SetManFolders(std::vector<std::string> folders) { manFolders_ = std::move(folders); }
+    // Translations in the `languages`' folders (PageFiles) are indexed beside their pages,
+    // as "ls(1)[de]".
+    void SetManFolders(std::vector<std::string> folders, std::vector<std::string> languages = {}) {
+        manFolders_ = std::move(folders);
+        manLanguages_ = std::move(languages);
+    }
 
     // Threads that make manuals and pages ready while an update writes them; 0 (the
     // default) takes half the machine's, at most 4.
@@ -158,13 +163,15 @@ class Library {
   private:
     UpdateReport UpdateNow(const ProgressFn& progress);
     // What a failed update is retried after a change of: the folders and the files in
-    // them by size and modification time, and which file the index is.
+    // them by size and modification time, the man path's folders, and which file the
+    // index is.
     std::string Surroundings() const;
     bool HeldBack();
 
     std::string dbPath_;
     std::vector<std::string> folders_;
     std::vector<std::string> manFolders_;
+    std::vector<std::string> manLanguages_;  // translations' folders, most wanted first
     IndexFileRole role_;
     size_t preparers_ = 0;
     std::atomic<IndexAccess> access_{IndexAccess::Writable};

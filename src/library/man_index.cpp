@@ -30,6 +30,9 @@ size_t FooterStart(const std::string& text) {
     return start == std::string::npos ? 0 : start + 1;
 }
 
+// The longest first section taken for a translated NAME line.
+constexpr size_t kNameLineMost = 256;
+
 }  // namespace
 
 BuiltManual BuildIndexedPage(const std::string& path, const std::atomic<bool>* cancel) {
@@ -67,7 +70,11 @@ BuiltManual BuildIndexedPage(const std::string& path, const std::atomic<bool>* c
         n.body = text.substr(bodyStart, std::min(end, text.size()) - bodyStart);
         // A section's name is no node name to look up ("DESCRIPTION" is in every page).
         n.fold.clear();
-        n.title = b.nodes.empty() && n.name == "NAME" ? Squeezed(n.body) : n.name;
+        // The first section is the NAME line's, under its language's heading in a
+        // translation (BEZEICHNUNG, NOM): a short one is taken for it.
+        const std::string line = b.nodes.empty() ? Squeezed(n.body) : std::string();
+        n.title =
+            b.nodes.empty() && (n.name == "NAME" || line.size() < kNameLineMost) ? line : n.name;
         n.headings = Headings(n.body);
         if (!subsections.empty())
             n.headings = subsections + (n.headings.empty() ? "" : "\n" + n.headings);

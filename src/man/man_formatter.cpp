@@ -9,6 +9,7 @@
 
 #include "man/installed_pages.h"
 #include "man/page_files.h"
+#include "man/page_language.h"
 #include "platform/subprocess.h"
 
 namespace quillet {
@@ -21,6 +22,16 @@ std::vector<std::string> PageArguments(const ManRef& ref) {
     if (!ref.path.empty()) return {"-l", "--", ref.path};
     if (ref.section.empty()) return {"--", ref.name};
     return {"--", ref.section, ref.name};
+}
+
+// man's arguments before the page's and its environment, for the reader's language: man
+// is told the locale, so that a page is had in it also where that locale is not installed
+// (man would then fall back to English), and then writes UTF-8 all the same.
+void AddLanguage(std::vector<std::string>& argv, std::vector<std::string>& env) {
+    const PageLanguages languages = ReaderPageLanguages();
+    if (languages.locale.empty()) return;
+    argv.push_back("--locale=" + languages.locale);
+    if (!ReaderLocaleInstalled()) env.push_back("LC_ALL=C.UTF-8");
 }
 
 Message NotFound(const ManRef& ref) { return {MessageId::ManPageNotFound, {ManTitle(ref)}}; }
@@ -75,7 +86,7 @@ constexpr int kMandocUsable = 3;
 // The page's file along the man path, without man-db: the name as written, the section
 // given or the first in man's order.
 std::string FindInFolders(const ManRef& ref) {
-    for (const PageFile& p : PageFiles(ManPathFolders())) {
+    for (const PageFile& p : PageFiles(ManPathFolders(), ReaderPageLanguages().folders)) {
         if (p.name == ref.name && (ref.section.empty() || p.section == ref.section)) return p.path;
     }
     return "";
@@ -154,12 +165,12 @@ ManFormatResult FormatManPage(const ManFormatRequest& request, const std::atomic
     const int width = request.width < 20 ? 20 : request.width > 1000 ? 1000 : request.width;
     if (Chosen(request.tool) == ManTool::Mandoc) return FormatWithMandoc(request, width, cancel);
     std::vector<std::string> argv = {"man"};
-    for (std::string& a : PageArguments(request.ref)) argv.push_back(std::move(a));
     // Emphasis kept though the output is a pipe; no pager; the user's own man options
     // could ask for another output altogether.
-    const std::vector<std::string> env = {"MANWIDTH=" + std::to_string(width),
-                                          "MAN_KEEP_FORMATTING=1", "MANPAGER=cat", "PAGER=cat",
-                                          "MANOPT"};
+    std::vector<std::string> env = {"MANWIDTH=" + std::to_string(width), "MAN_KEEP_FORMATTING=1",
+                                    "MANPAGER=cat", "PAGER=cat", "MANOPT"};
+    AddLanguage(argv, env);
+    for (std::string& a : PageArguments(request.ref)) argv.push_back(std::move(a));
     ProcessLimits limits;
     limits.timeoutMs = request.timeoutMs;
     limits.maxOutput = request.maxOutput;
@@ -186,11 +197,13 @@ std::string LocateManPage(const ManRef& ref, Message& message) {
     }
     // The name as written: man would also take "Gamma" for gamma(3).
     std::vector<std::string> argv = {"man", "-w", "-I"};
+    std::vector<std::string> env = {"MANOPT"};
+    AddLanguage(argv, env);
     for (std::string& a : PageArguments(ref)) argv.push_back(std::move(a));
     ProcessLimits limits;
     limits.timeoutMs = 5000;
     limits.maxOutput = 64 * 1024;
-    ProcessResult r = RunProcess(argv, {"MANOPT"}, limits);
+    ProcessResult r = RunProcess(argv, env, limits);
     if (!r.ok()) {
         message = Failure(ref, r, ManTool::Man);
         return "";

@@ -53,7 +53,8 @@ std::vector<LinkMark> ManSource::ReferencesIn(const std::string& text) const {
 
 bool ManSource::Claims(const std::string& name) const { return RefOf(name).has_value(); }
 
-bool ManSource::Read(const std::string& name, int columns, SourcedDocument& out, Message& message) {
+bool ManSource::Read(const std::string& name, int columns, SourcedDocument& out, Message& message,
+                     const std::atomic<bool>* cancel) {
     std::optional<ManRef> ref = RefOf(name);
     if (!ref) {
         message = {MessageId::ManPageNotFound, {name}};
@@ -62,7 +63,7 @@ bool ManSource::Read(const std::string& name, int columns, SourcedDocument& out,
     ManFormatRequest request;
     request.ref = *ref;
     request.width = columns;
-    ManFormatResult formatted = FormatManPage(request);
+    ManFormatResult formatted = FormatManPage(request, cancel);
     if (!formatted.ok) {
         message = formatted.message;
         return false;

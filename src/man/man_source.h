@@ -14,8 +14,8 @@ class ManSource : public DocumentSource {
     // `pages`: the pages references may lead to; those of the user's man path when null.
     explicit ManSource(const InstalledPages* pages = nullptr) : pages_(pages) {}
     bool Claims(const std::string& name) const override;
-    bool Read(const std::string& name, int columns, SourcedDocument& out,
-              Message& message) override;
+    bool Read(const std::string& name, int columns, SourcedDocument& out, Message& message,
+              const std::atomic<bool>* cancel) override;
     // "NAME(SECTION)" where such a page is installed.
     std::vector<LinkMark> ReferencesIn(const std::string& text) const override;
 

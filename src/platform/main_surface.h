@@ -3,6 +3,7 @@
 // documents; the window decides what each means on screen.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -16,8 +17,13 @@ class MainSurface {
     virtual void LoadingStarted() = 0;
     virtual void LoadingEnded() = 0;
     // Runs `work` (which touches neither the engine nor the window) to its end, while the
-    // window stays drawn and tells that a document is being formatted. Here: at once.
-    virtual void RunFormatting(const std::function<void()>& work) { work(); }
+    // window stays drawn and tells that a document is being formatted. `work` gives up
+    // soon once its flag turns true (the document's window or tab is closing). Here: at
+    // once, never given up.
+    virtual void RunFormatting(const std::function<void(const std::atomic<bool>&)>& work) {
+        const std::atomic<bool> never{false};
+        work(never);
+    }
     // A new document replaces the old one: what was built for the old one is stale.
     virtual void DocumentCleared() = 0;
     // A file load ended (a new document or a sub-file reloaded as one).

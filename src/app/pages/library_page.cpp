@@ -27,6 +27,7 @@
 #include "lib/string_helpers.h"
 #include "library/result_text.h"
 #include "man/installed_pages.h"
+#include "man/page_language.h"
 #include "platform/qt/focus_frame.h"
 #include "platform/qt/plain_text.h"
 #include "platform/qt/rich_text_view.h"
@@ -268,7 +269,7 @@ LibraryPage::~LibraryPage() {
 Library& LibraryPage::Index() {
     if (!library_) {
         library_ = std::make_unique<Library>(dbFile_, InfoPathFolders());
-        library_->SetManFolders(ManPathFolders());
+        library_->SetManFolders(ManPathFolders(), ReaderPageLanguages().folders);
         // What an earlier update indexed can be chosen at once.
         filters_->SetContents(library_->Contents());
         // Answers come on the searching thread; the page takes them on its own.

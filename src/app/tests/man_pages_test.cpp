@@ -2,18 +2,27 @@
 // Man pages in the window: opened from the command line's forms, shown with their
 // emphasis, their references followed and come back from.
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "app/command_line.h"
+#include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/tests/app_fixture.h"
 #include "core/document_state.h"
+#include "lib/ini_file.h"
+#include "man/man_formatter.h"
+#include "support/temp_dir.h"
 
 namespace quillet {
 namespace {
@@ -177,6 +186,137 @@ TEST(ManPages, TheContentsAreThePagesSections) {
     tree->setCurrentItem(root->child(3));
     QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_EQ(f.View()->SelStart(), f.doc().Parts.back().offset);
+}
+
+// A tool of that name first on PATH, running `body` (a shell script's lines, which may
+// write the process id to PidFile()).
+class FakeTool {
+  public:
+    FakeTool(const std::string& name, const std::string& body) : oldPath_(getenv("PATH")) {
+        const std::string script = bin_.Write(name, "#!/bin/sh\n" + body);
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        setenv("PATH", (bin_.path() + ":" + oldPath_).c_str(), 1);
+    }
+    ~FakeTool() { setenv("PATH", oldPath_.c_str(), 1); }
+    std::string PidFile() const { return bin_.path() + "pid"; }
+    // The process id it wrote, else 0.
+    pid_t Pid() const {
+        std::ifstream in(PidFile());
+        long pid = 0;
+        in >> pid;
+        return static_cast<pid_t>(pid);
+    }
+    static bool Running(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+  private:
+    testing::TempDir bin_;
+    std::string oldPath_;
+};
+
+// A formatter that never ends: it sleeps far past the time limit.
+struct EndlessFormatter : FakeTool {
+    EndlessFormatter() : FakeTool("man", "echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 60\n") {}
+};
+
+// Closing the window while its page formats neither crashes nor waits for the formatter's
+// time limit: the formatter is ended and the window closes.
+TEST(ManPages, ClosingTheWindowWhileAPageFormatsEndsTheFormatter) {
+    if (!HaveMan()) GTEST_SKIP() << "man is not installed";
+    EndlessFormatter formatter;
+    AppFixture f;
+    pid_t pid = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!pid && (pid = formatter.Pid())) f.w->close();
+    });
+    poll.start();
+    QElapsedTimer clock;
+    clock.start();
+    f.w->OpenRequest(ParseArguments({testing::DataDir() + "man/man1/quillet-test.1"}, IsFile));
+    poll.stop();
+    ASSERT_NE(pid, 0) << "the formatter did not start";
+    QTRY_VERIFY_WITH_TIMEOUT(!f.w->isVisible(), 5000);
+    // Given up, not timed out (the limit is 10 s), and nothing to tell.
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_FALSE(FakeTool::Running(pid));
+    EXPECT_TRUE(f.dialogs.messages.empty()) << f.dialogs.messages.front();
+    EXPECT_NE(f.Title(), "Quillet - quillet-test(1)");
+}
+
+// Closing a tab while its page formats ends the formatter and then the tab; the window
+// and its other tab go on.
+TEST(ManPages, ClosingATabWhileItsPageFormatsEndsTheFormatterThenTheTab) {
+    if (!HaveMan()) GTEST_SKIP() << "man is not installed";
+    AppFixture f;
+    const std::string page = testing::DataDir() + "man/man1/quillet-test.1";
+    f.w->OpenRequest(ParseArguments({page}, IsFile));
+    ASSERT_EQ(f.Title(), "Quillet - quillet-test(1)");
+    f.w->Action(Command::NewTab)->trigger();
+    ASSERT_EQ(f.w->DocumentCount(), 2);
+    f.dialogs.messages.clear();
+
+    EndlessFormatter formatter;
+    pid_t pid = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!pid && (pid = formatter.Pid())) f.w->Action(Command::CloseTab)->trigger();
+    });
+    poll.start();
+    f.w->OpenRequest(ParseArguments({"man:" + page}, IsFile));
+    poll.stop();
+    ASSERT_NE(pid, 0) << "the formatter did not start";
+    QTRY_COMPARE_WITH_TIMEOUT(f.w->DocumentCount(), 1, 5000);
+    EXPECT_FALSE(FakeTool::Running(pid));
+    EXPECT_TRUE(f.dialogs.messages.empty()) << f.dialogs.messages.front();
+    EXPECT_TRUE(f.w->isVisible());
+    EXPECT_EQ(f.Title(), "Quillet - quillet-test(1)");
+}
+
+// Preferences chooses the formatter: man, and mandoc where it is installed; OK makes the
+// choice the formatter of the next page and the settings file's.
+TEST(ManPages, PreferencesChoosesTheFormatter) {
+    if (!HaveMan()) GTEST_SKIP() << "man is not installed";
+    AppFixture f;
+    f.w->Action(Command::Prefs)->trigger();
+    PrefsDialog* p = f.w->Prefs();
+    ASSERT_NE(p, nullptr);
+    QComboBox* tools = p->cboFormatter;
+    EXPECT_EQ(tools->accessibleName(), "Man page formatter");
+    EXPECT_EQ(tools->currentText(), "man");  // none set: the installed one
+    ASSERT_EQ(tools->count(), MandocInstalled() ? 2 : 1);
+    EXPECT_EQ(tools->itemText(0), "man");
+    p->cmdOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(GetValue(f.w->Settings(), "man", "formatter"), "");  // OK on what it showed
+    if (!MandocInstalled()) GTEST_SKIP() << "mandoc is not installed";
+
+    // A man that fails tells which formatter a page went through.
+    FakeTool brokenMan("man", "echo 'man: broken for the test' >&2\nexit 3\n");
+    const std::string page = testing::DataDir() + "man/man1/quillet-test.1";
+    f.w->Action(Command::Prefs)->trigger();
+    p = f.w->Prefs();
+    p->cboFormatter->setCurrentIndex(p->cboFormatter->findText("mandoc"));
+    p->cmdOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(GetValue(f.w->Settings(), "man", "formatter"), "mandoc");
+    f.w->OpenRequest(ParseArguments({page}, IsFile));
+    EXPECT_TRUE(f.dialogs.messages.empty()) << f.dialogs.messages.front();
+    EXPECT_EQ(f.Title(), "Quillet - quillet-test(1)");
+
+    f.w->Action(Command::Prefs)->trigger();
+    p = f.w->Prefs();
+    EXPECT_EQ(p->cboFormatter->currentText(), "mandoc");
+    p->cboFormatter->setCurrentIndex(p->cboFormatter->findText("man"));
+    p->cmdOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(GetValue(f.w->Settings(), "man", "formatter"), "man");
+    f.w->OpenRequest(ParseArguments({"man:" + page}, IsFile));
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_NE(f.dialogs.messages[0].find("broken for the test"), std::string::npos)
+        << f.dialogs.messages[0];
+    SetPreferredManTool(ManTool::Auto);
 }
 
 }  // namespace

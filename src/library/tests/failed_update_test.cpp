@@ -10,6 +10,7 @@
 #include <string>
 
 #include "library_fixture.h"
+#include "support/temp_dir.h"
 
 namespace quillet {
 namespace {
@@ -50,16 +51,22 @@ std::string PutLargeManual(const Shelf& s) {
 TEST(FailedUpdate, IsNotRetriedUntilAFileOrTheIndexChanges) {
     struct Case {
         const char* change;
-        std::function<void(const Shelf&, const std::string& manual)> apply;
+        std::function<void(const Shelf&, const std::string& manual, const std::string& man)> apply;
     };
     const Case cases[] = {
-        {"the manual's file changes", [](const Shelf&, const std::string& m) { Touch(m, 5); }},
+        {"the manual's file changes",
+         [](const Shelf&, const std::string& m, const std::string&) { Touch(m, 5); }},
         {"a file is added to its folder",
-         [](const Shelf& s, const std::string&) {
+         [](const Shelf& s, const std::string&, const std::string&) {
              s.PutManual(0, "more", {{"Top", "Egret.\n"}});
          }},
+        {"a page is added to the man path",
+         [](const Shelf&, const std::string&, const std::string& man) {
+             testing::PutPage(man, "egret", "1",
+                              testing::PageSource("EGRET", "1", "egret \\- a bird", {}));
+         }},
         {"the index file is removed",
-         [](const Shelf& s, const std::string&) {
+         [](const Shelf& s, const std::string&, const std::string&) {
              for (const char* suffix : {"", "-wal", "-shm"})
                  std::filesystem::remove(s.db() + suffix);
          }},
@@ -68,7 +75,10 @@ TEST(FailedUpdate, IsNotRetriedUntilAFileOrTheIndexChanges) {
         SCOPED_TRACE(c.change);
         Shelf s(1);
         std::string manual = PutLargeManual(s);
+        testing::TempDir man;
+        std::filesystem::create_directories(man.path() + "man1");
         auto lib = s.Open();
+        lib->SetManFolders({man.path()});
         {
             FullDisk full(256 * 1024);
             UpdateReport r = lib->Update();
@@ -81,7 +91,7 @@ TEST(FailedUpdate, IsNotRetriedUntilAFileOrTheIndexChanges) {
             lib->Wait();
             EXPECT_FALSE(lib->Stale());
         }
-        c.apply(s, manual);
+        c.apply(s, manual, man.path());
         EXPECT_TRUE(lib->Stale());
         lib->Search("heron7919", 50, true);
         lib->Wait();

@@ -205,3 +205,61 @@ TEST_F(ManLibrary, TheIndexFollowsThePagesFiles) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// A translation in the reader's languages is indexed beside its page, as "sort(1)[de]",
+// and comes first for the same name; its first section, under its own heading, is its
+// NAME line. The languages of the next update decide which translations the index holds.
+TEST(TranslatedManPages, IndexedBesideTheirPagesTheReadersFirst) {
+    testing::Shelf shelf;
+    testing::TempDir man;
+    const std::string root = man.path();
+    testing::PutPage(root, "sort", "1",
+                     testing::PageSource("SORT", "1", "sort \\- sort lines of text files",
+                                         {{"DESCRIPTION", "Write sorted output."}}));
+    const std::string german =
+        testing::PutPage(root + "de/", "sort", "1",
+                         ".TH SORT 1 2026 Tests\n.SH BEZEICHNUNG\nsort \\- Textzeilen "
+                         "sortieren\n.SH BESCHREIBUNG\nSortiert die Zeilen.\n");
+    testing::PutPage(root + "fr/", "sort", "1",
+                     ".TH SORT 1 2026 Tests\n.SH NOM\nsort \\- trier des lignes\n.SH "
+                     "DESCRIPTION\nTrie les lignes.\n");
+    auto indexed = [&](std::vector<std::string> languages) {
+        std::unique_ptr<Library> l = shelf.Open();
+        l->SetManFolders({root}, std::move(languages));
+        UpdateReport r = l->Update();
+        EXPECT_TRUE(r.error.empty()) << r.error;
+        return l;
+    };
+
+    std::unique_ptr<Library> english = indexed({});
+    for (const std::string& p : Places(*english, "sort"))
+        EXPECT_EQ(p.find("[de]"), std::string::npos);
+    EXPECT_TRUE(english->Search("sortiert", 50, false).empty());
+    english.reset();
+
+    // German, then French: the one translation is the German.
+    std::unique_ptr<Library> reader = indexed({"de_DE", "de", "fr"});
+    std::vector<SearchHit> hits = reader->Search("sort", 50, false);
+    ASSERT_GE(hits.size(), 2u);
+    EXPECT_EQ(Where(hits[0]), "sort(1)[de]/BEZEICHNUNG man");
+    EXPECT_EQ(hits[0].snippet, "sort - Textzeilen sortieren");
+    EXPECT_EQ(hits[0].file, german);
+    EXPECT_EQ(Where(hits[1]), "sort(1)/NAME man");
+    EXPECT_EQ(Places(*reader, "sortiert"),
+              std::vector<std::string>{"sort(1)[de]/BESCHREIBUNG man"});
+    EXPECT_TRUE(reader->Search("trie", 50, false).empty());
+    EXPECT_EQ(Places(*reader, "manual:sort(1)[de] zeilen"),
+              std::vector<std::string>{"sort(1)[de]/BESCHREIBUNG man"});
+    reader.reset();
+
+    // Back to English: the translation leaves the index.
+    english = indexed({});
+    EXPECT_TRUE(english->Search("sortiert", 50, false).empty());
+    EXPECT_EQ(english->Counts().pages, 1);
+}
+
+}  // namespace
+}  // namespace quillet
