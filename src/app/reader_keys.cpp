@@ -176,7 +176,7 @@ bool ReaderKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(event);
     Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    if (mods == Qt::NoModifier) {
+    if (mods == Qt::NoModifier && !RichTextView::ModifierKey(*k)) {
         view_.Flush();
         view_.ClearHighlight();  // a line an index entry lit stays lit until the next key
     }

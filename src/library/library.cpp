@@ -785,10 +785,19 @@ class Searcher {
 
     bool Allowed(const SearchHit& h) const {
         if (!only_.empty() && !only_.count(h.manual)) return false;
+        if (!q_.sections.empty() && !InSections(h)) return false;
         // The words of a query naming manuals are looked for as entries and names there.
         if (wordsRule_ && !plan_.boosted.empty() && !Boosted(h.manual)) return false;
         return q_.kinds.empty() ||
                std::find(q_.kinds.begin(), q_.kinds.end(), h.kind) != q_.kinds.end();
+    }
+
+    // A man page's hit in a section the query names.
+    bool InSections(const SearchHit& h) const {
+        if (h.kind != HitKind::Man) return false;
+        const std::string section = PageSection(h.manual);
+        return std::any_of(q_.sections.begin(), q_.sections.end(),
+                           [&](const std::string& s) { return InSection(section, s); });
     }
 
     bool Add(SearchHit h) {
@@ -1005,7 +1014,8 @@ class Searcher {
     void Level(const std::vector<std::vector<size_t>>& choices) {
         if (results_.size() >= limit_) return;
         size_t need = limit_ - results_.size() + seen_.size();  // what is seen already is left out
-        if (!q_.kinds.empty()) need *= 4;  // results of other kinds are left out after
+        // Results of other kinds (or sections) are left out after.
+        if (!q_.kinds.empty() || !q_.sections.empty()) need *= 4;
         std::vector<std::string> scope(only_.begin(), only_.end());
         std::vector<Row> boosted, rest;
         // The manuals' rows; the man pages' (their own table, ranked by its own statistics)
@@ -1071,7 +1081,7 @@ class Searcher {
         if (rows.empty() || results_.size() >= limit_) return;
         // The rows that can be placed: as many as are wanted, and those as good as the last.
         size_t need = limit_ - results_.size() + seen_.size();
-        if (!q_.kinds.empty()) need *= 4;
+        if (!q_.kinds.empty() || !q_.sections.empty()) need *= 4;
         std::sort(rows.begin(), rows.end(),
                   [](const Row& a, const Row& b) { return a.score < b.score; });
         size_t keep = std::min(rows.size(), need);
@@ -1695,6 +1705,17 @@ LibraryCounts Library::Counts() {
         if (e.Damaged()) damaged_ = true;
     }
     return c;
+}
+
+LibraryContents Library::Contents() {
+    std::lock_guard<std::mutex> lock(impl_->countMutex);
+    try {
+        return ReadContents(impl_->Open(impl_->count, dbPath_, access_));
+    } catch (const DbError& e) {
+        impl_->count.db.Close();
+        if (e.Damaged()) damaged_ = true;
+    }
+    return LibraryContents();
 }
 
 bool Library::Stale() {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/library_contents.h"
 #include "library/preview.h"
 #include "library/search_query.h"
 
@@ -150,6 +151,8 @@ class Library {
     bool Stale();
     // What is indexed so far (zeros when the file cannot be read).
     LibraryCounts Counts();
+    // The manuals and man sections indexed so far (none when the file cannot be read).
+    LibraryContents Contents();
 
     const std::string& path() const { return dbPath_; }
     // As the last opening of the file found it.

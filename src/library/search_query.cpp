@@ -52,10 +52,26 @@ bool Filter(const std::string& word, SearchQuery& q) {
         }
         return true;
     }
+    if (folded.rfind("section:", 0) == 0 && folded.size() > 8) {
+        for (std::string& n : Split(std::string_view(folded).substr(8))) q.sections.push_back(n);
+        return true;
+    }
     return false;
 }
 
 }  // namespace
+
+std::string PageSection(std::string_view name) {
+    if (name.size() < 3 || name.back() != ')') return std::string();
+    const size_t open = name.rfind('(');
+    if (open == std::string_view::npos || open == 0 || open + 2 >= name.size())
+        return std::string();
+    return FoldCase(name.substr(open + 1, name.size() - open - 2));
+}
+
+bool InSection(std::string_view section, std::string_view wanted) {
+    return !wanted.empty() && section.substr(0, wanted.size()) == wanted;
+}
 
 std::string FoldCase(std::string_view s) {
     std::string out(s);

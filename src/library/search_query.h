@@ -21,10 +21,12 @@ enum class HitKind { Index, Node, Text, Man };
 struct SearchQuery {
     std::vector<QueryTerm> terms;
     // "manual:NAME" (or "manual:a,b"): only these manuals; "kind:index" (node, text, man,
-    // or a list): only these kinds of result; "man:WORD" is WORD in man pages only.
+    // or a list): only these kinds of result; "man:WORD" is WORD in man pages only;
+    // "section:1" (or "section:1,8"): only man pages of these sections (lower case).
     // Empty: all.
     std::vector<std::string> manuals;
     std::vector<HitKind> kinds;
+    std::vector<std::string> sections;
     // The terms' text joined by single blanks in ASCII lower case: what index entries and
     // node names are compared with.
     std::string plain;
@@ -42,8 +44,16 @@ constexpr size_t kMostTerms = 32;
 
 // Words are separated by blanks; "..." is a phrase (a quote left open runs to the end);
 // a "*" at the end of a word or after a phrase's closing quote asks for a prefix;
-// "manual:NAME,..." and "kind:KIND,..." outside quotes are filters, not words.
+// "manual:NAME,...", "kind:KIND,..." and "section:N,..." outside quotes are filters, not
+// words.
 SearchQuery ParseQuery(std::string_view text);
+
+// The section of a man page's name, "1" of "ls(1)" and "3pm" of "File::Spec(3pm)", in
+// lower case; "" for a name without one (an Info manual's).
+std::string PageSection(std::string_view name);
+// Whether a page of section `section` is in the section a filter names: "1" holds "1" and
+// "1ssl", as man's own sections do.
+bool InSection(std::string_view section, std::string_view wanted);
 
 // ASCII lower case, the comparison of index entries and node names.
 std::string FoldCase(std::string_view s);

@@ -14,9 +14,11 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/pages/library_filters.h"
 #include "app/pages/library_preview.h"
 #include "app/pages/library_status_text.h"
 #include "core/index_entries.h"
@@ -162,6 +164,14 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     txtLibrary->installEventFilter(this);
     label1->setBuddy(txtLibrary);
     connect(txtLibrary, &QLineEdit::textChanged, this, [this] { txtLibrary_Change(); });
+    // Beside the box, the filters it holds as lists to choose from; a choice narrows the
+    // results at once.
+    filters_ = new LibraryFilters(this);
+    connect(txtLibrary, &QLineEdit::textChanged, filters_, &LibraryFilters::ShowQuery);
+    connect(filters_, &LibraryFilters::chosen, this, [this](const QString& query) {
+        txtLibrary->setText(query);
+        RunSearch();
+    });
 
     lstLibrary = new QTreeWidget(this);
     lstLibrary->setObjectName("lstLibrary");
@@ -198,7 +208,14 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label1);
-    layout->addWidget(txtLibrary);
+    auto* searchRow = new QHBoxLayout();
+    searchRow->addWidget(txtLibrary, 1);
+    searchRow->addWidget(filters_);
+    layout->addLayout(searchRow);
+    // Tab goes from the box to the filters, then to the results.
+    setTabOrder(txtLibrary, filters_->Manuals());
+    setTabOrder(filters_->Manuals(), filters_->Kinds());
+    setTabOrder(filters_->Kinds(), lstLibrary);
     preview_ = new LibraryPreview(this);
     preview_->setAccessibleName(tr("Preview"));
     auto* split = new QSplitter(Qt::Vertical, this);
@@ -253,6 +270,8 @@ Library& LibraryPage::Index() {
     if (!library_) {
         library_ = std::make_unique<Library>(dbFile_, InfoPathFolders());
         library_->SetManFolders(ManPathFolders(), ReaderPageLanguages().folders);
+        // What an earlier update indexed can be chosen at once.
+        filters_->SetContents(library_->Contents());
         // Answers come on the searching thread; the page takes them on its own.
         searcher_ = std::make_unique<SearchWorker>(*library_, [this](SearchAnswer a) {
             QMetaObject::invokeMethod(
@@ -302,6 +321,7 @@ void LibraryPage::OnFinished(const UpdateReport& r) {
     prgLibrary->setVisible(false);
     lastError_ = r.error;
     lastAccess_ = r.access;
+    filters_->SetContents(library_->Contents());
     ShowStatus();
     if (!txtLibrary->text().trimmed().isEmpty() && !debounce_.isActive()) RunSearch();
     emit indexingFinished();
@@ -372,12 +392,16 @@ void LibraryPage::OnAnswer(SearchAnswer answer) {
     int row = lstLibrary->indexOfTopLevelItem(lstLibrary->currentItem());
     if (row >= 0 && static_cast<size_t>(row) < results_.size())
         current = {results_[row].manual, results_[row].node};
+    // The same query again (an update changed the index): a result in hand that is gone,
+    // its manual removed, gives its row to the one now there.
+    const bool again = row >= 0 && query_ == pendingQuery_;
     query_ = pendingQuery_;
     results_ = std::move(answer.hits);
 
     lstLibrary->clear();
     QList<QTreeWidgetItem*> items;
-    int keep = 0;
+    int keep = again ? std::min(row, static_cast<int>(results_.size()) - 1) : 0;
+    keep = std::max(keep, 0);
     for (size_t i = 0; i < results_.size(); ++i) {
         const SearchHit& h = results_[i];
         auto* item = new QTreeWidgetItem();
@@ -434,7 +458,23 @@ void LibraryPage::OpenResult(int row) {
     view_->SetFocus();
     const int32_t line = page ? PageLine(d, hit) : hit.line;
     if (shown && line > 0) PlaceAtLine(line);
-    if (shown) MarkQueryWords();
+    if (shown) {
+        const ByteRanges words = MarkQueryWords();
+        // The hit's first word is selected, as a search's match is: F3 and Shift+F3 go
+        // on to the next and previous of them from there, none on its line skipped.
+        if (line > 0) {
+            const size_t at = static_cast<size_t>(LineOffset(d.NodeText, line));
+            const size_t end = d.NodeText.find('\n', at);
+            for (const auto& [s, e] : words) {
+                if (s < at) continue;
+                if (s < end) {
+                    view_->SetSelStart(static_cast<int32_t>(s));
+                    view_->SetSelLength(static_cast<int32_t>(e - s));
+                }
+                break;
+            }
+        }
+    }
     emit resultOpened(QString::fromStdString(query_));
 }
 
@@ -446,12 +486,13 @@ void LibraryPage::ShowPreview(int row) {
     preview_->Show(library_->Preview(results_[static_cast<size_t>(row)], query_));
 }
 
-void LibraryPage::MarkQueryWords() {
+ByteRanges LibraryPage::MarkQueryWords() {
     // The node's text has one position of the view per byte.
     const std::string& text = host_.engine().doc->NodeText;
     QList<QTextEdit::ExtraSelection> marks = view_->extraSelections();
     int last = view_->document()->characterCount() - 1;
-    for (const auto& [s, e] : QueryWordsIn(text, query_)) {
+    ByteRanges words = QueryWordsIn(text, query_);
+    for (const auto& [s, e] : words) {
         if (static_cast<int>(e) > last) break;
         QTextEdit::ExtraSelection word;
         word.cursor = QTextCursor(view_->document());
@@ -462,6 +503,7 @@ void LibraryPage::MarkQueryWords() {
     }
     view_->setExtraSelections(marks);
     marked_ = !marks.isEmpty();
+    return words;
 }
 
 void LibraryPage::PlaceAtLine(int32_t line) {
@@ -494,7 +536,12 @@ bool LibraryPage::eventFilter(QObject* watched, QEvent* event) {
     QEvent::Type type = event->type();
     // Pointers compared only: the view may be going away while its events still come.
     if (watched == view_ || watched == viewport_) {
-        if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) ClearMark();
+        // A modifier alone (the start of Shift+F3) keeps the marks; F3 itself is the
+        // window's command and never reaches the view.
+        const bool modifier =
+            type == QEvent::KeyPress && RichTextView::ModifierKey(*static_cast<QKeyEvent*>(event));
+        if ((type == QEvent::KeyPress && !modifier) || type == QEvent::MouseButtonPress)
+            ClearMark();
         return QWidget::eventFilter(watched, event);
     }
     if (type == QEvent::KeyPress) {

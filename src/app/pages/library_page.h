@@ -22,6 +22,7 @@ class QTreeWidget;
 
 namespace quillet {
 
+class LibraryFilters;
 class LibraryPreview;
 class RichTextView;
 
@@ -61,6 +62,7 @@ class LibraryPage : public QWidget {
     static constexpr int kTypingPauseMs = 150;
 
     const LibraryPreview& Preview() const { return *preview_; }
+    LibraryFilters& Filters() { return *filters_; }
 
   signals:
     void indexingFinished();
@@ -81,8 +83,8 @@ class LibraryPage : public QWidget {
     // Shows the lines of the node from `line` on: the line before it at the top, the caret
     // at its start and the line marked until the next click or key.
     void PlaceAtLine(int32_t line);
-    // Marks the query's words in the node shown, until the next click or key.
-    void MarkQueryWords();
+    // Marks the query's words in the node shown, until the next click or key; gives them.
+    ByteRanges MarkQueryWords();
     // The preview of a row of the list (none for -1).
     void ShowPreview(int row);
     void ClearMark();
@@ -101,6 +103,7 @@ class LibraryPage : public QWidget {
     QProgressBar* prgLibrary = nullptr;
     QLabel* lblLibraryStatus = nullptr;
     LibraryPreview* preview_ = nullptr;
+    LibraryFilters* filters_ = nullptr;
     std::string query_;         // the query of the results shown
     std::string pendingQuery_;  // the newest query submitted, whose answer comes next
     QTimer debounce_;

@@ -5,21 +5,27 @@
 
 #include <sys/resource.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
+#include <QCompleter>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <future>
 #include <thread>
 
+#include "app/pages/library_filters.h"
 #include "app/pages/library_preview.h"
 #include "app_fixture.h"
 #include "core/info_path.h"
@@ -442,6 +448,276 @@ TEST(LibraryPage, AFailedUpdateIsToldWholeAndNotRetried) {
     EXPECT_EQ(f.Status(), "3 manuals, 6 nodes indexed");
 }
 
+// Keys as the user presses them: to the list a completion has popped up, else to `w`.
+void Press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup ? popup : w, key, mods);
+    // The offscreen platform leaves the activation with a popup once closed, where a
+    // window manager gives it back.
+    if (popup && !popup->isVisible()) {
+        w->window()->activateWindow();
+        QApplication::processEvents();
+    }
+}
+
+// The answer to a search since `spy` was cleared (it may have come while keys were pressed).
+bool Answered(QSignalSpy& spy) { return !spy.isEmpty() || spy.wait(5000); }
+
+// Down in the manual box lists every choice; Down again until `name`, and Enter.
+void ChooseFromList(QLineEdit* box, const QString& name) {
+    Press(box, Qt::Key_Down);
+    auto* list = qobject_cast<QAbstractItemView*>(QApplication::activePopupWidget());
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 20 && list->currentIndex().data().toString() != name; ++i)
+        Press(box, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex().data().toString(), name);
+    Press(box, Qt::Key_Return);
+}
+
+// The kind button's menu, opened by `open` at the kind chosen; Down or Up `steps` times
+// and Enter.
+void ChooseKind(QToolButton* button, int steps, const std::function<void()>& open) {
+    QString active;
+    QMenu* menu = button->menu();
+    std::function<void()> act = [&] {
+        if (!menu->isVisible()) {
+            QTimer::singleShot(10, act);  // not open yet
+            return;
+        }
+        for (int i = 0; i < std::abs(steps); ++i)
+            QTest::keyClick(menu, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        active = menu->activeAction() ? menu->activeAction()->text() : "";
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, act);
+    open();  // the menu runs until Enter
+    for (int i = 0; i < 500 && active.isEmpty(); ++i) QTest::qWait(10);
+    button->window()->activateWindow();
+    QApplication::processEvents();
+    EXPECT_FALSE(active.isEmpty());
+}
+
+// The filters beside the box: lists to choose from, reached by Tab and their access keys,
+// and the filter words typed in the query shown in them.
+TEST(LibraryPage, FiltersChosenFromListsAreTheWordsTyped) {
+    LibraryFixture f;
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    auto* manuals = f.Widget<QLineEdit>("txtLibraryManual");
+    auto* kinds = f.Widget<QToolButton>("cmdLibraryKind");
+    EXPECT_EQ(manuals->accessibleName(), "Filter by manual");
+    EXPECT_EQ(kinds->accessibleName(), "Filter by kind");
+    EXPECT_EQ(f.Page().Filters().ManualChoices(), (QStringList{"All manuals", "birds", "fish"}));
+    QStringList kindNames;
+    for (QAction* a : kinds->menu()->actions()) kindNames << a->text();
+    EXPECT_EQ(kindNames,
+              (QStringList{"All kinds", "Index entries", "Node names", "Text", "Man pages"}));
+    EXPECT_EQ(manuals->text(), "All manuals");
+    EXPECT_EQ(kinds->text(), "All kinds");
+    f.Type("avocet");
+    ASSERT_EQ(f.List()->topLevelItemCount(), 2);
+
+    // Each choice rewrites the query's filter words and searches at once, with no pause.
+    QSignalSpy searched(&f.Page(), &LibraryPage::searched);
+    auto chosen = [&](const QString& query) {
+        EXPECT_EQ(f.Box()->text(), query);
+        EXPECT_FALSE(f.Page().Debounce().isActive());
+        EXPECT_TRUE(Answered(searched)) << query.toStdString();
+        searched.clear();
+    };
+    // Tab from the box into the manual list; what is typed narrows it, Enter takes the first.
+    QTest::keyClick(f.Box(), Qt::Key_Tab);
+    ASSERT_TRUE(manuals->hasFocus());
+    QTest::keyClicks(manuals, "IS");
+    ASSERT_TRUE(QApplication::activePopupWidget());  // the names holding "is"
+    EXPECT_EQ(manuals->completer()->completionCount(), 1);
+    Press(manuals, Qt::Key_Return);
+    chosen("avocet manual:fish");
+    ASSERT_EQ(f.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(f.Row(0)[0], "fish \u203a Pike");
+    EXPECT_EQ(manuals->text(), "fish");
+    // The kind list's menu by its access key, and by Tab and Space; it opens at the kind
+    // chosen.
+    ChooseKind(kinds, 1, [&] { Press(manuals, Qt::Key_K, Qt::AltModifier); });
+    chosen("avocet manual:fish kind:index");
+    EXPECT_EQ(kinds->text(), "Index entries");
+    EXPECT_EQ(f.List()->topLevelItemCount(), 0);
+    ASSERT_TRUE(kinds->hasFocus());
+    ChooseKind(kinds, 2, [&] { QTest::keyClick(kinds, Qt::Key_Space); });
+    chosen("avocet manual:fish kind:text");
+    EXPECT_EQ(f.List()->topLevelItemCount(), 1);
+    ChooseKind(kinds, -2, [&] { QTest::keyClick(kinds, Qt::Key_Space); });
+    chosen("avocet manual:fish kind:index");
+    // Tab goes on to the results, Shift+Tab back to the manual list.
+    QTest::keyClick(kinds, Qt::Key_Backtab);
+    EXPECT_TRUE(manuals->hasFocus());
+    QTest::keyClick(manuals, Qt::Key_Tab);
+    QTest::keyClick(kinds, Qt::Key_Tab);
+    EXPECT_TRUE(f.List()->hasFocus());
+    // The whole manual list by Down.
+    Press(f.List(), Qt::Key_M, Qt::AltModifier);
+    ASSERT_TRUE(manuals->hasFocus());
+    ChooseFromList(manuals, "birds");
+    chosen("avocet kind:index manual:birds");
+    ASSERT_EQ(f.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(f.Row(0), (QStringList{"birds \u203a Waders", "index entry", "<b>avocet</b>"}));
+    ChooseFromList(manuals, "All manuals");
+    chosen("avocet kind:index");
+    // A name the list does not hold is a filter all the same.
+    manuals->selectAll();
+    QTest::keyClicks(manuals, "ls(1)");
+    Press(manuals, Qt::Key_Return);
+    chosen("avocet kind:index manual:ls(1)");
+    EXPECT_EQ(f.List()->topLevelItemCount(), 0);
+    // Left without Enter, the box shows the query's choice again.
+    manuals->selectAll();
+    QTest::keyClicks(manuals, "bir");
+    Press(manuals, Qt::Key_Escape);
+    QTest::keyClick(manuals, Qt::Key_Tab);
+    EXPECT_EQ(manuals->text(), "ls(1)");
+    EXPECT_EQ(f.Box()->text(), "avocet kind:index manual:ls(1)");
+
+    // Typed filter words show in the lists as they are typed.
+    struct Shown {
+        const char* typed;
+        const char* manual;
+        const char* kind;
+    };
+    const Shown shown[] = {
+        {"waders manual:BIRDS kind:node", "birds", "Node names"},
+        {"kind:index,text avocet", "All manuals", "Index entries, Text"},
+        {"man:avocet", "Man pages", "Man pages"},
+        {"manual:birds,fish x", "birds,fish", "All kinds"},
+        {"section:8 x", "Man pages, section 8", "All kinds"},
+        {"\"manual:fish kind:text\"", "All manuals", "All kinds"},
+        {"kind:fish", "All manuals", "All kinds"},
+    };
+    for (const Shown& s : shown) {
+        f.Box()->setText(s.typed);
+        EXPECT_EQ(manuals->text(), s.manual) << s.typed;
+        EXPECT_EQ(kinds->text(), s.kind) << s.typed;
+    }
+}
+
+// Man pages in the manual list, as a group and by section; the group is the kind:man word.
+TEST(LibraryPage, ManPagesChosenAsAGroupOrBySection) {
+    LibraryFixture f;
+    setenv("MANPATH", (testing::DataDir() + "man").c_str(), 1);
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    auto* manuals = f.Widget<QLineEdit>("txtLibraryManual");
+    auto* kinds = f.Widget<QToolButton>("cmdLibraryKind");
+    EXPECT_EQ(f.Page().Filters().ManualChoices(),
+              (QStringList{"All manuals", "birds", "fish", "Man pages", "Man pages, section 1"}));
+    f.Type("exits");
+    QSignalSpy searched(&f.Page(), &LibraryPage::searched);
+    manuals->setFocus();
+    manuals->selectAll();
+    QTest::keyClicks(manuals, "section");
+    Press(manuals, Qt::Key_Return);
+    EXPECT_EQ(f.Box()->text(), "exits section:1");
+    ASSERT_TRUE(Answered(searched));
+    ASSERT_EQ(f.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(f.Row(0)[0], "quillet-test(1) \u203a DESCRIPTION");
+    searched.clear();
+    ChooseFromList(manuals, "Man pages");
+    EXPECT_EQ(f.Box()->text(), "exits kind:man");
+    EXPECT_EQ(kinds->text(), "Man pages");
+    ASSERT_TRUE(Answered(searched));
+    EXPECT_EQ(f.List()->topLevelItemCount(), 1);
+    // Another place chosen replaces the group's word.
+    ChooseFromList(manuals, "fish");
+    EXPECT_EQ(f.Box()->text(), "exits manual:fish");
+    EXPECT_EQ(kinds->text(), "All kinds");
+}
+
+// A manual removed leaves the results on screen at the update that notices it, with the
+// query as it is: the result in hand stays current, or the one now at its row.
+TEST(LibraryPage, AManualRemovedLeavesTheResultsAtOnce) {
+    LibraryFixture f;
+    f.dir.Write("info/gull.info", Manual("gull", {{"Top", "Gulls.\n"},
+                                                  {"Shore", "A gull chases an avocet.\n"},
+                                                  {"Sea", "Where no avocet goes.\n"}}));
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    f.Type("avocet");
+    auto titles = [&] {
+        QStringList out;
+        for (int i = 0; i < f.List()->topLevelItemCount(); ++i) out << f.Row(i)[0];
+        return out;
+    };
+    auto current = [&] { return f.List()->currentItem() ? f.List()->currentItem()->text(0) : ""; };
+    ASSERT_EQ(titles().size(), 4) << titles().join('|').toStdString();
+    const int shore = titles().indexOf("gull \u203a Shore");
+    ASSERT_GT(shore, titles().indexOf("fish \u203a Pike"));
+    f.List()->setCurrentItem(f.List()->topLevelItem(shore));
+    f.List()->setFocus();
+
+    QSignalSpy searched(&f.Page(), &LibraryPage::searched);
+    std::filesystem::remove(f.dir.path() + "info/fish.info");
+    f.w->Action(Command::Library)->trigger();  // the page looked at again: an update
+    f.WaitForIndex();
+    ASSERT_TRUE(Answered(searched));
+    EXPECT_FALSE(titles().contains("fish \u203a Pike")) << titles().join('|').toStdString();
+    EXPECT_EQ(titles().size(), 3);
+    EXPECT_EQ(f.Box()->text(), "avocet");
+    EXPECT_EQ(current(), "gull \u203a Shore");
+    EXPECT_EQ(f.Page().Preview().Marks().size(), 1u);
+
+    // The result in hand gone, the one after it takes its row.
+    const int row = titles().indexOf("gull \u203a Shore");
+    std::filesystem::remove(f.dir.path() + "info/gull.info");
+    f.dir.Write("info/hern.info",
+                Manual("hern", {{"Top", "Herns.\n"}, {"Marsh", "An avocet in the marsh.\n"}}));
+    searched.clear();
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    ASSERT_TRUE(Answered(searched));
+    EXPECT_EQ(titles(), (QStringList{"birds \u203a Waders", "hern \u203a Marsh"}));
+    EXPECT_EQ(f.List()->indexOfTopLevelItem(f.List()->currentItem()),
+              std::min(row, f.List()->topLevelItemCount() - 1));
+}
+
+// An opened result's node shows the query's words marked, and F3 and Shift+F3 step
+// through them (the query is the document's last search), the marks kept meanwhile.
+TEST(LibraryPage, F3AndShiftF3StepThroughTheOpenedResultsWords) {
+    LibraryFixture f;
+    f.dir.Write("info/gull.info",
+                Manual("gull", {{"Top", "Gulls.\n"},
+                                {"Shore", "A grey gull.\n" + Filler(30) +
+                                              "Gulls follow ships; a Gull cries.\nThe end.\n"}}));
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    f.Type("ships gull");
+    ASSERT_GE(f.List()->topLevelItemCount(), 1);
+    ASSERT_EQ(f.Row(0)[0], "gull \u203a Shore");
+    QTest::keyClick(f.Box(), Qt::Key_Return);
+    ASSERT_EQ(f.Title(), "Quillet - Shore");
+    ASSERT_EQ(f.View()->textCursor().block().text(), "Gulls follow ships; a Gull cries.");
+    auto marked = [&] {
+        QStringList words;
+        for (const auto& s : f.View()->extraSelections())
+            if (s.cursor.hasSelection()) words << s.cursor.selectedText();
+        return words;
+    };
+    // The header's file name too: "gull.info".
+    EXPECT_EQ(marked(), (QStringList{"gull", "gull", "Gulls", "ships", "Gull"}));
+    // The hit's first word is selected, as a search's match; F3 goes on from it, in any
+    // of the forms the Library looked for, and Shift+F3 back, over the line before too.
+    EXPECT_EQ(f.View()->SelText(), "Gulls");
+    const std::pair<bool, const char*> steps[] = {
+        {true, "ships"}, {true, "Gull"}, {false, "ships"}, {false, "Gulls"}, {false, "gull"}};
+    for (const auto& [forward, word] : steps) {
+        QTest::keyClick(f.View(), Qt::Key_F3, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        EXPECT_EQ(f.View()->SelText(), word) << word;
+    }
+    EXPECT_EQ(f.CaretLine(), 3);  // "A grey gull.", after the header and a blank line
+    EXPECT_EQ(marked().size(), 5);
+    // Another key ends the marks.
+    QTest::keyClick(f.View(), Qt::Key_Down);
+    EXPECT_TRUE(f.View()->extraSelections().isEmpty());
+}
+
 TEST(Screenshots, LibraryPage) {
     const char* dir = getenv("QUILLET_SCREENSHOTS");
     if (!dir) GTEST_SKIP() << "set QUILLET_SCREENSHOTS to a folder to get a picture";
@@ -450,10 +726,10 @@ TEST(Screenshots, LibraryPage) {
     AppFixture f;
     f.w->resize(1000, 640);
     f.w->Action(Command::Library)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.w->LibraryTab().Indexing(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.w->LibraryTab().Indexing(), 120000);
     // Three questions as users type them, each with the first result's preview.
-    const char* questions[] = {"how do I sort by the second column", "bash array length",
-                               "wget --mirror"};
+    const char* questions[] = {"sed replace newline", "bash array length",
+                               "find files modified in last day"};
     int n = 0;
     for (const char* q : questions) {
         QSignalSpy searched(&f.w->LibraryTab(), &LibraryPage::searched);
@@ -463,6 +739,13 @@ TEST(Screenshots, LibraryPage) {
         QApplication::processEvents();
         f.w->grab().save(QString(dir) + "/library-" + QString::number(++n) + ".png");
     }
+    // A manual being typed into the list beside the box.
+    auto* manuals = f.Widget<QLineEdit>("txtLibraryManual");
+    manuals->setFocus();
+    manuals->selectAll();
+    QTest::keyClicks(manuals, "lzip");
+    QApplication::processEvents();
+    f.w->grab().save(QString(dir) + "/library-filter.png");
     unsetenv("INFOPATH");
     unsetenv("MANPATH");
 }

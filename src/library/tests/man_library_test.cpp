@@ -160,6 +160,20 @@ TEST_F(ManLibrary, FiltersAndManualNames) {
     EXPECT_EQ(Places(*library_, "tools").at(0), "tools(1)/NAME man");
 }
 
+TEST_F(ManLibrary, ASectionFilterKeepsThatSectionsPages) {
+    EXPECT_EQ(Places(*library_, "section:8 sort"), std::vector<std::string>{"sort(8)/NAME man"});
+    EXPECT_EQ(Places(*library_, "sort SECTION:3,8"),
+              (std::vector<std::string>{"sort(8)/NAME man", "sort(3)/NAME man"}));
+    // Found by its words, a section's page still; the manual's entry is no page's.
+    for (const std::string& p : Places(*library_, "section:1 sort"))
+        EXPECT_EQ(p.rfind("sort(1)/", 0), 0u) << p;
+    EXPECT_TRUE(Places(*library_, "section:5 sort").empty());
+    // What a list offers to choose from: the manuals, the pages' sections in order.
+    const LibraryContents c = library_->Contents();
+    EXPECT_EQ(c.manuals, std::vector<std::string>{"tools"});
+    EXPECT_EQ(c.sections, (std::vector<std::string>{"1", "3", "8"}));
+}
+
 TEST_F(ManLibrary, TheIndexFollowsThePagesFiles) {
     EXPECT_FALSE(library_->Stale());
     UpdateReport same = library_->Update();

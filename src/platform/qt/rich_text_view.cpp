@@ -667,9 +667,22 @@ void RichTextView::mouseMoveEvent(QMouseEvent* event) {
     viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
+bool RichTextView::ModifierKey(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_AltGr:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void RichTextView::keyPressEvent(QKeyEvent* event) {
     Flush();
-    ClearHighlight();
+    if (!ModifierKey(*event)) ClearHighlight();
     int32_t before = base_ + textCursor().position();
     QTextEdit::keyPressEvent(event);
     SkipMarkup(before);

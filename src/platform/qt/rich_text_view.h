@@ -57,6 +57,9 @@ class RichTextView : public QTextEdit, public DocumentView {
     ByteRange Highlighted() const { return highlighted_; }
     // Ends that highlight (a key or a click does).
     void ClearHighlight();
+    // Shift, Ctrl, Alt or Meta pressed alone: the start of a key such as Shift+F3, which
+    // ends no highlight by itself.
+    static bool ModifierKey(const QKeyEvent& event);
     // Marks these bytes (sorted) until the next key or click, as that highlight is: every
     // match of a search, beside the one selected. Those outside the part shown are not.
     void MarkMatches(const std::vector<ByteRange>& matches);
