@@ -19,9 +19,9 @@ namespace {
 
 using namespace std::string_literals;
 using testing::DataDir;
+using testing::Gzip;
 using testing::TempDir;
 using testing::TestEngine;
-using testing::Gzip;
 
 // The count of a word in a node; 0 when the index does not hold them.
 int64_t CountOf(const DocumentState& d, const WordIndex& index, const std::string& word,
