@@ -13,7 +13,7 @@ LibraryContents ReadContents(Database& db) {
         db.Prepare("SELECT name FROM manuals WHERE readable = 1 AND kind = 0 ORDER BY position");
     while (manuals.Step()) c.manuals.emplace_back(manuals.Text(0));
     // A section is the first character of what the page's name holds in parentheses
-    // ("3" of "File::Spec(3pm)"): thousands of pages, a handful of sections.
+    // ("3" of "File::Temp(3pm)"): thousands of pages, a handful of sections.
     std::set<std::string> sections;
     Statement pages = db.Prepare(
         "SELECT DISTINCT lower(substr(name, instr(name, '(') + 1, 1)) FROM manuals WHERE "

@@ -48,7 +48,7 @@ constexpr size_t kMostTerms = 32;
 // words.
 SearchQuery ParseQuery(std::string_view text);
 
-// The section of a man page's name, "1" of "ls(1)" and "3pm" of "File::Spec(3pm)", in
+// The section of a man page's name, "1" of "ls(1)" and "3pm" of "File::Temp(3pm)", in
 // lower case; "" for a name without one (an Info manual's).
 std::string PageSection(std::string_view name);
 // Whether a page of section `section` is in the section a filter names: "1" holds "1" and

@@ -82,6 +82,16 @@ ReadStatus OpenRegular(const std::string& path, int& fd, size_t& size, std::stri
     return ReadStatus::Ok;
 }
 
+// Opens NAME, or NAME.gz when NAME is missing; PATH is the one opened.
+ReadStatus OpenWithGz(const std::string& name, std::string& path, int& raw, size_t& size,
+                      std::string& reason) {
+    path = name;
+    ReadStatus s = OpenRegular(path, raw, size, reason);
+    if (s != ReadStatus::Missing) return s;
+    path = name + ".gz";
+    return OpenRegular(path, raw, size, reason);
+}
+
 // Reads from `fd` to its end into `buf`, which has room for the file as it was seen
 // and one more byte, so that the read meeting the end needs no more room. A file that
 // grew meanwhile grows the buffer, up to the size limit.
@@ -247,14 +257,10 @@ ReadOutcome DiskFileSystem::ReadReusing(const std::string& name, ReusedBuffer& k
     text = std::string_view();
     kept.other.reset();
     ReadOutcome outcome;
-    std::string path = name;
+    std::string path;
     int raw = -1;
     size_t size = 0;
-    ReadStatus s = OpenRegular(path, raw, size, outcome.reason);
-    if (s == ReadStatus::Missing) {
-        path = name + ".gz";
-        s = OpenRegular(path, raw, size, outcome.reason);
-    }
+    ReadStatus s = OpenWithGz(name, path, raw, size, outcome.reason);
     Descriptor fd(raw);
     if (s != ReadStatus::Ok) {
         outcome.status = s;
@@ -322,14 +328,10 @@ ReadOutcome DiskFileSystem::ReadBufferOrThrow(const std::string& name,
     // The compressed bytes' buffer is kept for the next read of the same thread: the
     // loader reads sub-files on several threads at once.
     thread_local std::unique_ptr<TextBuffer> scratch;
-    std::string path = name;
+    std::string path;
     int raw = -1;
     size_t size = 0;
-    ReadStatus s = OpenRegular(path, raw, size, outcome.reason);
-    if (s == ReadStatus::Missing) {
-        path = name + ".gz";
-        s = OpenRegular(path, raw, size, outcome.reason);
-    }
+    ReadStatus s = OpenWithGz(name, path, raw, size, outcome.reason);
     Descriptor fd(raw);
     if (s != ReadStatus::Ok) {
         outcome.status = s;

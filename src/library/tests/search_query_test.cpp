@@ -104,7 +104,7 @@ TEST(SearchQuery, Filters) {
 
 TEST(SearchQuery, PageSections) {
     const std::pair<const char*, const char*> sections[] = {
-        {"ls(1)", "1"},   {"File::Spec(3PM)", "3pm"},
+        {"ls(1)", "1"},   {"File::Temp(3PM)", "3pm"},
         {"x(1)(8)", "8"}, {"coreutils", ""},
         {"()", ""},       {"ls()", ""},
         {"(1)", ""},      {"ls(1", ""},
