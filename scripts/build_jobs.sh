@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Prints how many compile jobs a build runs: BUILD_JOBS when set, else one job per 2 GB of
-# available memory, at least one and at most one per core. A compiler of the GUI's
-# sources takes over a gigabyte at its peak, so a job per core on a machine with many
-# cores and little memory, or shared with other builds, runs out of memory.
+# available memory, at least one and at most one per core. One compiler of the GUI's
+# tests takes about 0.8 GB at its peak (RelWithDebInfo), so a job per core on a machine
+# with many cores and little memory, or shared with other builds, runs out of memory.
 set -euo pipefail
 
 if [ -n "${BUILD_JOBS:-}" ]; then
