@@ -365,6 +365,11 @@ void BM_LibraryHostile32Prefixes_Large(benchmark::State& s) {
         for (char b = 'a'; b <= 'd'; ++b) q += std::string{a, b, '*', ' '};
     Query(s, Large(), q);
 }
+// Three-letter prefixes, the longest with doclists of their own before they were
+// expanded by the terms they begin.
+void BM_LibraryHostileThreeLetterPrefixes_Large(benchmark::State& s) {
+    Query(s, Large(), "con* pre* com* int* str* set* def* for*");
+}
 void BM_LibraryHostilePastedPrefix_Large(benchmark::State& s) {
     Query(s, Large(), Repeated("s*", 100000));
 }
@@ -406,6 +411,7 @@ BENCHMARK(BM_LibraryQueryPhrase_Generated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryPrefix_Generated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostileEightPrefixes_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostile32Prefixes_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryHostileThreeLetterPrefixes_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostilePastedPrefix_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostileLongLine_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQuestions_Mixed)->Unit(benchmark::kMillisecond)->Iterations(5);
