@@ -682,6 +682,9 @@ constexpr size_t kPrefixCost = 8;
 // Fewer words are tried while a query has made fewer full-text searches than this.
 constexpr size_t kMostSearches = 64;
 
+// A byte of a token that is a word of ASCII letters and digits.
+bool IsPlain(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
 // An FTS5 phrase of one term, quoted.
 std::string QuotedTerm(std::string_view term) {
     std::string out = "\"";
@@ -792,25 +795,40 @@ class Searcher {
     // the index's order), so that a prefix shared by a huge vocabulary costs no more.
     // Each table is bounded by its own vocabulary (`pages`, the man pages' table's, when
     // it is searched): a prefix few manuals' words begin may begin 20,000 pages' words.
+    // A phrase ends in the prefix (its words before it stay as they are), and a word
+    // the index keeps otherwise ("Über*") is bounded by the token it gives.
     void Bound(TermForm& f, Statement& expand, Statement* pages) {
         std::string prefix = FoldCase(f.text);
-        if (prefix.size() <= kIndexedPrefix) return;
-        for (char c : prefix)
-            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return;
-        std::string inManuals = Expansion(prefix, expand, f.expanded);
-        std::string inPages = pages ? Expansion(prefix, *pages, f.pageExpanded) : std::string();
+        std::vector<std::string> tokens;
+        if (std::all_of(prefix.begin(), prefix.end(), IsPlain))
+            tokens.push_back(prefix);
+        else
+            tokens = QueryTokens(db_.handle(), f.text);
+        if (tokens.empty()) return;
+        prefix = std::move(tokens.back());
+        tokens.pop_back();
+        // Characters, not bytes, as FTS5 counts the lengths of its prefix index.
+        size_t chars = 0;
+        for (char c : prefix) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (chars <= kIndexedPrefix) return;
+        std::string words;
+        for (const std::string& t : tokens) words += t + ' ';
+        std::string inManuals = Expansion(words, prefix, expand, f.expanded);
+        std::string inPages =
+            pages ? Expansion(words, prefix, *pages, f.pageExpanded) : std::string();
         if (inPages.empty() && !inManuals.empty()) inPages = f.fts;  // the prefix itself
         if (!inManuals.empty()) f.fts = std::move(inManuals);
         f.pageFts = std::move(inPages);
     }
 
     // The first kMostExpansions terms beginning with `prefix` of the vocabulary `expand`
-    // lists, as one FTS5 query, and the rows holding each of its phrases; "" when it
-    // holds no more than that. The terms are asked for by the longer prefixes that begin
-    // only them (FTS5 expands a prefix along the index's order, term by term, but looks
-    // up each phrase anew), a term the first one left out begins with as itself.
-    static std::string Expansion(const std::string& prefix, Statement& expand,
-                                 std::vector<int64_t>& rows) {
+    // lists, each after a phrase's `words` (blank-ended), as one FTS5 query, and the rows
+    // holding each of its phrases; "" when the vocabulary holds no more than that. The terms are
+    // asked for by the longer prefixes that begin only them (FTS5 expands a prefix along the
+    // index's order, term by term, but looks up each phrase anew), a term the first one left out
+    // begins with as itself.
+    static std::string Expansion(const std::string& words, const std::string& prefix,
+                                 Statement& expand, std::vector<int64_t>& rows) {
         // Bound without a copy: the bounds must outlive the statement's steps.
         const std::string past = prefix + "\xFF";
         expand.Bind(1, prefix).Bind(2, past).Bind(3, static_cast<int64_t>(kMostExpansions + 1));
@@ -830,9 +848,10 @@ class Searcher {
             // Every term that begins with `t` up to its first byte unlike `first`'s lies
             // before `first`: among the terms taken.
             std::string begins = t.substr(0, common + 1);
-            bool plain = common < t.size();
-            for (char c : begins)
-                plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+            // Other bytes (a part of a character, "-" that a query splits at) are
+            // not cut: such a term is asked for as itself.
+            const bool plain =
+                common < t.size() && std::all_of(begins.begin(), begins.end(), IsPlain);
             int64_t n = terms[i].second;
             size_t next = i + 1;
             if (plain) {
@@ -840,8 +859,8 @@ class Searcher {
                        terms[next].first.compare(0, begins.size(), begins) == 0)
                     n += terms[next++].second;
             }
-            any +=
-                (any.empty() ? "(" : " OR ") + QuotedTerm(plain ? begins : t) + (plain ? "*" : "");
+            any += (any.empty() ? "(" : " OR ") + QuotedTerm(words + (plain ? begins : t)) +
+                   (plain ? "*" : "");
             rows.push_back(n);
             i = next;
         }

@@ -46,7 +46,8 @@ TEST(PrefixTerms, AreBoundedAndStillFound) {
 
 // The man pages' table is bounded by its own vocabulary: a prefix few manuals' words
 // begin may begin thousands of pages' words, and a prefix the manuals' words bound
-// stands in the pages for the pages' own words, not the manuals'.
+// stands in the pages for the pages' own words, not the manuals'. Prefixes written
+// otherwise are bounded as well.
 TEST(PrefixTerms, AreBoundedInEachTableByItsOwnWords) {
     Shelf s(1);
     std::vector<PageSpec> nodes = {{"Top", "Terms, and one qrst0.\n"}};
@@ -74,6 +75,11 @@ TEST(PrefixTerms, AreBoundedInEachTableByItsOwnWords) {
         {"qrst1*", 0, 311},  // qrst1, qrst10-19, ... qrst1000-1199: every one
         {"wxyz*", 1000, 1},  // the manual's first 1,000 words, the page's own word
         {"wxyzpa*", 0, 1},
+        // A prefix the index keeps otherwise is bounded by the token it gives, and a
+        // phrase's last word by the words after the phrase's others.
+        {"QRŚT*", 1, 1000},
+        {"\"a qrst\"*", 0, 1000},
+        {"\"a qrst1\"*", 0, 311},
     };
     for (const Case& c : cases) {
         size_t nodes = 0, sections = 0;
