@@ -6,12 +6,16 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <thread>
 
 #include "bench_documents.h"
 #include "library/library.h"
@@ -30,6 +34,64 @@ size_t TextBytes(const std::string& dir) {
     }
     return total;
 }
+
+// The manual a file belongs to: "groff.info-2.gz" is a sub-file of groff.info.
+std::string ManualOfFile(std::string name) {
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".gz") == 0)
+        name.resize(name.size() - 3);
+    const size_t dash = name.rfind('-');
+    if (dash != std::string::npos && dash >= 5 && name.compare(dash - 5, 5, ".info") == 0 &&
+        dash + 1 < name.size() &&
+        name.find_first_not_of("0123456789", dash + 1) == std::string::npos)
+        name.resize(dash);
+    return name;
+}
+
+// The Info text of the largest manual in a folder, its sub-files together.
+size_t LargestManualBytes(const std::string& dir) {
+    std::map<std::string, size_t> manuals;
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+        std::string text;
+        if (Disk().ReadWhole(f.path().string(), text).status == ReadStatus::Ok)
+            manuals[ManualOfFile(f.path().filename().string())] += text.size();
+    }
+    size_t largest = 0;
+    for (const auto& [name, bytes] : manuals) largest = std::max(largest, bytes);
+    return largest;
+}
+
+// The process's resident memory now, from /proc (0 where it cannot be read).
+size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The highest resident memory while it lives, sampled every millisecond on a thread of
+// its own: the whole process's, as a user's `time` would report for one build.
+class PeakMemory {
+  public:
+    PeakMemory()
+        : peak_(ResidentBytes()), sampler_([this] {
+              while (!done_.load()) {
+                  size_t now = ResidentBytes();
+                  if (now > peak_.load()) peak_.store(now);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }) {}
+    ~PeakMemory() { Stop(); }
+    size_t Stop() {
+        done_.store(true);
+        if (sampler_.joinable()) sampler_.join();
+        return std::max(peak_.load(), ResidentBytes());
+    }
+
+  private:
+    std::atomic<bool> done_{false};
+    std::atomic<size_t> peak_;
+    std::thread sampler_;
+};
 
 size_t DatabaseBytes(const std::string& db) {
     size_t total = 0;
@@ -76,6 +138,7 @@ struct Shelf {
         }
         folders = {info};
         textBytes = TextBytes(info);
+        largestManual = LargestManualBytes(info);
         db = dir + "library.sqlite";
         if (kind == Kind::ManPages) manFolders = ManPathFolders();
         Library lib(db, folders);
@@ -110,6 +173,7 @@ struct Shelf {
     std::vector<std::string> folders;
     std::vector<std::string> manFolders;  // none but for the man pages' shelf
     size_t textBytes = 0;                 // Info text, and man pages' formatted text
+    size_t largestManual = 0;             // the largest manual's Info text
 };
 
 Shelf& Generated() {
@@ -190,14 +254,19 @@ void BM_LibraryQuestions_ManPages(benchmark::State& s) { AskQuestions(s, ManPage
 
 void Build(benchmark::State& state, Shelf& shelf) {
     std::string db = shelf.dir + "build.sqlite";
-    size_t dbBytes = 0;
+    size_t dbBytes = 0, peak = 0, start = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Remove(db);
         state.ResumeTiming();
+        start = ResidentBytes();
+        PeakMemory memory;
         Library lib(db, shelf.folders);
         lib.SetManFolders(shelf.manFolders);
         UpdateReport r = lib.Update();
+        state.PauseTiming();
+        peak = std::max(peak, memory.Stop());
+        state.ResumeTiming();
         if (!r.error.empty() || r.indexed == 0) {
             state.SkipWithError("build failed");
             break;
@@ -212,6 +281,11 @@ void Build(benchmark::State& state, Shelf& shelf) {
     state.counters["text_MB"] = static_cast<double>(shelf.textBytes) / 1e6;
     state.counters["db_to_text"] =
         static_cast<double>(dbBytes) / static_cast<double>(shelf.textBytes);
+    // The process's peak while building, beside the bound it is to keep: one and a half
+    // times the largest manual's text, and 50 MB.
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["start_MB"] = static_cast<double>(start) / 1e6;
+    state.counters["bound_MB"] = 1.5 * static_cast<double>(shelf.largestManual) / 1e6 + 50;
     Remove(db);
 }
 
@@ -291,6 +365,11 @@ void BM_LibraryHostile32Prefixes_Large(benchmark::State& s) {
         for (char b = 'a'; b <= 'd'; ++b) q += std::string{a, b, '*', ' '};
     Query(s, Large(), q);
 }
+// Three-letter prefixes, the longest with doclists of their own before they were
+// expanded by the terms they begin.
+void BM_LibraryHostileThreeLetterPrefixes_Large(benchmark::State& s) {
+    Query(s, Large(), "con* pre* com* int* str* set* def* for*");
+}
 void BM_LibraryHostilePastedPrefix_Large(benchmark::State& s) {
     Query(s, Large(), Repeated("s*", 100000));
 }
@@ -332,6 +411,7 @@ BENCHMARK(BM_LibraryQueryPhrase_Generated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQueryPrefix_Generated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostileEightPrefixes_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostile32Prefixes_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryHostileThreeLetterPrefixes_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostilePastedPrefix_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostileLongLine_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQuestions_Mixed)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Quillet needs to build and test (only what is missing), then
 # configures and builds it in ./build (BUILD_DIR). Arguments go to CMake; BUILD_TARGETS
-# names the targets to build (all by default). Used by run.sh and test.sh.
+# names the targets to build (all by default), BUILD_JOBS the compile jobs (by default as
+# many as the available memory allows, see build_jobs.sh). Used by run.sh and test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ if ((${#missing[@]})); then
 fi
 
 BUILD_DIR="${BUILD_DIR:-build}"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+JOBS="$(bash scripts/build_jobs.sh)"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 read -r -a targets <<<"${BUILD_TARGETS:-all}"
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]}"

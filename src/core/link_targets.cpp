@@ -2,6 +2,7 @@
 #include "core/link_targets.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/index_entries.h"
 #include "lib/string_helpers.h"
@@ -23,6 +24,16 @@ std::string Unquoted(std::string s) {
     return s;
 }
 
+// The first c in [from, end) of T, else npos. Searches for one entry stay within its
+// line: a node of thousands of entries without the character is read once, not once per
+// entry.
+size_t FindBefore(const std::string& T, char c, size_t from, size_t end) {
+    end = std::min(end, T.size());
+    if (from >= end) return std::string::npos;
+    const void* at = std::memchr(T.data() + from, c, end - from);
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - T.data()) : std::string::npos;
+}
+
 // The colon that ends the label of the menu entry whose label starts at 0-based b, on the
 // line ending at eol; npos when the line holds none. A label quoted between DELs runs to
 // its closing DEL. In an index node (`index`) the label runs to the last colon followed
@@ -31,14 +42,13 @@ std::string Unquoted(std::string s) {
 // it ends at the first colon, which a colon, blank or TAB must follow.
 size_t MenuLabelColon(const std::string& T, size_t b, size_t eol, bool index) {
     if (b < eol && T[b] == kDel) {
-        size_t close = T.find(kDel, b + 1);
+        size_t close = FindBefore(T, kDel, b + 1, eol);
         if (close != std::string::npos && close + 2 < eol && T[close + 1] == ':' &&
             (T[close + 2] == ':' || IsBlankOrTab(T[close + 2])))
             return close + 1;
     }
     if (index) {
-        size_t quote = T.find(kDel, b);
-        const size_t head = std::min(eol, quote);
+        const size_t head = std::min(eol, FindBefore(T, kDel, b, eol));
         for (size_t i = head; i-- > b;) {
             if (T[i] != ':' || i + 1 >= eol || !IsBlankOrTab(T[i + 1])) continue;
             // "* NAME::  comment": the double colon ends the name.
@@ -46,8 +56,9 @@ size_t MenuLabelColon(const std::string& T, size_t b, size_t eol, bool index) {
             return i;
         }
     }
-    size_t colon = T.find(':', b);
-    if (colon < eol && colon + 1 < eol && (T[colon + 1] == ':' || IsBlankOrTab(T[colon + 1])))
+    size_t colon = FindBefore(T, ':', b, eol);
+    if (colon != std::string::npos && colon + 1 < eol &&
+        (T[colon + 1] == ':' || IsBlankOrTab(T[colon + 1])))
         return colon;
     return std::string::npos;
 }

@@ -18,7 +18,6 @@ SubFilePrefetch::SubFilePrefetch(FileSystem& fs, std::vector<std::string> paths,
     : fs_(fs),
       paths_(std::move(paths)),
       allRead_(std::move(allRead)),
-      background_(true),
       results_(paths_.size()),
       done_(paths_.size(), 0) {
     Start(true);

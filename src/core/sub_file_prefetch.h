@@ -68,7 +68,6 @@ class SubFilePrefetch {
     FileSystem& fs_;
     const std::vector<std::string> paths_;
     std::function<void()> allRead_;
-    bool background_ = false;
     std::shared_ptr<TextArena> arena_;  // the texts' memory, together on huge pages
     std::unordered_map<std::string, size_t> index_;
     std::vector<Result> results_;

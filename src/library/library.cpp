@@ -69,6 +69,8 @@ CREATE TABLE manuals(
     page TEXT NOT NULL          -- a man page's name in lower case ("ls"), else ""
 );
 CREATE INDEX manuals_by_page ON manuals(page);
+-- The documents that could not be read, counted by every update (kAddedIndexes).
+CREATE INDEX manuals_unreadable ON manuals(kind) WHERE readable = 0;
 CREATE TABLE nodes(
     id INTEGER PRIMARY KEY,  -- also the node's row in the full-text index
     manual INTEGER NOT NULL,
@@ -108,6 +110,13 @@ CREATE VIRTUAL TABLE fts USING fts5(title, entries, body, headings, content='',
 CREATE VIRTUAL TABLE page_fts USING fts5(title, entries, body, headings, content='',
     tokenize='quillet remove_diacritics 2', prefix='1 2 3');
 )sql";
+
+// Indexes an index of this version may have been made without: they are added to the
+// file in place, which a rebuild (minutes with the man pages) would not be worth.
+constexpr const char* kAddedIndexes[][2] = {
+    {"manuals_unreadable",
+     "CREATE INDEX IF NOT EXISTS manuals_unreadable ON manuals(kind) WHERE readable = 0"},
+};
 
 // --- Stored text: one zstd frame, which records its size.
 
@@ -219,6 +228,20 @@ bool CanWrite(const std::string& path) {
            ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
 }
 
+void AddMissingIndexes(Database& db) {
+    for (const auto& [name, sql] : kAddedIndexes) {
+        {
+            Statement has =
+                db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
+            has.Bind(1, std::string_view(name));
+            if (has.Step()) continue;
+        }
+        Transaction tr(db);
+        db.Exec(sql);
+        tr.Commit();
+    }
+}
+
 // Opens the database for writing, made anew when it is missing, older, damaged or (a
 // cache file) no index at all. When it is not to be written, gives no database and
 // `access` says why.
@@ -258,7 +281,10 @@ Database OpenChecked(const std::string& path, IndexFileRole role, bool& rebuilt,
                 return v.Int(0) == kSchemaVersion && v.Int(1) == kIndexApplicationId;
             };
             int64_t objects = 0;
-            if (ours(objects)) return db;
+            if (ours(objects)) {
+                AddMissingIndexes(db);
+                return db;
+            }
             // Looked at again inside the write lock: another Quillet may be making the file.
             Transaction tr(db);
             if (ours(objects)) {
@@ -545,33 +571,28 @@ struct Probe {
     bool info = false;
 };
 
-// The man pages of `folders` after the Info manuals, with their signatures and their
-// names in lower case.
-// `stamps` are the folders' as they are now. While they are those of the last update, the
-// pages are those the index holds (21,000 pages are not looked at one by one); else they
-// are `listed` from the folders, and the stamps are to be kept once they are indexed.
-void AddManPages(Database& db, const std::vector<std::string>& folders,
-                 const std::vector<std::string>& languages, std::vector<InstalledManual>& manuals,
-                 std::vector<std::string>& signatures, std::vector<std::string>& names,
-                 std::string& stamps, bool& listed) {
-    stamps = PageFolderStamps(folders, languages);
-    {
-        Statement last = db.Prepare("SELECT stamps FROM page_folders");
-        const bool known = last.Step();
-        if (known && last.Text(0) == stamps) {
-            if (stamps.empty()) return;  // no man path, as before
-            Statement st = db.Prepare(
-                "SELECT name, path, signature, page FROM manuals WHERE kind = 1 ORDER BY position");
-            while (st.Step()) {
-                manuals.push_back(
-                    InstalledManual{std::string(st.Text(0)), std::string(st.Text(1)), {}});
-                signatures.emplace_back(st.Text(2));
-                names.emplace_back(st.Text(3));
-            }
-            return;
-        }
-    }
-    listed = true;
+// Where a document sorts among the others: the Info manuals in the Info path's order,
+// then the man pages in the man path's, counted from a base of their own so that a
+// manual added or removed leaves the pages' rows alone.
+constexpr int64_t kFirstPagePosition = int64_t{1} << 32;
+int64_t ShelfPosition(size_t i, size_t infoCount) {
+    return i < infoCount ? static_cast<int64_t>(i)
+                         : kFirstPagePosition + static_cast<int64_t>(i - infoCount);
+}
+
+// Whether the man path's folders are as the last complete listing found them (`stamps`,
+// PageFolderStamps): the pages the index holds are then the man path's, as man-db's own
+// index takes it, and their rows (21,000 of them) need not be read or compared at all.
+bool PagesAsIndexed(Database& db, const std::string& stamps) {
+    Statement last = db.Prepare("SELECT stamps FROM page_folders");
+    return last.Step() && last.Text(0) == stamps;
+}
+
+// The man pages of `folders`, listed after the Info manuals, with their signatures and
+// their names in lower case.
+void AddManPages(const std::vector<std::string>& folders, const std::vector<std::string>& languages,
+                 std::vector<InstalledManual>& manuals, std::vector<std::string>& signatures,
+                 std::vector<std::string>& names) {
     for (PageFile& p : PageFiles(folders, languages)) {
         signatures.push_back(p.path + " " + std::to_string(p.size) + " " +
                              std::to_string(p.mtimeSec) + "." + std::to_string(p.mtimeNsec) + "\n");
@@ -586,14 +607,18 @@ size_t PreparersAtOnce() {
     return n < 2 ? 1 : n > 8 ? 4 : n / 2;
 }
 
-std::unordered_map<std::string, KnownManual> KnownManuals(Database& db) {
+// The documents the index holds: the Info manuals, and the man pages too with `pages`.
+std::unordered_map<std::string, KnownManual> KnownManuals(Database& db, bool pages) {
     // Hashed: with the man pages indexed there are tens of thousands, looked up by name.
     std::unordered_map<std::string, KnownManual> known;
+    // The manuals alone through the index of page names (theirs is ""), not a walk over
+    // every page's row.
+    const std::string which = pages ? "" : " WHERE page = '' AND kind = 0";
     {
-        Statement n = db.Prepare("SELECT count(*) FROM manuals");
+        Statement n = db.Prepare("SELECT count(*) FROM manuals" + which);
         if (n.Step()) known.reserve(static_cast<size_t>(n.Int(0)));
     }
-    Statement st = db.Prepare("SELECT id, name, signature, position, digest FROM manuals");
+    Statement st = db.Prepare("SELECT id, name, signature, position, digest FROM manuals" + which);
     while (st.Step()) {
         known[std::string(st.Text(1))] = KnownManual{st.Int(0), std::string(st.Text(2)),
                                                      std::string(st.Text(4)), st.Int(3), false};
@@ -1432,7 +1457,22 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
             // log is copied into the file once at the end rather than every few megabytes.
             db.Exec("PRAGMA cache_size=-16384");
             db.Exec("PRAGMA wal_autocheckpoint=0");
-            std::unordered_map<std::string, KnownManual> known = KnownManuals(db);
+            // Manuals a search found a damaged text of are indexed again.
+            std::set<int64_t> repair;
+            {
+                Statement of = db.Prepare("SELECT manual FROM nodes WHERE id=?1");
+                for (int64_t node : impl_->TakeDamaged()) {
+                    of.Bind(1, node);
+                    if (of.Step()) repair.insert(of.Int(0));
+                    of.Reset();
+                }
+            }
+            // The man pages are listed and compared only when their folders changed (or
+            // a damaged text, which may be a page's, is to be mended); else the update
+            // stops at the folders' stamps and leaves the pages' rows as they are.
+            const std::string stamps = PageFolderStamps(manFolders_, manLanguages_);
+            const bool listed = !repair.empty() || !PagesAsIndexed(db, stamps);
+            std::unordered_map<std::string, KnownManual> known = KnownManuals(db, listed);
             std::map<std::string, Probe> probes = KnownProbes(db);
             std::map<std::string, Probe> newProbes;
             auto isInfo = [&](const std::string& path) {
@@ -1446,22 +1486,8 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
             std::vector<InstalledManual> manuals = ManualsOnPath(folders_, isInfo);
             const size_t infoCount = manuals.size();
             std::vector<std::string> pageSignatures, pageNames;
-            std::string stamps;
-            bool listed = false;
-            AddManPages(db, manFolders_, manLanguages_, manuals, pageSignatures, pageNames, stamps,
-                        listed);
+            if (listed) AddManPages(manFolders_, manLanguages_, manuals, pageSignatures, pageNames);
             report.total = static_cast<int>(manuals.size());
-
-            // Manuals a search found a damaged text of are indexed again.
-            std::set<int64_t> repair;
-            {
-                Statement of = db.Prepare("SELECT manual FROM nodes WHERE id=?1");
-                for (int64_t node : impl_->TakeDamaged()) {
-                    of.Bind(1, node);
-                    if (of.Step()) repair.insert(of.Int(0));
-                    of.Reset();
-                }
-            }
             std::vector<size_t> todo;
             std::vector<std::string> signatures(manuals.size()), digests(manuals.size());
             IndexWriter writer(db);
@@ -1488,15 +1514,15 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                             restamp.Bind(1, it->second.id)
                                 .Bind(2, manuals[i].path)
                                 .Bind(3, signatures[i])
-                                .Bind(4, static_cast<int64_t>(i));
+                                .Bind(4, ShelfPosition(i, infoCount));
                             restamp.Run();
-                            it->second.position = static_cast<int64_t>(i);
+                            it->second.position = ShelfPosition(i, infoCount);
                         }
                     }
                     if (changed) {
                         todo.push_back(i);
-                    } else if (it->second.position != static_cast<int64_t>(i)) {
-                        setPos.Bind(1, it->second.id).Bind(2, static_cast<int64_t>(i));
+                    } else if (it->second.position != ShelfPosition(i, infoCount)) {
+                        setPos.Bind(1, it->second.id).Bind(2, ShelfPosition(i, infoCount));
                         setPos.Run();
                     }
                     if (it != known.end()) it->second.onPath = true;
@@ -1556,14 +1582,14 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                         change.Bind(1, id)
                             .Bind(2, m.path)
                             .Bind(3, signatures[i])
-                            .Bind(4, static_cast<int64_t>(i));
+                            .Bind(4, ShelfPosition(i, infoCount));
                         change.Bind(5, static_cast<int64_t>(b.readable)).Bind(6, b.digest);
                         change.Run();
                     } else {
                         add.Bind(1, m.name)
                             .Bind(2, m.path)
                             .Bind(3, signatures[i])
-                            .Bind(4, static_cast<int64_t>(i));
+                            .Bind(4, ShelfPosition(i, infoCount));
                         // Bound without a copy: the name must outlive the statement's run.
                         std::string_view pageName = "";
                         if (i >= infoCount) pageName = pageNames[i - infoCount];
@@ -1728,7 +1754,9 @@ bool Library::Stale() {
     std::lock_guard<std::mutex> lock(impl_->dbMutex);
     try {
         Database& db = impl_->Searching(dbPath_, access_);
-        std::unordered_map<std::string, KnownManual> known = KnownManuals(db);
+        // The pages are compared only when their folders changed, as an update does.
+        const bool listed = !PagesAsIndexed(db, PageFolderStamps(manFolders_, manLanguages_));
+        std::unordered_map<std::string, KnownManual> known = KnownManuals(db, listed);
         std::map<std::string, Probe> probes = KnownProbes(db);
         bool unknownProbe = false;
         std::vector<InstalledManual> manuals =
@@ -1741,17 +1769,14 @@ bool Library::Stale() {
             });
         const size_t infoCount = manuals.size();
         std::vector<std::string> pageSignatures, pageNames;
-        std::string stamps;
-        bool listed = false;
-        AddManPages(db, manFolders_, manLanguages_, manuals, pageSignatures, pageNames, stamps,
-                    listed);
+        if (listed) AddManPages(manFolders_, manLanguages_, manuals, pageSignatures, pageNames);
         if (unknownProbe || manuals.size() != known.size()) return true;
         for (size_t i = 0; i < manuals.size(); ++i) {
             auto it = known.find(manuals[i].name);
             const std::string signature =
                 i < infoCount ? ManualSignature(manuals[i]) : pageSignatures[i - infoCount];
             if (it == known.end() || it->second.signature != signature ||
-                it->second.position != static_cast<int64_t>(i)) {
+                it->second.position != ShelfPosition(i, infoCount)) {
                 return true;
             }
         }

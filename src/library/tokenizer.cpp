@@ -23,6 +23,14 @@ bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || u >= 0x80;
 }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// What may open or close a plain word: quotes and brackets, and a sentence's stops.
+bool IsOpener(char c) {
+    return c == '"' || c == '\'' || c == '`' || c == '(' || c == '[' || c == '{';
+}
+bool IsCloser(char c) {
+    return c == '"' || c == '\'' || c == '`' || c == ')' || c == ']' || c == '}' || c == ',' ||
+           c == ';' || c == ':' || c == '.';
+}
 
 bool StartsWith(std::string_view s, const char* p) {
     return s.size() >= std::strlen(p) && s.compare(0, std::strlen(p), p) == 0;
@@ -36,7 +44,7 @@ bool EndsWith(std::string_view s, const char* p) {
 std::string_view Trimmed(std::string_view t) {
     for (bool again = true; again && !t.empty();) {
         again = false;
-        if (std::strchr("\"'`([{", t.front())) {
+        if (IsOpener(t.front())) {
             t.remove_prefix(1);
             again = true;
         } else if (StartsWith(t, "\xE2\x80\x98") || StartsWith(t, "\xE2\x80\x9C")) {
@@ -44,7 +52,7 @@ std::string_view Trimmed(std::string_view t) {
             again = true;
         }
         if (t.empty()) break;
-        if (std::strchr("\"'`)]},;:.", t.back())) {
+        if (IsCloser(t.back())) {
             t.remove_suffix(1);
             again = true;
         } else if (EndsWith(t, "\xE2\x80\x99") || EndsWith(t, "\xE2\x80\x9D")) {
@@ -80,8 +88,8 @@ std::string SymbolToken(std::string_view chunk, bool* joined) {
     // Most chunks are plain words, with a quote, bracket or stop around them.
     {
         size_t from = 0, to = chunk.size();
-        while (from < to && std::strchr("\"'`([{", chunk[from])) ++from;
-        while (to > from && std::strchr("\"'`)]},;:.", chunk[to - 1])) --to;
+        while (from < to && IsOpener(chunk[from])) ++from;
+        while (to > from && IsCloser(chunk[to - 1])) --to;
         bool plain = true;
         for (size_t i = from; i < to && plain; ++i) plain = IsAlnum(chunk[i]);
         if (plain) return {};
@@ -218,8 +226,13 @@ struct Stream {
             end = e;
             while (end < n && !IsBlank(text[end])) ++end;
             pos = end;
-            whole = SymbolToken(std::string_view(text + start, static_cast<size_t>(end - start)),
-                                &joined);
+            // Most chunks are the word alone, which gives no whole token.
+            joined = false;
+            if (start == s && end == e)
+                whole.clear();
+            else
+                whole = SymbolToken(
+                    std::string_view(text + start, static_cast<size_t>(end - start)), &joined);
             // A typed option or symbol is looked for whole, never as its letters.
             if (Typed())
                 return token(ctx, 0, whole.data(), static_cast<int>(whole.size()), start, end);

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/pages/list_items.h"
 #include "app/place.h"
@@ -56,6 +57,18 @@ void FindPage::Place(const MainLayout& l) {
     quillet::Place(lstFoundWords, l.lstFoundWords);
     quillet::Place(cmdSelectAll, l.cmdSelectAll);
     quillet::Place(cmdDeselect, l.cmdDeselect);
+    // A caption wider than the buttons' design width (they grow to their captions)
+    // widens both to the left, the list giving up that room: they end at the page's
+    // right edge, as designed.
+    const int right = ToPixelsX(l.cmdSelectAll.left + l.cmdSelectAll.width);
+    const int wide = std::max(cmdSelectAll->width(), cmdDeselect->width());
+    if (right - wide < cmdSelectAll->x()) {
+        const int left = std::max(0, right - wide);
+        cmdSelectAll->setGeometry(left, cmdSelectAll->y(), wide, cmdSelectAll->height());
+        cmdDeselect->setGeometry(left, cmdDeselect->y(), wide, cmdDeselect->height());
+        lstFoundWords->resize(std::max(0, left - ToPixelsX(100) - lstFoundWords->x()),
+                              lstFoundWords->height());
+    }
     PlaceLabel(label4, l.findLabel4);
     quillet::Place(lstFoundNodes, l.lstFoundNodes);
 }

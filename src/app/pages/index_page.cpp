@@ -72,6 +72,13 @@ void IndexPage::Place(const MainLayout& l) {
     PlaceInTwips(optEntries, b.left + 3400, b.top - 30, 1900, 270);
     for (QRadioButton* r : {optNodes, optEntries})
         r->resize(std::max(r->width(), r->sizeHint().width()), r->height());
+    // In a narrow window the pair closes up, each as wide as its caption, so that the
+    // second one stays on the page.
+    if (optEntries->geometry().right() >= ToPixelsX(l.frame.width)) {
+        optNodes->resize(optNodes->sizeHint().width(), optNodes->height());
+        optEntries->setGeometry(optNodes->geometry().right() + 1 + ToPixelsX(100), optEntries->y(),
+                                optEntries->sizeHint().width(), optEntries->height());
+    }
 }
 
 void IndexPage::GenIndex() {

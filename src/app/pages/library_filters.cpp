@@ -17,6 +17,7 @@
 #include "library/library.h"
 #include "library/query_filters.h"
 #include "library/search_query.h"
+#include "platform/qt/menu_button.h"
 
 namespace quillet {
 
@@ -43,12 +44,29 @@ int IndexOf(const QStringList& words, const QString& word) {
     return -1;
 }
 
+// The manual list's box: as wide as its longest choice where the row has room, narrower
+// in a narrow window, where its minimum width would push the Kind button off the page.
+class ChoiceBox : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+    void SetPreferredWidth(int width) {
+        preferred_ = width;
+        updateGeometry();
+    }
+    QSize sizeHint() const override {
+        return QLineEdit::sizeHint().expandedTo(QSize(preferred_, 0));
+    }
+
+  private:
+    int preferred_ = 0;
+};
+
 }  // namespace
 
 LibraryFilters::LibraryFilters(QWidget* parent) : QWidget(parent) {
     // Where: a box whose completion is the list, typed to narrow it.
     lblLibraryManual = new QLabel(tr("&Manual:"), this);
-    txtLibraryManual = new QLineEdit(this);
+    txtLibraryManual = new ChoiceBox(this);
     txtLibraryManual->setObjectName("txtLibraryManual");
     txtLibraryManual->setAccessibleName(tr("Filter by manual"));
     txtLibraryManual->installEventFilter(this);
@@ -66,16 +84,13 @@ LibraryFilters::LibraryFilters(QWidget* parent) : QWidget(parent) {
     connect(txtLibraryManual, &QLineEdit::returnPressed, this,
             [this] { ChooseManual(txtLibraryManual->text()); });
     // Left without Enter, the box shows the query's filter again.
-    // Left without Enter, the box shows the query's filter again.
     connect(txtLibraryManual, &QLineEdit::editingFinished, this, [this] { ShowQuery(query_); });
 
     // What: a button with the kinds as a menu, opened at the kind chosen.
     lblLibraryKind = new QLabel(tr("&Kind:"), this);
-    cmdLibraryKind = new QToolButton(this);
+    cmdLibraryKind = new MenuButton(this);
     cmdLibraryKind->setObjectName("cmdLibraryKind");
     cmdLibraryKind->setAccessibleName(tr("Filter by kind"));
-    cmdLibraryKind->setPopupMode(QToolButton::InstantPopup);
-    cmdLibraryKind->setToolButtonStyle(Qt::ToolButtonTextOnly);
     cmdLibraryKind->setFocusPolicy(Qt::StrongFocus);
     lblLibraryKind->setBuddy(cmdLibraryKind);
     mnuLibraryKind = new QMenu(cmdLibraryKind);
@@ -133,11 +148,11 @@ void LibraryFilters::SetContents(const LibraryContents& contents) {
     manualModel_->setStringList(manualNames_);
     // What is being typed in the box stays.
     if (!(txtLibraryManual->hasFocus() && txtLibraryManual->isModified())) ShowQuery(query_);
-    // As wide as the longest choice, within reason.
+    // As wide as the longest choice where there is room, within reason.
     int wide = 0;
     for (const QString& n : manualNames_)
         wide = std::max(wide, txtLibraryManual->fontMetrics().horizontalAdvance(n));
-    txtLibraryManual->setMinimumWidth(std::clamp(wide + 16, 120, 240));
+    static_cast<ChoiceBox*>(txtLibraryManual)->SetPreferredWidth(std::clamp(wide + 16, 120, 240));
 }
 
 void LibraryFilters::ShowQuery(const QString& query) {

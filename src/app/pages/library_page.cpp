@@ -207,11 +207,14 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The window places the page at the size of its frame; the rows fit themselves to
+    // it rather than widen the page past the window's edge.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(label1);
-    auto* searchRow = new QHBoxLayout();
-    searchRow->addWidget(txtLibrary, 1);
-    searchRow->addWidget(filters_);
-    layout->addLayout(searchRow);
+    searchRow_ = new QHBoxLayout();
+    searchRow_->addWidget(txtLibrary, 1);
+    searchRow_->addWidget(filters_);
+    layout->addLayout(searchRow_);
     // Tab goes from the box to the filters, then to the results.
     setTabOrder(txtLibrary, filters_->Manuals());
     setTabOrder(filters_->Manuals(), filters_->Kinds());
@@ -530,6 +533,24 @@ void LibraryPage::ClearMark() {
     if (!marked_) return;
     marked_ = false;
     view_->setExtraSelections({});
+}
+
+void LibraryPage::ArrangeSearchRow() {
+    const int oneRow =
+        txtLibrary->sizeHint().width() + searchRow_->spacing() + filters_->sizeHint().width();
+    const auto direction = width() >= oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (searchRow_->direction() != direction) searchRow_->setDirection(direction);
+}
+
+void LibraryPage::resizeEvent(QResizeEvent* event) {
+    ArrangeSearchRow();
+    QWidget::resizeEvent(event);
+}
+
+bool LibraryPage::event(QEvent* event) {
+    // The filters' captions changed their width (a kind chosen, the manuals read).
+    if (event->type() == QEvent::LayoutRequest) ArrangeSearchRow();
+    return QWidget::event(event);
 }
 
 bool LibraryPage::eventFilter(QObject* watched, QEvent* event) {

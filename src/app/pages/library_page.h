@@ -15,6 +15,7 @@
 #include "library/library.h"
 #include "library/search_worker.h"
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -73,8 +74,12 @@ class LibraryPage : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The filters beside the search box where the page is wide enough, else under it.
+    void ArrangeSearchRow();
     Library& Index();
     void OnProgress(const UpdateProgress& p);
     void OnFinished(const UpdateReport& r);
@@ -99,6 +104,7 @@ class LibraryPage : public QWidget {
     bool openWhenAnswered_ = false;           // Enter came before the results
     QLabel* label1 = nullptr;
     QLineEdit* txtLibrary = nullptr;
+    QBoxLayout* searchRow_ = nullptr;
     QTreeWidget* lstLibrary = nullptr;
     QProgressBar* prgLibrary = nullptr;
     QLabel* lblLibraryStatus = nullptr;

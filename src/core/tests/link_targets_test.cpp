@@ -84,6 +84,15 @@ TEST(LinkTarget, EveryForm) {
          "L:", LinkKind::Note, std::nullopt},
         // A period before "]" ends a target.
         {"[*note TOMSRP: RFC2945.]", "TOMSRP", LinkKind::Note, "RFC2945"},
+        // An entry's label is looked for on its own line only: the colons and DELs of the
+        // lines after it are theirs.
+        {"\n* no colon here\n* Label: Target.\n", "Label", LinkKind::Menu, "Target"},
+        {"\0\b[index\0\b]\n* for: BTA: X.  (line 6)\n* \x7f"
+         "a:b\x7f: Y.\n"s,
+         "for", LinkKind::Menu, "X"},
+        {"\0\b[index\0\b]\n* plain\n* \x7f"
+         "a:b\x7f: Y.\n"s,
+         "\x7f", LinkKind::Menu, "Y"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Target(c.text, c.label, c.kind), c.target) << c.text;

@@ -2,6 +2,7 @@
 // Man pages in the library beside the Info manuals: found by their names first, by their
 // sections' text, filtered, and kept up to date with their files.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,6 +202,84 @@ TEST_F(ManLibrary, TheIndexFollowsThePagesFiles) {
     EXPECT_EQ(gone.removed, 0);
     EXPECT_EQ(gone.indexed, 1);
     EXPECT_EQ(Places(*library_, "xylograph"), std::vector<std::string>{"sort(1)/DESCRIPTION man"});
+}
+
+// While the man path's folders stay as they were, an update leaves the pages' rows alone:
+// manuals added or removed beside them keep every page, and the pages' order. Then a page
+// added, and a man path of other folders, are each seen at the next update.
+TEST_F(ManLibrary, PagesStandWhileOnlyTheManualsChange) {
+    const std::vector<std::string> sortFirst = {"sort(1)/NAME man", "sort(8)/NAME man",
+                                                "sort(3)/NAME man"};
+    auto startsWith = [](const std::vector<std::string>& all, const std::vector<std::string>& p) {
+        return all.size() >= p.size() && std::equal(p.begin(), p.end(), all.begin());
+    };
+    const std::string added = shelf_.PutManual(0, "added", {{"Top", "A quokka manual.\n"}});
+    EXPECT_TRUE(library_->Stale());
+    UpdateReport r = library_->Update();
+    EXPECT_EQ(r.indexed, 1);
+    EXPECT_EQ(r.removed, 0);
+    EXPECT_EQ(r.skipped, 1);  // the empty page, as before
+    EXPECT_FALSE(library_->Stale());
+    EXPECT_EQ(library_->Counts().pages, 4);
+    EXPECT_TRUE(startsWith(Places(*library_, "sort"), sortFirst));
+    EXPECT_EQ(Places(*library_, "quokka"), std::vector<std::string>{"added/Top text"});
+
+    ASSERT_EQ(::unlink(added.c_str()), 0);
+    r = library_->Update();
+    EXPECT_EQ(r.removed, 1);
+    EXPECT_EQ(r.indexed, 0);
+    EXPECT_EQ(library_->Counts().pages, 4);
+    EXPECT_TRUE(startsWith(Places(*library_, "sort"), sortFirst));
+
+    PutPage(man_.path() + "first/", "wombat", "1",
+            PageSource("WOMBAT", "1", "wombat \\- a page added later", {}));
+    EXPECT_TRUE(library_->Stale());
+    r = library_->Update();
+    EXPECT_EQ(r.indexed, 1);
+    EXPECT_EQ(r.removed, 0);
+    EXPECT_EQ(Places(*library_, "wombat"), std::vector<std::string>{"wombat(1)/NAME man"});
+
+    // The later folder alone: the first folder's pages leave, its hidden sort(1) comes in.
+    library_->SetManFolders({man_.path() + "later/"});
+    EXPECT_TRUE(library_->Stale());
+    r = library_->Update();
+    EXPECT_EQ(r.removed, 5);  // sort(8), sort(3), tools(1), wombat(1) and the empty page
+    EXPECT_EQ(r.indexed, 1);  // sort(1), from its other file
+    EXPECT_EQ(r.skipped, 0);
+    EXPECT_EQ(Places(*library_, "sort"),
+              (std::vector<std::string>{"sort(1)/NAME man", "tools/sort invocation index"}));
+    EXPECT_EQ(Places(*library_, "xylograph"), std::vector<std::string>{"sort(1)/DESCRIPTION man"});
+    EXPECT_TRUE(library_->Search("wombat", 50, false).empty());
+    EXPECT_FALSE(library_->Stale());
+}
+
+// An index made before unreadable documents had an index of their own is given it in
+// place: not rebuilt, and the count the same.
+TEST_F(ManLibrary, AnIndexWithoutTheUnreadablesIndexGetsIt) {
+    library_.reset();
+    auto indexes = [&](const char* sql) {
+        sqlite3* h = nullptr;
+        int64_t n = -1;
+        EXPECT_EQ(sqlite3_open_v2(shelf_.db().c_str(), &h, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h,
+                           "SELECT count(*) FROM sqlite_master WHERE name = 'manuals_unreadable'",
+                           -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+        return n;
+    };
+    ASSERT_EQ(indexes("DROP INDEX manuals_unreadable"), 0);
+    library_ = shelf_.Open();
+    library_->SetManFolders({man_.path() + "first/", man_.path() + "later/"});
+    UpdateReport r = library_->Update();
+    EXPECT_FALSE(r.rebuilt);
+    EXPECT_EQ(r.indexed, 0);
+    EXPECT_EQ(r.skipped, 1);
+    EXPECT_EQ(indexes("SELECT 1"), 1);
 }
 
 }  // namespace

@@ -285,6 +285,43 @@ TEST(InstalledPages, FindsAPageByItsFiles) {
     std::filesystem::remove_all(root);
 }
 
+// A page in a folder every man path holds is found without asking for the man path
+// (running manpath); the path is asked once, for the first page not found there.
+TEST(InstalledPages, AsksForTheManPathOnlyForPagesOutsideTheSureFolders) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("quillet-sure-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "sure" / "man1");
+    std::filesystem::create_directories(root / "local" / "man1");
+    std::ofstream(root / "sure" / "man1" / "ls.1.gz") << "x";
+    std::ofstream(root / "local" / "man1" / "mine.1") << "x";
+    int asked = 0;
+    const InstalledPages pages({(root / "sure").string()}, [&] {
+        ++asked;
+        return std::vector<std::string>{(root / "local").string(), (root / "sure").string()};
+    });
+    EXPECT_TRUE(pages.Has("ls", "1"));
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(pages.Has("mine", "1"));
+    EXPECT_FALSE(pages.Has("absent", "1"));
+    EXPECT_FALSE(pages.Has("ls", "8"));
+    EXPECT_EQ(asked, 1);
+    std::filesystem::remove_all(root);
+}
+
+TEST(InstalledPages, MandatoryFoldersOfManDbsConfiguration) {
+    const struct {
+        const char* config;
+        std::vector<std::string> folders;
+    } cases[] = {
+        {"MANDATORY_MANPATH\t\t\t/usr/man\nMANDATORY_MANPATH /usr/share/man\n",
+         {"/usr/man", "/usr/share/man"}},
+        {"#MANDATORY_MANPATH /usr/src/pvm3/man\n  MANDATORY_MANPATH\t/opt/man", {"/opt/man"}},
+        {"MANPATH_MAP /bin /usr/share/man\nMANDATORY_MANPATH\nMANDATORY_MANPATH rel/man\n", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MandatoryManFolders(c.config), c.folders) << c.config;
+}
+
 // An Info node that names an installed page links to it; one that names no installed page,
 // or a function call, does not.
 TEST(ManSource, InfoNodesLinkToInstalledPages) {
