@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The library index: a full build, updates, and queries, on a generated library of 50
 // manuals (20 MB of Info text) and on the installed manuals of /usr/share/info; hostile
-// queries on a generated library of 2,000 manuals; and the installed manuals with every
-// man page of the man path.
+// queries on a generated library of 2,000 manuals and two man pages; and the installed
+// manuals with every man page of the man path.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -109,7 +109,7 @@ void Remove(const std::string& db) {
 
 // A library folder with its built index: generated manuals, the installed ones, the
 // installed ones with generated ones beside them up to 20 MB of text, or 2,000 generated
-// manuals with one of a very long line.
+// manuals with one of a very long line and hostile man pages.
 enum class Kind { Generated, Installed, Mixed, Large, ManPages };
 struct Shelf {
     explicit Shelf(bool generated) : Shelf(generated ? Kind::Generated : Kind::Installed) {}
@@ -126,6 +126,19 @@ struct Shelf {
             std::ofstream(info + "zz.info")
                 << "This is zz.info.\n\x1f\nFile: zz.info,  Node: Top,  Up: (dir)\n\n"
                 << line << "\n\x1f\n";
+            // Man pages beside them: 20,000 words sharing a prefix no manual's word begins,
+            // in 200 sections, and the same long line.
+            const std::string man1 = dir + "man/man1/";
+            std::filesystem::create_directories(man1);
+            std::ofstream words(man1 + "wxyz.1");
+            words << ".TH WXYZ 1\n.SH NAME\nwxyz \\- many words\n";
+            for (int section = 0; section < 200; ++section) {
+                words << ".SH S" << section << "\n";
+                for (int w = 0; w < 100; ++w) words << "wxyz" << section * 100 + w << "\n";
+            }
+            std::ofstream(man1 + "zz.1") << ".TH ZZ 1\n.SH NAME\nzz \\- one line\n.SH TEXT\n.nf\n"
+                                         << line << "\n";
+            manFolders = {dir + "man/"};
         } else {
             for (const auto& f : std::filesystem::directory_iterator("/usr/share/info")) {
                 if (f.is_regular_file())
@@ -374,6 +387,7 @@ void BM_LibraryHostilePastedPrefix_Large(benchmark::State& s) {
     Query(s, Large(), Repeated("s*", 100000));
 }
 void BM_LibraryHostileLongLine_Large(benchmark::State& s) { Query(s, Large(), "zz"); }
+void BM_LibraryHostilePagesPrefix_Large(benchmark::State& s) { Query(s, Large(), "wxyz*"); }
 
 void BM_LibraryBuild_Installed(benchmark::State& s) { Build(s, Installed()); }
 void BM_LibraryUpdateUnchanged_Installed(benchmark::State& s) { UpdateUnchanged(s, Installed()); }
@@ -414,6 +428,7 @@ BENCHMARK(BM_LibraryHostile32Prefixes_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostileThreeLetterPrefixes_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostilePastedPrefix_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryHostileLongLine_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryHostilePagesPrefix_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryQuestions_Mixed)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LibraryBuild_Installed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibraryUpdateUnchanged_Installed)->Unit(benchmark::kMillisecond);

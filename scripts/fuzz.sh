@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${FUZZ_SECONDS:-60}"
 JOBS="${FUZZ_JOBS:-1}"
-TARGETS="${FUZZ_TARGETS:-loader reader search ini display navigate library arguments widgets}"
+TARGETS="${FUZZ_TARGETS:-loader reader search ini display navigate library placement arguments widgets}"
 
 missing=()
 for p in clang libclang-rt-14-dev; do
@@ -46,6 +46,7 @@ for target in $TARGETS; do
     case "$target" in
         ini) seeds="$root/tests/data/fuzz/ini" ;;
         display | navigate | library | arguments | widgets) seeds="$root/tests/data/fuzz/$target" ;;
+        placement) seeds="$root/tests/data/fuzz/library" ;;  # the same inputs, without the index
         *) seeds="$root/tests/data/fuzz/loader" ;;
     esac
     log="$root/build-fuzz/$target.log"

@@ -692,6 +692,9 @@ constexpr size_t kPrefixCost = 8;
 // Fewer words are tried while a query has made fewer full-text searches than this.
 constexpr size_t kMostSearches = 64;
 
+// A byte of a token that is a word of ASCII letters and digits.
+bool IsPlain(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
 // An FTS5 phrase of one term, quoted.
 std::string QuotedTerm(std::string_view term) {
     std::string out = "\"";
@@ -771,13 +774,14 @@ class Searcher {
     void CountForms() {
         Statement st = db_.Prepare("SELECT doc FROM temp.fts_terms WHERE term = ?1");
         Statement inPages = db_.Prepare("SELECT doc FROM temp.page_terms WHERE term = ?1");
-        Statement expand =
-            db_.Prepare("SELECT term FROM temp.fts_terms WHERE term >= ?1 AND term < ?2 LIMIT ?3");
+        const std::string expansion = " WHERE term >= ?1 AND term < ?2 LIMIT ?3";
+        Statement expand = db_.Prepare("SELECT term, doc FROM temp.fts_terms" + expansion);
+        Statement expandPages = db_.Prepare("SELECT term, doc FROM temp.page_terms" + expansion);
         for (PlanTerm& t : plan_.terms) {
             std::vector<TermForm> kept;
             for (size_t k = 0; k < t.forms.size(); ++k) {
                 TermForm& f = t.forms[k];
-                if (f.prefix) Bound(f, expand);
+                if (f.prefix) Bound(f, expand, pagesIndexed_ ? &expandPages : nullptr);
                 if (!f.token.empty()) {
                     st.Bind(1, f.token);
                     f.rows = st.Step() ? st.Int(0) : 0;
@@ -799,23 +803,78 @@ class Searcher {
     // A prefix longer than the prefix index's is expanded by FTS5 over every term it
     // begins; past kMostExpansions of them it stands for the first kMostExpansions (in
     // the index's order), so that a prefix shared by a huge vocabulary costs no more.
-    void Bound(TermForm& f, Statement& expand) {
+    // Each table is bounded by its own vocabulary (`pages`, the man pages' table's, when
+    // it is searched): a prefix few manuals' words begin may begin 20,000 pages' words.
+    // A phrase ends in the prefix (its words before it stay as they are), and a word
+    // the index keeps otherwise ("Über*") is bounded by the token it gives.
+    void Bound(TermForm& f, Statement& expand, Statement* pages) {
         std::string prefix = FoldCase(f.text);
-        if (prefix.size() <= kIndexedPrefix) return;
-        for (char c : prefix)
-            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return;
+        std::vector<std::string> tokens;
+        if (std::all_of(prefix.begin(), prefix.end(), IsPlain))
+            tokens.push_back(prefix);
+        else
+            tokens = QueryTokens(db_.handle(), f.text);
+        if (tokens.empty()) return;
+        prefix = std::move(tokens.back());
+        tokens.pop_back();
+        // Characters, not bytes, as FTS5 counts the lengths of its prefix index.
+        size_t chars = 0;
+        for (char c : prefix) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (chars <= kIndexedPrefix) return;
+        std::string words;
+        for (const std::string& t : tokens) words += t + ' ';
+        std::string inManuals = Expansion(words, prefix, expand, f.expanded);
+        std::string inPages =
+            pages ? Expansion(words, prefix, *pages, f.pageExpanded) : std::string();
+        if (inPages.empty() && !inManuals.empty()) inPages = f.fts;  // the prefix itself
+        if (!inManuals.empty()) f.fts = std::move(inManuals);
+        f.pageFts = std::move(inPages);
+    }
+
+    // The first kMostExpansions terms beginning with `prefix` of the vocabulary `expand`
+    // lists, each after a phrase's `words` (blank-ended), as one FTS5 query, and the rows
+    // holding each of its phrases; "" when the vocabulary holds no more than that. The terms are
+    // asked for by the longer prefixes that begin only them (FTS5 expands a prefix along the
+    // index's order, term by term, but looks up each phrase anew), a term the first one left out
+    // begins with as itself.
+    static std::string Expansion(const std::string& words, const std::string& prefix,
+                                 Statement& expand, std::vector<int64_t>& rows) {
         // Bound without a copy: the bounds must outlive the statement's steps.
         const std::string past = prefix + "\xFF";
         expand.Bind(1, prefix).Bind(2, past).Bind(3, static_cast<int64_t>(kMostExpansions + 1));
-        std::vector<std::string> terms;
-        while (expand.Step()) terms.emplace_back(expand.Text(0));
+        std::vector<std::pair<std::string, int64_t>> terms;
+        while (expand.Step()) terms.emplace_back(expand.Text(0), expand.Int(1));
         expand.Reset();
-        if (terms.size() <= kMostExpansions) return;
+        rows.clear();
+        if (terms.size() <= kMostExpansions) return {};
+        const std::string first = std::move(terms.back().first);  // the first left out
         terms.pop_back();
         std::string any;
-        for (const std::string& term : terms)
-            any += (any.empty() ? "(" : " OR ") + QuotedTerm(term);
-        f.fts = any + ")";
+        for (size_t i = 0; i < terms.size();) {
+            const std::string& t = terms[i].first;
+            size_t common = 0;
+            while (common < t.size() && common < first.size() && t[common] == first[common])
+                ++common;
+            // Every term that begins with `t` up to its first byte unlike `first`'s lies
+            // before `first`: among the terms taken.
+            std::string begins = t.substr(0, common + 1);
+            // Other bytes (a part of a character, "-" that a query splits at) are
+            // not cut: such a term is asked for as itself.
+            const bool plain =
+                common < t.size() && std::all_of(begins.begin(), begins.end(), IsPlain);
+            int64_t n = terms[i].second;
+            size_t next = i + 1;
+            if (plain) {
+                while (next < terms.size() &&
+                       terms[next].first.compare(0, begins.size(), begins) == 0)
+                    n += terms[next++].second;
+            }
+            any += (any.empty() ? "(" : " OR ") + QuotedTerm(words + (plain ? begins : t)) +
+                   (plain ? "*" : "");
+            rows.push_back(n);
+            i = next;
+        }
+        return any + ")";
     }
 
     bool Allowed(const SearchHit& h) const {
@@ -1036,7 +1095,8 @@ class Searcher {
                 held = inManuals.Step();
                 inManuals.Reset();
                 if (!held && pagesIndexed_) {
-                    inPages.Bind(1, fts);
+                    const std::string pageFts = MatchOf(plan_, {i}, true).fts;
+                    inPages.Bind(1, pageFts);
                     held = inPages.Step();
                     inPages.Reset();
                 }

@@ -133,14 +133,20 @@ MatchText MatchOf(const QueryPlan& plan, const std::vector<size_t>& chosen, bool
         m.fts += "(";
         int64_t holding = 0;  // rows holding the term at most, -1 when not known
         for (size_t k = 0; k < t.forms.size(); ++k) {
+            const TermForm& f = t.forms[k];
+            const bool own = pages && !f.pageFts.empty();
             if (k) m.fts += " OR ";
-            m.fts += t.forms[k].fts;
+            m.fts += own ? f.pageFts : f.fts;
             ++m.phrases;
-            if (t.forms[k].prefix) ++m.prefixes;
-            const int64_t rows = pages ? t.forms[k].pageRows : t.forms[k].rows;
+            if (f.prefix) ++m.prefixes;
+            const int64_t rows = pages ? f.pageRows : f.rows;
             holding = holding < 0 || rows < 0 ? -1 : holding + rows;
-            m.forms += std::to_string(i) + " " + std::to_string(t.forms[k].weight) + " " +
-                       std::to_string(rows) + " ";
+            const std::string term = std::to_string(i) + " " + std::to_string(f.weight) + " ";
+            const std::vector<int64_t>& each = own ? f.pageExpanded : f.expanded;
+            if (each.empty()) m.forms += term + std::to_string(rows) + " ";
+            // The terms a bounded prefix stands for are one term of the query, their rows
+            // known: the ranking counts none of them again.
+            for (int64_t n : each) m.forms += term + std::to_string(n) + " ";
         }
         m.fts += ")";
         // Every term is required: no more rows match than hold the rarest one.

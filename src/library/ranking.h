@@ -26,6 +26,12 @@ struct TermForm {
     std::string token;      // the one token of the index it is, "" for a phrase or prefix
     int64_t rows = -1;      // how many manuals' nodes hold it, -1 when not known
     int64_t pageRows = -1;  // how many man pages' sections hold it, -1 when not known
+    // In the man pages' table when it differs from `fts` there: a prefix bounded by the
+    // pages' own vocabulary ("" when `fts` serves both).
+    std::string pageFts = {};
+    // A bounded prefix is the terms it stands for, one phrase each: the rows holding each
+    // (none when FTS5 expands the prefix itself), in `fts` and in `pageFts`.
+    std::vector<int64_t> expanded = {}, pageExpanded = {};
 };
 
 struct PlanTerm {

@@ -277,4 +277,26 @@ void RegisterTokenizer(sqlite3* db) {
     }
 }
 
+std::vector<std::string> QueryTokens(sqlite3* db, std::string_view text) {
+    std::vector<std::string> out;
+    fts5_api* api = Fts5Api(db);
+    void* user = nullptr;
+    fts5_tokenizer tokenizer{};
+    if (!api || api->xFindTokenizer(api, kTokenizerName, &user, &tokenizer) != SQLITE_OK)
+        return out;
+    // The full-text tables' own options.
+    const char* args[] = {"remove_diacritics", "2"};
+    Fts5Tokenizer* t = nullptr;
+    if (tokenizer.xCreate(user, args, 2, &t) != SQLITE_OK) return out;
+    tokenizer.xTokenize(t, &out, FTS5_TOKENIZE_QUERY, text.data(), static_cast<int>(text.size()),
+                        [](void* ctx, int flags, const char* token, int n, int, int) {
+                            if (!(flags & FTS5_TOKEN_COLOCATED))
+                                static_cast<std::vector<std::string>*>(ctx)->emplace_back(
+                                    token, static_cast<size_t>(n));
+                            return SQLITE_OK;
+                        });
+    tokenizer.xDelete(t);
+    return out;
+}
+
 }  // namespace quillet

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet {
 
@@ -21,5 +22,10 @@ void RegisterTokenizer(sqlite3* db);
 // lower case: "" when the chunk is a plain word (or words) only. `joined` says it is
 // a hyphenated word run together, not a symbol typed whole.
 std::string SymbolToken(std::string_view chunk, bool* joined = nullptr);
+
+// The tokens the index looks for when a query holds `text` ("Über" gives "uber", a
+// phrase each of its words), in order, as the tokenizer registered on the connection
+// makes them; none when it is not registered there.
+std::vector<std::string> QueryTokens(sqlite3* db, std::string_view text);
 
 }  // namespace quillet
