@@ -31,7 +31,8 @@ fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUILLET_FUZZ=ON -DQUILLET_BUILD_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+build_jobs="$(bash scripts/build_jobs.sh)"  # as setup.sh: by memory, or BUILD_JOBS
+cmake --build build-fuzz -j "$build_jobs" >/dev/null
 
 # Undefined behaviour stops the run at its first report, so that it fails here.
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"

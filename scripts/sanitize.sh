@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh >/dev/null   # the packages, and the normal build
 cmake -S . -B build-asan -DQUILLET_SANITIZE=ON -DQUILLET_BUILD_BENCH=OFF -DQUILLET_BUILD_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build build-asan -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+build_jobs="$(bash scripts/build_jobs.sh)"  # as setup.sh: by memory, or BUILD_JOBS
+cmake --build build-asan -j "$build_jobs" >/dev/null
 export QT_QPA_PLATFORM=offscreen
 # Leaks inside the system's Qt, fontconfig and GLib are theirs; the engine's own tests
 # run with leak checking.

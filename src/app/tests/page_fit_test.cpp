@@ -2,6 +2,7 @@
 // Every page's controls inside the page, and the page inside the window, from the
 // window's minimum width to a wide one.
 #include <QAbstractScrollArea>
+#include <QProgressBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
@@ -117,6 +118,8 @@ TEST(PageFit, ControlsStayInsideTheirPageFromTheMinimumWidthUp) {
         f.w->LibraryTab().Filters().SetContents(
             {{"a-manual-whose-name-runs-on-and-on-past-any-box-width"}, {"1", "8"}});
         f.Widget<QLineEdit>("txtLibrary")->setText("kind:index");
+        // And the bar beside the counts, as while an update runs.
+        f.Widget<QProgressBar>("prgLibrary")->setVisible(true);
         EXPECT_EQ(f.Widget<QToolButton>("cmdLibraryKind")->text(), "Index entries");
         f.Widget<QLineEdit>("txtFind")->setText("con");
         const int minimum = f.w->minimumWidth();
