@@ -51,6 +51,8 @@ constexpr uint64_t kLongestStoredText = 1ull << 30;
 constexpr size_t kBatchBytes = 4u << 20;
 constexpr std::chrono::milliseconds kBatchTime(300);
 constexpr size_t kAheadBytes = 4u << 20;
+// The words a full-text table holds in memory before it writes them out.
+constexpr size_t kPendingWordBytes = 8u << 20;
 // The most often progress is told while man pages are indexed.
 constexpr std::chrono::milliseconds kReportTime(200);
 // Nodes not read that the counts name.
@@ -293,9 +295,17 @@ Database OpenChecked(const std::string& path, IndexFileRole role, bool& rebuilt,
             }
             if (objects != 0) throw DbError(SQLITE_NOTADB, "no index of this version");
             db.Exec(kSchema);
-            // Fewer, larger merges while manuals are added one transaction at a time.
-            db.Exec("INSERT INTO fts(fts, rank) VALUES('automerge', 8)");
-            db.Exec("INSERT INTO page_fts(page_fts, rank) VALUES('automerge', 8)");
+            // Fewer, larger merges while manuals are added one transaction at a time; and
+            // pending words held up to 8 MB, about a batch's (kBatchBytes of text), so that
+            // a batch is written as one segment rather than many that are merged and
+            // written again (with FTS5's 1 MB the log grew to twice the index).
+            for (const char* table : {"fts", "page_fts"}) {
+                const std::string insert =
+                    std::string("INSERT INTO ") + table + "(" + table + ", rank) VALUES";
+                db.Exec((insert + "('automerge', 8)").c_str());
+                db.Exec(
+                    (insert + "('hashsize', " + std::to_string(kPendingWordBytes) + ")").c_str());
+            }
             db.Exec(("PRAGMA application_id=" + std::to_string(kIndexApplicationId)).c_str());
             db.Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
             tr.Commit();
@@ -1512,10 +1522,11 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 return report;
             }
             report.rebuilt = rebuilt || rebuiltFirst;
-            // A page cache of 16 MB: a larger one (64 MB) was no quicker, the file's pages
-            // being in the system's cache anyway, and was most of an update's memory. The
-            // log is copied into the file once at the end rather than every few megabytes.
-            db.Exec("PRAGMA cache_size=-16384");
+            // A page cache of 8 MB: a larger one (16 or 64 MB) was no quicker, the file's
+            // pages being in the system's cache anyway, and is room for the full-text
+            // table's pending words. The log is copied into the file once at the end
+            // rather than every few megabytes.
+            db.Exec("PRAGMA cache_size=-8192");
             db.Exec("PRAGMA wal_autocheckpoint=0");
             // Manuals a search found a damaged text of are indexed again.
             std::set<int64_t> repair;
