@@ -3,6 +3,8 @@
 // dialogs answered by the test, and its settings file in a temporary directory.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,14 @@
 #include "support/test_engine.h"
 
 namespace quillet::testing {
+
+// Runs the event loop until `done` holds or `ms` pass. QTRY_ would only return from the
+// test under GoogleTest, leaving it passed; a wait that runs out fails here.
+template <class Done>
+::testing::AssertionResult Until(Done done, int ms = 20000) {
+    if (QTest::qWaitFor(done, ms)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "still not so after " << ms << " ms";
+}
 
 class AnsweringCommon : public CommonDialog {
   public:

@@ -36,6 +36,7 @@ namespace quillet {
 namespace {
 
 using testing::AppFixture;
+using testing::Until;
 
 std::string Manual(const std::string& name,
                    const std::vector<std::pair<std::string, std::string>>& nodes) {
@@ -49,14 +50,6 @@ std::string Filler(int lines) {
     std::string s;
     for (int i = 0; i < lines; ++i) s += "Filler line " + std::to_string(i) + " of the node.\n";
     return s;
-}
-
-// Runs the event loop until `done` holds or `ms` pass. QTRY_ would only return from the
-// test under GoogleTest, leaving it passed; a wait that runs out fails here.
-template <class Done>
-::testing::AssertionResult Until(Done done, int ms = 20000) {
-    if (QTest::qWaitFor(done, ms)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "still not so after " << ms << " ms";
 }
 
 // An Info path of two manuals in the fixture's folder, set before the page first looks.

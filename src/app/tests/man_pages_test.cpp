@@ -28,6 +28,7 @@ namespace quillet {
 namespace {
 
 using testing::AppFixture;
+using testing::Until;
 
 bool HaveMan() { return std::filesystem::exists("/usr/bin/man"); }
 bool IsFile(const std::string& p) { return std::filesystem::is_regular_file(p); }
@@ -138,7 +139,7 @@ TEST(ManPages, FormattedOffTheWindowsThreadAndAgainForANewWidth) {
     };
     ASSERT_EQ(part(), "DESCRIPTION");
     f.w->resize(500, 600);
-    QTRY_VERIFY_WITH_TIMEOUT(f.doc().SourcedColumns == f.View()->Columns(), 5000);
+    ASSERT_TRUE(Until([&] { return f.doc().SourcedColumns == f.View()->Columns(); }, 5000));
     EXPECT_LT(f.View()->Columns(), wide);
     EXPECT_NEAR(headerWidth(), f.View()->Columns(), 3);
     EXPECT_EQ(part(), "DESCRIPTION");
@@ -146,7 +147,7 @@ TEST(ManPages, FormattedOffTheWindowsThreadAndAgainForANewWidth) {
 
     const int before = f.View()->Columns();
     f.w->Action(Command::ZoomIn)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(f.doc().SourcedColumns == f.View()->Columns(), 5000);
+    ASSERT_TRUE(Until([&] { return f.doc().SourcedColumns == f.View()->Columns(); }, 5000));
     EXPECT_LT(f.View()->Columns(), before);
     EXPECT_NEAR(headerWidth(), f.View()->Columns(), 3);
 }
@@ -236,7 +237,7 @@ TEST(ManPages, ClosingTheWindowWhileAPageFormatsEndsTheFormatter) {
     f.w->OpenRequest(ParseArguments({testing::DataDir() + "man/man1/quillet-test.1"}, IsFile));
     poll.stop();
     ASSERT_NE(pid, 0) << "the formatter did not start";
-    QTRY_VERIFY_WITH_TIMEOUT(!f.w->isVisible(), 5000);
+    ASSERT_TRUE(Until([&] { return !f.w->isVisible(); }, 5000));
     // Given up, not timed out (the limit is 10 s), and nothing to tell.
     EXPECT_LT(clock.elapsed(), 8000);
     EXPECT_FALSE(FakeTool::Running(pid));
@@ -267,7 +268,7 @@ TEST(ManPages, ClosingATabWhileItsPageFormatsEndsTheFormatterThenTheTab) {
     f.w->OpenRequest(ParseArguments({"man:" + page}, IsFile));
     poll.stop();
     ASSERT_NE(pid, 0) << "the formatter did not start";
-    QTRY_COMPARE_WITH_TIMEOUT(f.w->DocumentCount(), 1, 5000);
+    ASSERT_TRUE(Until([&] { return f.w->DocumentCount() == 1; }, 5000)) << f.w->DocumentCount();
     EXPECT_FALSE(FakeTool::Running(pid));
     EXPECT_TRUE(f.dialogs.messages.empty()) << f.dialogs.messages.front();
     EXPECT_TRUE(f.w->isVisible());

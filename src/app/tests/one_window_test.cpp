@@ -16,6 +16,7 @@ namespace {
 
 using testing::LongManual;
 using testing::TempDir;
+using testing::Until;
 
 TEST(HandOver, MessagesReadBackWholeAndOnlyWhole) {
     HandOver h{"/home/me/odd\\dir\nname", {"info:long?line=3#Long", "", "two words"}};
@@ -99,7 +100,7 @@ TEST(OneWindow, LaterStartsHandOverAndAKilledWindowsSocketIsTakenOver) {
     testing::App();
     ProcessHome home;
     std::unique_ptr<QProcess> first = home.Start({"long"});
-    QTRY_VERIFY_WITH_TIMEOUT(home.Listening(), 10000);
+    ASSERT_TRUE(Until([&] { return home.Listening(); }, 10000));
     Session s;
     ASSERT_TRUE(home.SessionWith(1, s));
     EXPECT_EQ(s.tabs[0].node, "Top");
@@ -132,7 +133,7 @@ TEST(OneWindow, LaterStartsHandOverAndAKilledWindowsSocketIsTakenOver) {
     Kill(*first);
     ASSERT_TRUE(std::filesystem::exists(home.Socket()));
     std::unique_ptr<QProcess> next = home.Start({});
-    QTRY_VERIFY_WITH_TIMEOUT(home.Listening(), 10000);
+    ASSERT_TRUE(Until([&] { return home.Listening(); }, 10000));
     EXPECT_EQ(next->state(), QProcess::Running);
     home.HandOver({"(long)Long"});
     ASSERT_TRUE(home.SessionWith(4, s));  // the kept three, and the one handed over

@@ -23,6 +23,7 @@ namespace {
 using testing::AppFixture;
 using testing::DataDir;
 using testing::FifoTrap;
+using testing::Until;
 
 // Bold text and an image of the trap's FIFO, without a slash (a file name holds none): the
 // path's slashes are written as character references, which Qt's HTML reader turns back.
@@ -124,7 +125,7 @@ TEST(PlainText, TheLibrarysTooltips) {
     setenv("MANPATH", (f.dir.path() + "man").c_str(), 1);
     f.w->Action(Command::Library)->trigger();
     LibraryPage& page = f.w->LibraryTab();
-    QTRY_VERIFY_WITH_TIMEOUT(!page.Indexing(), 10000);
+    ASSERT_TRUE(Until([&] { return !page.Indexing(); }, 10000));
     auto* box = f.Widget<QLineEdit>("txtLibrary");
     QSignalSpy searched(&page, &LibraryPage::searched);
     QTest::keyClicks(box, "avocet");

@@ -21,6 +21,7 @@ using testing::LongManual;
 using testing::Manual;
 using testing::Program;
 using testing::TempDir;
+using testing::Until;
 
 TEST(Session, TabsPlacesAndHistoriesComeBackAsTheyWere) {
     Home home;
@@ -87,7 +88,7 @@ TEST(Session, IsWrittenAFewSecondsAfterAMove) {
     Program a(home, Manual("long", "Top"));
     a.Key(Qt::Key_N);
     ASSERT_EQ(a.Node(), "Long");
-    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(home.Session()), 5000);
+    ASSERT_TRUE(Until([&] { return std::filesystem::exists(home.Session()); }, 5000));
     Session s;
     ASSERT_EQ(ReadSessionFile(home.Session(), s), SessionRead::Read);
     ASSERT_EQ(s.tabs.size(), 1u);
@@ -126,7 +127,7 @@ TEST(Session, KeepsTheWindowsFrameWhichWinsOverTheSettingsAfterACrash) {
     // session, written a moment later, the new one.
     b.w->setGeometry(50, 40, 700, 500);
     crashedAt = b.w->frameGeometry();
-    QTRY_VERIFY_WITH_TIMEOUT(keptFrame() && !(keptFrame() == atQuit), 5000);
+    ASSERT_TRUE(Until([&] { return keptFrame() && !(keptFrame() == atQuit); }, 5000));
     b.w->hide();
     Program c(home);
     EXPECT_EQ(c.w->frameGeometry(), crashedAt);
