@@ -248,8 +248,8 @@ ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name,
 void ReusedBuffer::Reserve(size_t bytes) {
     if (bytes == 0 || bytes >= kFileSizeLimit || (buffer && buffer->capacity() > bytes)) return;
     try {
-        // Small pages, as ReadReusing makes them.
-        buffer = TextBuffer::Allocate(bytes + 1, false);
+        // Made as ReadReusing makes it.
+        buffer = TextBuffer::AllocateWritten(bytes + 1);
     } catch (const std::bad_alloc&) {
         buffer.reset();  // ReadReusing tries again with the size it needs
     }
@@ -289,7 +289,7 @@ ReadOutcome DiskFileSystem::ReadReusing(const std::string& name, ReusedBuffer& k
         // Small pages: the buffer costs what it holds, and filling it again costs nothing
         // more.
         if (!kept.buffer || kept.buffer->capacity() < size + 1)
-            kept.buffer = TextBuffer::Allocate(size + 1, false);
+            kept.buffer = TextBuffer::AllocateWritten(size + 1);
     } catch (const std::bad_alloc&) {
         kept.buffer.reset();
     }
