@@ -109,7 +109,12 @@ DocumentTab::DocumentTab(QWidget* pageParent, FileSystem& files, Dialogs& dialog
     engine_->subFilesOnDemand = true;
     engine_->restReadInBackground = [this] {
         QMetaObject::invokeMethod(
-            this, [this] { FinishLoadWhenRead(*engine_); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                FinishLoadWhenRead(*engine_);
+                emit textsChanged();
+            },
+            Qt::QueuedConnection);
     };
     engine_->sources.push_back(&manPages_);
 }

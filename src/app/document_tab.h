@@ -109,9 +109,13 @@ class DocumentTab : public QObject, public PageHost {
     void titleChanged();
     void commandStateChanged(Command command, bool on);
     void outOfMemory();
+    // A command in the document has ended, or the rest of a split document was entered:
+    // the texts it holds may have changed.
+    void textsChanged();
 
   protected:
     void OutOfMemory() override;
+    void CommandEnded() override { emit textsChanged(); }
 
   private:
     class EngineLink;

@@ -451,6 +451,7 @@ DocumentTab* MainWindow::AddDocument(size_t at) {
             statusBar()->clearMessage();
     });
     connect(tab, &DocumentTab::showDocRequested, this, [this] { ShowDoc(); });
+    connect(tab, &DocumentTab::textsChanged, this, [this] { KeepTextBudget(); });
     connect(tab, &DocumentTab::busyChanged, this, [this](bool busy) { SetBusy(busy); });
     connect(tab, &DocumentTab::titleChanged, this, [this, tab] {
         if (tab == front_) setWindowTitle(tab->Title());
@@ -520,10 +521,29 @@ void MainWindow::SwitchTo(DocumentTab* tab) {
     front_ = tab;
     if (library_) library_->SetView(tab->Document().View());
     if (tab->kept) RestoreKept(tab);
+    // Texts it let go while behind come back before anything reads them; a file changed
+    // since reads the document anew, and its node is shown from the new text.
+    const NodeRef shown = tab->engine().doc->ShownNode;
+    bool same = true;
+    RunCommand([&] { same = RestoreTexts(tab->engine()); });
+    if (!same && !shown.node.empty()) RunCommand([&] { GoToNode(tab->engine(), shown, false); });
     ShowFrontState();
     UpdateDocumentTabs();
     TabBar_Click();
     ScheduleSessionWrite();
+}
+
+void MainWindow::KeepTextBudget() {
+    // Not while a command of any document is under way (a formatter's event loop lets
+    // the background's news in): its texts may be in use further down the stack.
+    if (InCommand()) return;
+    std::vector<Engine*> engines;
+    for (auto& t : tabs_) {
+        if (t->InCommand() || t->Formatting()) return;
+        engines.push_back(&t->engine());
+    }
+    for (auto& t : tabs_) texts_.Account(t->engine(), t.get() == front_);
+    texts_.Trim(engines, front_ ? &front_->engine() : nullptr);
 }
 
 void MainWindow::CloseDocument(DocumentTab* tab) {
@@ -558,6 +578,7 @@ void MainWindow::CloseDocument(DocumentTab* tab) {
     if (prefsDialog && prefsFor_ == tab) delete prefsDialog.data();
     std::unique_ptr<DocumentTab> closing = std::move(*it);
     tabs_.erase(std::find(tabs_.begin(), tabs_.end(), nullptr));
+    texts_.Forget(*closing->engine().doc);
     closing.reset();
     UpdateDocumentTabs();
     ScheduleSessionWrite();

@@ -24,6 +24,7 @@
 #include "app/zoom.h"
 #include "core/bookmark_file.h"
 #include "core/display_options.h"
+#include "core/text_budget.h"
 #include "lib/ini_file.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/theme.h"
@@ -94,6 +95,8 @@ class MainWindow : public QMainWindow, public PageHost {
     // The open documents, in the order of their tabs.
     int DocumentCount() const { return static_cast<int>(tabs_.size()); }
     DocumentTab& DocumentAt(int i) { return *tabs_[static_cast<size_t>(i)]; }
+    // The memory bound of the documents' sub-file texts, and what they hold.
+    TextBudget& Texts() { return texts_; }
     DocumentPage& Document();
     // The pages behind the Document page are built when first needed (most starts show
     // only the Document page); each of these builds its page.
@@ -158,6 +161,7 @@ class MainWindow : public QMainWindow, public PageHost {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void OutOfMemory() override;
+    void CommandEnded() override { KeepTextBudget(); }
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -285,6 +289,9 @@ class MainWindow : public QMainWindow, public PageHost {
     // The open documents, and the one in front.
     std::vector<std::unique_ptr<DocumentTab>> tabs_;
     DocumentTab* front_ = nullptr;
+    // Past its bound, the texts of documents behind the front one are let go.
+    TextBudget texts_;
+    void KeepTextBudget();
     IniFile settings_;
     QMenu* mnuRecent = nullptr;
     QMenu* mnuBookmarkList = nullptr;

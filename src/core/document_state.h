@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +19,7 @@
 #include "core/slot_table.h"
 #include "core/sub_file_hints.h"
 #include "platform/document_view.h"
+#include "platform/read_ahead.h"
 
 namespace quillet {
 
@@ -127,6 +130,16 @@ struct DocumentState {
     bool Deferred = false;
     SubFileHints Hints;
     std::shared_ptr<SubFilePrefetch> Background;
+
+    // Sub-file texts let go while the document was behind others (the open documents'
+    // texts past their memory bound), by slot: what each was, to tell the file unchanged
+    // when it is read again (RestoreTexts).
+    struct ReleasedText {
+        size_t bytes = 0;
+        std::optional<FileIdentity> identity;  // of the file its text was read from
+        bool current = false;                  // it was the current file's text
+    };
+    std::map<int32_t, ReleasedText> Released;
 
     // A document of another kind than Info (a man page) is in hand: its one text is the
     // node shown, its headings are its parts, `SourcedPath` the file it was made from.

@@ -3,6 +3,7 @@
 
 #include "core/header_fields.h"
 #include "core/info_scan.h"
+#include "core/text_budget.h"
 #include "lib/string_helpers.h"
 #include "platform/dialogs.h"
 #include "platform/file_access.h"
@@ -43,6 +44,11 @@ SharedText KeptText(const DocumentState& d, const std::string& fn) {
 }  // namespace
 
 Obtained ObtainText(Engine& e, const std::string& fn) {
+    // A text the document let go is read again checked, never taken from disk unchecked.
+    if (!e.doc->Released.empty()) {
+        const int32_t sub = SubFileOfPath(*e.doc, fn);
+        if (sub >= 0 && e.doc->Released.count(sub)) RestoreTexts(e);
+    }
     Obtained o;
     o.text = GetCache(e, fn);
     if (o.text.empty()) o.text = KeptText(*e.doc, fn);

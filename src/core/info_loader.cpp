@@ -12,6 +12,7 @@
 #include "core/header_fields.h"
 #include "core/info_scan.h"
 #include "core/sub_file_prefetch.h"
+#include "core/text_budget.h"
 #include "lib/string_helpers.h"
 #include "platform/dialogs.h"
 #include "platform/file_access.h"
@@ -395,6 +396,7 @@ bool FullLoad(Engine& e, const std::string& fn, std::string_view text, bool* fal
     d.MainPath.clear();
     d.MainText = SharedText();
     d.SubFileTexts.clear();
+    d.Released.clear();
     if (!finishing) e.surface.DocumentCleared();
 
     FullScan s(e, fn, text);
@@ -474,6 +476,8 @@ bool ReadSubFileFor(Engine& e, const std::string& name) {
 
 void FinishLoad(Engine& e) {
     DocumentState& d = *e.doc;
+    // What needs the whole document needs every text it let go while behind others.
+    RestoreTexts(e);
     if (!d.Deferred) return;
     // The full load over the main file's text as it was read, while the node shown stays.
     const SharedText shown = d.FileText;

@@ -10,6 +10,7 @@
 #include "core/merged_dir.h"
 #include "core/node_reader.h"
 #include "core/sourced_jump.h"
+#include "core/text_budget.h"
 #include "platform/dialogs.h"
 #include "platform/document_view.h"
 #include "platform/main_surface.h"
@@ -134,6 +135,9 @@ bool GoToNode(Engine& e, const NodeRef& ref, bool update) {
     }
     const std::string node = ref.node.empty() ? std::string("Top") : ref.node;
 
+    // Texts let go while the document was behind are read again before their positions
+    // are used (a changed file reads the document anew).
+    RestoreTexts(e);
     int32_t anchorOffset = -1;
     int i = Locate(d, node, anchorOffset);
     // A split document read on demand: the sub-file named for the node, else all of it.

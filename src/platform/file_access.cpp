@@ -463,6 +463,12 @@ std::optional<std::string> DiskFileSystem::ModifiedText(const std::string& path)
     return std::string(buf, n);
 }
 
+std::optional<FileIdentity> DiskFileSystem::Identity(const std::string& path) {
+    FileIdentity id;
+    if (!IdentityOfPath(path, id)) return std::nullopt;
+    return id;
+}
+
 WriteOutcome DiskFileSystem::WriteReplacing(const std::string& named, const std::string& data) {
     try {
         std::string path;

@@ -81,6 +81,12 @@ class FileSystem {
     }
     // Last-modification date and time, in the platform's general date-and-time form.
     virtual std::optional<std::string> ModifiedText(const std::string& path) = 0;
+    // What tells the file a path names now from another, or from itself after a change;
+    // none when it cannot be had (then only a text's size tells a change).
+    virtual std::optional<FileIdentity> Identity(const std::string& path) {
+        (void)path;
+        return std::nullopt;
+    }
     // Replaces a file's content atomically (temporary file renamed over it). A symbolic
     // link is kept: the file it names is the one replaced, its temporary file beside it.
     virtual WriteOutcome WriteReplacing(const std::string& path, const std::string& data) = 0;
@@ -98,6 +104,7 @@ class DiskFileSystem : public FileSystem {
                             std::string_view& text) override;
     ReadPlan PlanReads(const std::vector<std::string>& names) override;
     std::optional<std::string> ModifiedText(const std::string& path) override;
+    std::optional<FileIdentity> Identity(const std::string& path) override;
     // Also removes what earlier writes of the same file left when they were stopped.
     WriteOutcome WriteReplacing(const std::string& path, const std::string& data) override;
     // Starts reading a file that will soon be asked for on a thread of its own; the next

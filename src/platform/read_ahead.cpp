@@ -7,13 +7,31 @@
 
 namespace quillet {
 
-bool IdentityOf(int fd, FileIdentity& out) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
+namespace {
+
+FileIdentity IdentityFrom(const struct stat& st) {
+    FileIdentity out;
     out.device = st.st_dev;
     out.inode = st.st_ino;
     out.size = st.st_size;
     out.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return out;
+}
+
+}  // namespace
+
+bool IdentityOf(int fd, FileIdentity& out) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    out = IdentityFrom(st);
+    return true;
+}
+
+bool IdentityOfPath(const std::string& path, FileIdentity& out) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    out = IdentityFrom(st);
     return true;
 }
 

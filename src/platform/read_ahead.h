@@ -24,14 +24,18 @@ struct FileIdentity {
     ino_t inode = 0;
     off_t size = 0;
     int64_t modifiedNs = 0;
+    int64_t changedNs = 0;  // the inode's change time: an edit with its time put back
     bool operator==(const FileIdentity& o) const {
         return device == o.device && inode == o.inode && size == o.size &&
-               modifiedNs == o.modifiedNs;
+               modifiedNs == o.modifiedNs && changedNs == o.changedNs;
     }
+    bool operator!=(const FileIdentity& o) const { return !(*this == o); }
 };
 
 // The identity of an open file; false when it cannot be had.
 bool IdentityOf(int fd, FileIdentity& out);
+// The identity of the file a path names now; false when it cannot be had.
+bool IdentityOfPath(const std::string& path, FileIdentity& out);
 
 class ReadAhead {
   public:

@@ -124,6 +124,17 @@ size_t TextArena::used() const {
 TextBuffer::~TextBuffer() {
     if (kind_ == Kind::Mapped) ::munmap(data_, capacity_);
     if (kind_ == Kind::Heap) std::free(data_);
+    if (kind_ == Kind::Piece && data_) {
+        // The arena is never carved again where a piece was: the whole pages inside this
+        // one go back to the system now, not when the arena's last text goes (a document
+        // that lets some of its texts go keeps the rest).
+        const size_t page = PageSize();
+        const auto from = reinterpret_cast<uintptr_t>(data_);
+        const uintptr_t first = (from + page - 1) / page * page;
+        const uintptr_t last = (from + capacity_) / page * page;
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the pages are the piece's own
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
 }
 
 std::shared_ptr<const TextBuffer> TextBuffer::FromString(std::string text) {

@@ -222,7 +222,9 @@ void FindMatches(const DocumentState& d, const std::string& searchText, WordInde
     const std::vector<int32_t> first = FirstSlots(d);
     if (d.Indirect) {
         // Each sub-file's text as the document holds it: the bytes its nodes were scanned
-        // from and the view shows; a slot without one is skipped.
+        // from and the view shows. Texts let go while the document was behind are back
+        // (FinishLoad reads them first); a slot still without one holds no nodes, its
+        // sub-file having failed to read.
         for (int32_t i = 0; i <= d.LastSubFile && i < kSubFileSlots; ++i) {
             const SharedText& text = SubFileText(d, i);
             if (!text.empty()) ScanText(text.view(), find, NodeLookup(d, first, i), index);

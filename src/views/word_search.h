@@ -21,6 +21,7 @@ constexpr int kMaxFoundWords = WordIndex::kMaxWords;
 // in that node. A split document is searched in the sub-file texts it holds (those the
 // node table was scanned from); nothing is read from disk. Nodes are the table's slots,
 // nodes of one name counted together under the first. Words beyond 32767 are not kept.
+// Call it after FinishLoad, which also reads again the texts the document let go.
 void FindMatches(const DocumentState& d, const std::string& searchText, WordIndex& index);
 
 // FindMatches over a split document's sub-files as one load hands their texts in

@@ -30,6 +30,9 @@ class CountingFileSystem : public FileSystem {
     std::optional<std::string> ModifiedText(const std::string& path) override {
         return Disk().ModifiedText(path);
     }
+    std::optional<FileIdentity> Identity(const std::string& path) override {
+        return Disk().Identity(path);
+    }
     WriteOutcome WriteReplacing(const std::string& path, const std::string& data) override {
         return Disk().WriteReplacing(path, data);
     }

@@ -44,6 +44,7 @@ class PageHost {
             outOfMemory = true;
         }
         if (outOfMemory) OutOfMemory();
+        CommandEnded();
     }
     // True while a command runs (a timer that fires under its message box waits).
     bool InCommand() const { return commandDepth_ > 0; }
@@ -51,6 +52,8 @@ class PageHost {
   protected:
     // What the window does when a command ran out of memory.
     virtual void OutOfMemory() = 0;
+    // A command of the reader has ended (the documents' texts may have changed).
+    virtual void CommandEnded() {}
 
   private:
     int commandDepth_ = 0;

@@ -214,8 +214,8 @@ TEST(FileReading, OnlyRegularFilesBelowTheSizeLimitAreRead) {
 
 // A file read ahead is given to the read that opens that same file unchanged, and to no
 // other: a replaced or rewritten file is read again, and a failed read ahead changes
-// nothing. A file rewritten in place with its size and time kept is the one case the
-// read ahead cannot tell (nor can any reader that trusts the file's time).
+// nothing. A file rewritten in place with its size and time put back is told by its
+// inode's change time, which no one can set back.
 TEST(ReadingAhead, OnlyTheSameUnchangedFileTakesTheTextReadAhead) {
     enum class Change { None, KeptTime, Replaced, Rewritten, Removed };
     struct Case {
@@ -224,7 +224,8 @@ TEST(ReadingAhead, OnlyTheSameUnchangedFileTakesTheTextReadAhead) {
         bool gzip;
         const char* expected;  // "" for a failed read
     } cases[] = {
-        {"unchanged, taken", Change::KeptTime, false, "old"},
+        {"unchanged, taken", Change::None, false, "old"},
+        {"rewritten with its size and time put back", Change::KeptTime, false, "new"},
         {"replaced by a new file", Change::Replaced, false, "new"},
         {"rewritten in place", Change::Rewritten, true, "new"},
         {"removed", Change::Removed, false, ""},
