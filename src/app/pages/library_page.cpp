@@ -21,6 +21,7 @@
 #include "app/pages/library_filters.h"
 #include "app/pages/library_preview.h"
 #include "app/pages/library_status_text.h"
+#include "app/pages/library_watch.h"
 #include "core/index_entries.h"
 #include "core/info_path.h"
 #include "core/node_jump.h"
@@ -238,6 +239,9 @@ LibraryPage::LibraryPage(QWidget* parent, PageHost& host, RichTextView& view, st
     connect(&debounce_, &QTimer::timeout, this, [this] { RunSearch(); });
     SetView(view);
 
+    watch_ = new LibraryWatch(this);
+    connect(watch_, &LibraryWatch::changed, this, [this] { OnFoldersChanged(); });
+
     lstLibrary->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lstLibrary, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         int row = lstLibrary->indexOfTopLevelItem(lstLibrary->itemAt(at));
@@ -291,17 +295,23 @@ void LibraryPage::StartIndexing() {
     Library& lib = Index();
     if (lib.Updating()) return;
     progress_ = UpdateProgress();
+    countsCurrent_ = false;
     prgLibrary->setVisible(true);
     prgLibrary->setRange(0, 0);  // busy until the manuals are counted
-    // The reports come from the update's thread; the page handles them on its own.
+    // The reports come from the update's thread; the page handles them on its own. What
+    // the page shows at the end is read there too, so the window never waits on the index.
     lib.StartUpdate(
         [this](const UpdateProgress& p) {
             QMetaObject::invokeMethod(
                 this, [this, p] { OnProgress(p); }, Qt::QueuedConnection);
         },
-        [this](const UpdateReport& r) {
+        [this, &lib](const UpdateReport& r) {
             QMetaObject::invokeMethod(
-                this, [this, r] { OnFinished(r); }, Qt::QueuedConnection);
+                this,
+                [this, r, counts = lib.Counts(), contents = lib.Contents()] {
+                    OnFinished(r, counts, contents);
+                },
+                Qt::QueuedConnection);
         });
     ShowStatus();
 }
@@ -319,15 +329,26 @@ void LibraryPage::OnProgress(const UpdateProgress& p) {
     }
 }
 
-void LibraryPage::OnFinished(const UpdateReport& r) {
+void LibraryPage::OnFinished(const UpdateReport& r, const LibraryCounts& counts,
+                             const LibraryContents& contents) {
     if (library_ && library_->Updating()) return;  // a newer update has started since
     prgLibrary->setVisible(false);
     lastError_ = r.error;
     lastAccess_ = r.access;
-    filters_->SetContents(library_->Contents());
+    counts_ = counts;
+    countedAt_.start();
+    countsCurrent_ = true;
+    filters_->SetContents(contents);
     ShowStatus();
     if (!txtLibrary->text().trimmed().isEmpty() && !debounce_.isActive()) RunSearch();
     emit indexingFinished();
+    // What changed while this update ran may have come after it looked.
+    if (updateAgain_ && watch_->Watching()) OnFoldersChanged();
+}
+
+void LibraryPage::OnFoldersChanged() {
+    updateAgain_ = Indexing();
+    if (!updateAgain_) StartIndexing();
 }
 
 void LibraryPage::ShowStatus() {
@@ -344,10 +365,12 @@ void LibraryPage::ShowStatus() {
     bool updating = Indexing();
     if (!library_) {
         counts_ = LibraryCounts();
-    } else if (!updating || !countedAt_.isValid() ||
-               (isVisible() && countedAt_.elapsed() >= kCountsEveryMs)) {
+    } else if (updating ? !countedAt_.isValid() ||
+                              (isVisible() && countedAt_.elapsed() >= kCountsEveryMs)
+                        : !countsCurrent_) {
         counts_ = library_->Counts();
         countedAt_.start();
+        countsCurrent_ = !updating;
     }
     QString status = LibraryStatusText::Status(StatusParts(counts_, updating, progress_));
     // An index that is searched but not written says so first.
@@ -550,6 +573,13 @@ void LibraryPage::resizeEvent(QResizeEvent* event) {
 bool LibraryPage::event(QEvent* event) {
     // The filters' captions changed their width (a kind chosen, the manuals read).
     if (event->type() == QEvent::LayoutRequest) ArrangeSearchRow();
+    // The folders are watched only while the page is shown; what changed while it was
+    // hidden is found when it is shown again (the index is checked then).
+    if (event->type() == QEvent::Show) watch_->Start(InfoPathFolders(), ManPathFolders());
+    if (event->type() == QEvent::Hide) {
+        watch_->Stop();
+        updateAgain_ = false;
+    }
     return QWidget::event(event);
 }
 

@@ -25,6 +25,7 @@ namespace quillet {
 
 class LibraryFilters;
 class LibraryPreview;
+class LibraryWatch;
 class RichTextView;
 
 class LibraryPage : public QWidget {
@@ -64,6 +65,7 @@ class LibraryPage : public QWidget {
 
     const LibraryPreview& Preview() const { return *preview_; }
     LibraryFilters& Filters() { return *filters_; }
+    const LibraryWatch& Watch() const { return *watch_; }
 
   signals:
     void indexingFinished();
@@ -82,7 +84,12 @@ class LibraryPage : public QWidget {
     void ArrangeSearchRow();
     Library& Index();
     void OnProgress(const UpdateProgress& p);
-    void OnFinished(const UpdateReport& r);
+    // `counts` and `contents` were read on the update's thread as it ended.
+    void OnFinished(const UpdateReport& r, const LibraryCounts& counts,
+                    const LibraryContents& contents);
+    // A manual was added, removed or changed while the page is shown: the index is
+    // brought up to date and the results searched again.
+    void OnFoldersChanged();
     void ShowStatus();
     void OnAnswer(SearchAnswer answer);
     // Shows the lines of the node from `line` on: the line before it at the top, the caret
@@ -123,6 +130,9 @@ class LibraryPage : public QWidget {
     std::string lastError_;
     IndexAccess lastAccess_ = IndexAccess::Writable;  // of the last update
     bool marked_ = false;
+    bool countsCurrent_ = false;  // counts_ were taken since the last update ended
+    LibraryWatch* watch_ = nullptr;
+    bool updateAgain_ = false;  // the folders changed while an update ran
 };
 
 }  // namespace quillet

@@ -27,6 +27,7 @@
 
 #include "app/pages/library_filters.h"
 #include "app/pages/library_preview.h"
+#include "app/pages/library_watch.h"
 #include "app_fixture.h"
 #include "core/info_path.h"
 #include "core/node_jump.h"
@@ -676,6 +677,71 @@ TEST(LibraryPage, AManualRemovedLeavesTheResultsAtOnce) {
     EXPECT_EQ(titles(), (QStringList{"birds \u203a Waders", "hern \u203a Marsh"}));
     EXPECT_EQ(f.List()->indexOfTopLevelItem(f.List()->currentItem()),
               std::min(row, f.List()->topLevelItemCount() - 1));
+}
+
+// While the page is shown its results follow the Info folder without a key pressed: a
+// manual deleted, put back or written over in place.
+TEST(LibraryPage, ResultsFollowManualsRemovedAddedOrChangedWhileShown) {
+    LibraryFixture f;
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    f.Type("avocet");
+    auto titles = [&] {
+        QStringList out;
+        for (int i = 0; i < f.List()->topLevelItemCount(); ++i) out << f.Row(i)[0];
+        return out.join('|');
+    };
+    ASSERT_EQ(titles(), "birds \u203a Waders|fish \u203a Pike");
+    EXPECT_TRUE(f.Page().Watch().Watching());
+    const std::string fish =
+        Manual("fish", {{"Top", "Fish.\n"}, {"Pike", "A pike is no avocet.\n"}});
+
+    std::filesystem::remove(f.dir.path() + "info/fish.info");
+    QTRY_COMPARE_WITH_TIMEOUT(titles(), QString("birds \u203a Waders"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Status(), std::string("1 manual, 3 nodes indexed"), 20000);
+
+    f.dir.Write("info/fish.info", fish);
+    QTRY_COMPARE_WITH_TIMEOUT(titles(), QString("birds \u203a Waders|fish \u203a Pike"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Status(), std::string("2 manuals, 5 nodes indexed"), 20000);
+
+    // Written over in place (the folder itself unchanged): the avocet gone from birds.
+    f.dir.Write("info/birds.info", Manual("birds", {{"Top", "Birds.\n"}, {"Waders", "Mud.\n"}}));
+    QTRY_COMPARE_WITH_TIMEOUT(titles(), QString("fish \u203a Pike"), 20000);
+    EXPECT_EQ(f.Box()->text(), "avocet");
+}
+
+// Many files written at once are one update, which itself changes nothing watched; a
+// page not shown watches nothing and leaves its results as they were.
+TEST(LibraryPage, ABurstOfChangesIsOneUpdateAndAHiddenPageWatchesNothing) {
+    LibraryFixture f;
+    f.w->Action(Command::Library)->trigger();
+    f.WaitForIndex();
+    f.Type("avocet");
+    ASSERT_EQ(f.List()->topLevelItemCount(), 2);
+    EXPECT_TRUE(f.Page().Watch().Watched().contains(QString::fromStdString(f.dir.path() + "info")))
+        << f.Page().Watch().Watched().join(' ').toStdString();
+
+    QSignalSpy updated(&f.Page(), &LibraryPage::indexingFinished);
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "gull" + std::to_string(i);
+        f.dir.Write("info/" + name + ".info",
+                    Manual(name, {{"Top", "Gulls.\n"}, {"Shore", "A gull and an avocet.\n"}}));
+        QTest::qWait(10);  // as an installation writes them, each noticed on its own
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f.List()->topLevelItemCount(), 8, 20000);
+    f.WaitForIndex();
+    QTest::qWait(3 * LibraryWatch::kSettleMs);
+    EXPECT_EQ(updated.count(), 1);
+    EXPECT_FALSE(f.Page().Indexing());
+
+    f.Tabs()->setCurrentIndex(0);
+    EXPECT_FALSE(f.Page().isVisible());
+    EXPECT_FALSE(f.Page().Watch().Watching());
+    EXPECT_TRUE(f.Page().Watch().Watched().isEmpty());
+    std::filesystem::remove(f.dir.path() + "info/fish.info");
+    QTest::qWait(3 * LibraryWatch::kSettleMs);
+    EXPECT_EQ(updated.count(), 1);
+    EXPECT_EQ(f.List()->topLevelItemCount(), 8);
 }
 
 // An opened result's node shows the query's words marked, and F3 and Shift+F3 step
