@@ -51,6 +51,14 @@ std::string Filler(int lines) {
     return s;
 }
 
+// Runs the event loop until `done` holds or `ms` pass. QTRY_ would only return from the
+// test under GoogleTest, leaving it passed; a wait that runs out fails here.
+template <class Done>
+::testing::AssertionResult Until(Done done, int ms = 20000) {
+    if (QTest::qWaitFor(done, ms)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "still not so after " << ms << " ms";
+}
+
 // An Info path of two manuals in the fixture's folder, set before the page first looks.
 struct LibraryFixture : AppFixture {
     LibraryFixture() : AppFixture() {
@@ -77,7 +85,7 @@ struct LibraryFixture : AppFixture {
     void WaitForIndex() {
         // Generous: on a loaded machine or under the sanitizers the larger manuals take
         // seconds, and the wait ends as soon as the update does.
-        QTRY_VERIFY_WITH_TIMEOUT(!Page().Indexing(), 60000);
+        EXPECT_TRUE(Until([&] { return !Page().Indexing(); }, 60000));
         QApplication::processEvents();
     }
     // Types into the search box and waits for the search that follows the pause.
@@ -697,16 +705,17 @@ TEST(LibraryPage, ResultsFollowManualsRemovedAddedOrChangedWhileShown) {
         Manual("fish", {{"Top", "Fish.\n"}, {"Pike", "A pike is no avocet.\n"}});
 
     std::filesystem::remove(f.dir.path() + "info/fish.info");
-    QTRY_COMPARE_WITH_TIMEOUT(titles(), QString("birds \u203a Waders"), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Status(), std::string("1 manual, 3 nodes indexed"), 20000);
+    ASSERT_TRUE(Until([&] { return titles() == "birds \u203a Waders"; })) << titles().toStdString();
+    ASSERT_TRUE(Until([&] { return f.Status() == "1 manual, 3 nodes indexed"; })) << f.Status();
 
     f.dir.Write("info/fish.info", fish);
-    QTRY_COMPARE_WITH_TIMEOUT(titles(), QString("birds \u203a Waders|fish \u203a Pike"), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Status(), std::string("2 manuals, 5 nodes indexed"), 20000);
+    ASSERT_TRUE(Until([&] { return titles() == "birds \u203a Waders|fish \u203a Pike"; }))
+        << titles().toStdString();
+    ASSERT_TRUE(Until([&] { return f.Status() == "2 manuals, 5 nodes indexed"; })) << f.Status();
 
     // Written over in place (the folder itself unchanged): the avocet gone from birds.
     f.dir.Write("info/birds.info", Manual("birds", {{"Top", "Birds.\n"}, {"Waders", "Mud.\n"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(titles(), QString("fish \u203a Pike"), 20000);
+    ASSERT_TRUE(Until([&] { return titles() == "fish \u203a Pike"; })) << titles().toStdString();
     EXPECT_EQ(f.Box()->text(), "avocet");
 }
 
@@ -728,7 +737,8 @@ TEST(LibraryPage, ABurstOfChangesIsOneUpdateAndAHiddenPageWatchesNothing) {
                     Manual(name, {{"Top", "Gulls.\n"}, {"Shore", "A gull and an avocet.\n"}}));
         QTest::qWait(10);  // as an installation writes them, each noticed on its own
     }
-    QTRY_COMPARE_WITH_TIMEOUT(f.List()->topLevelItemCount(), 8, 20000);
+    ASSERT_TRUE(Until([&] { return f.List()->topLevelItemCount() == 8; }))
+        << f.List()->topLevelItemCount();
     f.WaitForIndex();
     QTest::qWait(3 * LibraryWatch::kSettleMs);
     EXPECT_EQ(updated.count(), 1);
@@ -792,7 +802,7 @@ TEST(Screenshots, LibraryPage) {
     AppFixture f;
     f.w->resize(1000, 640);
     f.w->Action(Command::Library)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.w->LibraryTab().Indexing(), 120000);
+    ASSERT_TRUE(Until([&] { return !f.w->LibraryTab().Indexing(); }, 120000));
     // Three questions as users type them, each with the first result's preview.
     const char* questions[] = {"sed replace newline", "bash array length",
                                "find files modified in last day"};
