@@ -295,6 +295,9 @@ void LibraryPage::StartIndexing() {
     Library& lib = Index();
     if (lib.Updating()) return;
     progress_ = UpdateProgress();
+    // The counts the last update left are shown while this one starts: an update that
+    // finds little to do (a manual removed while the page is shown) is not counted here.
+    if (countsCurrent_) countedAt_.start();
     countsCurrent_ = false;
     prgLibrary->setVisible(true);
     prgLibrary->setRange(0, 0);  // busy until the manuals are counted
