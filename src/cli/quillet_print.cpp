@@ -293,12 +293,14 @@ int Run(int argc, char** argv) {
         GoToNode(e, args[4], true);
         Write(ShownFilledAsUtf8(run.view.Shown(), width));
     } else if (args.size() == 3 && args[0] == "--find") {
-        Load(e, args[2]);
         // The sub-files are searched as they are read, one buffer filled again for each.
+        // Every sub-file is read, so the document is loaded whole at once: a load that
+        // first reads only the main file would go over its tag table twice.
         WordIndex index;
         StreamedFind find(args[1], index);
+        e.subFilesOnDemand = false;
         e.subFileStream = [&](int32_t sub, std::string_view text) { find.Take(*e.doc, sub, text); };
-        FinishLoad(e);
+        Load(e, args[2]);
         e.subFileStream = nullptr;
         find.Finish(*e.doc);
         // Both lists in the order of their sorted list boxes, every word selected.

@@ -163,7 +163,10 @@ void StartPrefetch(FullScan& s) {
     // memory; compressed ones still are inflated on several threads.
     if (s.e.subFileStream) {
         FileSystem::ReadPlan plan = s.e.files.PlanReads(paths);
-        if (plan.compressed * 2 < paths.size()) return;
+        if (plan.compressed * 2 < paths.size()) {
+            s.reused.Reserve(plan.largestPlain);
+            return;
+        }
     }
     if (paths.size() > 1)
         s.prefetch = std::make_unique<SubFilePrefetch>(s.e.files, std::move(paths));

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lib/text_finder.h"
 
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUILLET_WIDE_FILTER 1
 #endif
 
 #include "lib/string_helpers.h"
@@ -24,6 +29,39 @@ int Commonness(unsigned char c) {
     if (c == '.' || c == ',' || c == '-' || c == '*') return 20;
     return 5;
 }
+
+#ifdef QUILLET_WIDE_FILTER
+// The processor's 32-byte compares, where it has them: the filter then passes over twice
+// the text per step (the program itself is built for the SSE2 every x86-64 has).
+bool HasWideCompares() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// From start k, 32 starts at a time: the first block of 32 holding a start whose bytes at
+// a and b pass the filter, its mask of such starts returned and k left at its first start;
+// 0 when fewer than 32 starts are left first (k then at the first start not looked at).
+__attribute__((target("avx2"))) uint32_t NextWideBlock(const char* d, size_t& k, size_t last,
+                                                       size_t a, size_t b, bool two,
+                                                       const unsigned char (&fw)[4]) {
+    const __m256i foldA = _mm256_set1_epi8(static_cast<char>(fw[0]));
+    const __m256i wantA = _mm256_set1_epi8(static_cast<char>(fw[1]));
+    const __m256i foldB = _mm256_set1_epi8(static_cast<char>(fw[2]));
+    const __m256i wantB = _mm256_set1_epi8(static_cast<char>(fw[3]));
+    // Every byte loaded lies below k + 31 + m <= n.
+    for (; k <= last && last - k >= 31; k += 32) {
+        __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k + a));
+        __m256i eq = _mm256_cmpeq_epi8(_mm256_or_si256(va, foldA), wantA);
+        if (two) {
+            __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k + b));
+            eq = _mm256_and_si256(eq, _mm256_cmpeq_epi8(_mm256_or_si256(vb, foldB), wantB));
+        }
+        uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(eq));
+        if (mask != 0) return mask;
+    }
+    return 0;
+}
+#endif
 
 }  // namespace
 
@@ -62,6 +100,19 @@ size_t TextFinder::Next(std::string_view text, size_t from) const {
     // One or two bytes are wholly checked by the filter.
     const bool filterIsMatch = m <= 2;
     size_t k = from;
+#ifdef QUILLET_WIDE_FILTER
+    if (HasWideCompares()) {
+        const unsigned char fw[4] = {foldA_, wantA_, foldB_, wantB_};
+        while (uint32_t mask = NextWideBlock(d, k, last, a_, b_, m > 1, fw)) {
+            while (mask != 0) {
+                unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+                if (filterIsMatch || MatchesAt(d + k + bit)) return k + bit;
+                mask &= mask - 1;
+            }
+            k += 32;
+        }
+    }
+#endif
 #ifdef __SSE2__
     const __m128i foldA = _mm_set1_epi8(static_cast<char>(foldA_));
     const __m128i wantA = _mm_set1_epi8(static_cast<char>(wantA_));

@@ -245,6 +245,16 @@ ReadOutcome DiskFileSystem::ReadBuffer(const std::string& name,
     }
 }
 
+void ReusedBuffer::Reserve(size_t bytes) {
+    if (bytes == 0 || bytes >= kFileSizeLimit || (buffer && buffer->capacity() > bytes)) return;
+    try {
+        // Made as ReadReusing makes it.
+        buffer = TextBuffer::AllocateWritten(bytes + 1);
+    } catch (const std::bad_alloc&) {
+        buffer.reset();  // ReadReusing tries again with the size it needs
+    }
+}
+
 ReadOutcome FileSystem::ReadReusing(const std::string& name, ReusedBuffer& kept,
                                     std::string_view& text) {
     ReadOutcome r = ReadBuffer(name, kept.other);
@@ -279,7 +289,7 @@ ReadOutcome DiskFileSystem::ReadReusing(const std::string& name, ReusedBuffer& k
         // Small pages: the buffer costs what it holds, and filling it again costs nothing
         // more.
         if (!kept.buffer || kept.buffer->capacity() < size + 1)
-            kept.buffer = TextBuffer::Allocate(size + 1, false);
+            kept.buffer = TextBuffer::AllocateWritten(size + 1);
     } catch (const std::bad_alloc&) {
         kept.buffer.reset();
     }
@@ -413,6 +423,7 @@ FileSystem::ReadPlan DiskFileSystem::PlanReads(const std::vector<std::string>& n
                 static_cast<unsigned long long>(st.st_size) >= kFileSizeLimit)
                 continue;
             size = static_cast<size_t>(st.st_size);
+            plan.largestPlain = std::max(plan.largestPlain, size);
         } else {
             // A gzip file's last four bytes give its text's size (the reader checks it again).
             // Only a regular file is opened, as for a read.

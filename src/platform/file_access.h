@@ -41,6 +41,9 @@ WriteOutcome CannotWrite(const std::string& path, const std::string& why);
 struct ReusedBuffer {
     std::unique_ptr<TextBuffer> buffer;       // filled with a plain file's bytes, kept
     std::shared_ptr<const TextBuffer> other;  // a text read any other way (inflated)
+    // Makes room for a plain file of `bytes` now: when the largest of the files to come is
+    // known, the buffer is then made once instead of again for each larger file.
+    void Reserve(size_t bytes);
 };
 
 class FileSystem {
@@ -69,7 +72,8 @@ class FileSystem {
     struct ReadPlan {
         std::shared_ptr<TextArena> arena;
         size_t compressed = 0;
-        size_t bytes = 0;  // the texts' size as the files are now, where known
+        size_t bytes = 0;         // the texts' size as the files are now, where known
+        size_t largestPlain = 0;  // the size of the largest file not compressed
     };
     virtual ReadPlan PlanReads(const std::vector<std::string>& names) {
         (void)names;

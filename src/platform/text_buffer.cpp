@@ -49,7 +49,7 @@ char* MapAligned(size_t length, int prot) {
 // A readable, writable mapping of at least `length` bytes, made of whole huge pages
 // when it can be; `length` is set to what was mapped. Filling a huge page costs about
 // as much as filling 50 small ones, so from a quarter of a megabyte on one is cheaper.
-char* MapBuffer(size_t& length, bool hugePages) {
+char* MapBuffer(size_t& length, bool hugePages, bool populate = false) {
     size_t huge = hugePages ? RoundUp(length, kHugePage) : 0;
     if (huge) {
         if (char* p = MapAligned(huge, PROT_READ | PROT_WRITE)) {
@@ -58,7 +58,8 @@ char* MapBuffer(size_t& length, bool hugePages) {
             return p;
         }
     }
-    void* m = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* m = ::mmap(nullptr, length, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
     return m == MAP_FAILED ? nullptr : static_cast<char*>(m);
 }
 
@@ -162,6 +163,18 @@ std::unique_ptr<TextBuffer> TextBuffer::Allocate(size_t capacity, bool hugePages
     if (!b->data_) return nullptr;
     b->capacity_ = capacity;
     b->kind_ = Kind::Heap;
+    return b;
+}
+
+std::unique_ptr<TextBuffer> TextBuffer::AllocateWritten(size_t capacity) {
+    if (capacity < kMapFrom) return Allocate(capacity, false);
+    size_t length = RoundUp(capacity, PageSize());
+    char* p = length ? MapBuffer(length, false, true) : nullptr;
+    if (!p) return nullptr;
+    std::unique_ptr<TextBuffer> b(new TextBuffer());
+    b->data_ = p;
+    b->capacity_ = length;
+    b->kind_ = Kind::Mapped;
     return b;
 }
 

@@ -60,6 +60,9 @@ class TextBuffer {
     // pages the buffer costs what it holds to the page, even before it is finished (for
     // a buffer kept to be filled again).
     static std::unique_ptr<TextBuffer> Allocate(size_t capacity, bool hugePages = true);
+    // The same with small pages for a buffer about to be written whole: its memory is
+    // had at once, in one call, rather than page by page as it is written.
+    static std::unique_ptr<TextBuffer> AllocateWritten(size_t capacity);
     char* data() { return data_; }
     // The bytes the buffer holds room for (what it costs, beyond page rounding).
     size_t capacity() const { return capacity_; }

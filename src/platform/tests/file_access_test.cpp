@@ -457,6 +457,7 @@ TEST(FileReading, ReadsIntoAnArenaOrAKeptBufferGiveWhatReadingAloneGives) {
     FileSystem::ReadPlan plan = disk.PlanReads(names);
     ASSERT_TRUE(plan.arena);
     EXPECT_EQ(plan.compressed, 3u);
+    EXPECT_EQ(plan.largestPlain, texts[4].size());
     // Changed since the plan: one plain file grown, one shrunk, a gzip file that now
     // holds more than its trailer says.
     texts[0] += std::string(3 * kMiB, 'g');
@@ -465,7 +466,11 @@ TEST(FileReading, ReadsIntoAnArenaOrAKeptBufferGiveWhatReadingAloneGives) {
     dir.Write("doc-2", texts[2]);
     dir.Write("doc-3.gz", Gzip(texts[3]) + Gzip("the second member\n"));
     texts[3] += "the second member\n";
+    // The kept buffer made for the largest plain file as planned, which one file has
+    // since outgrown.
     ReusedBuffer kept;
+    kept.Reserve(plan.largestPlain);
+    ASSERT_TRUE(kept.buffer);
     for (size_t k = 0; k < names.size(); ++k) {
         std::shared_ptr<const TextBuffer> alone, inArena;
         std::string_view reused = "stale";

@@ -288,12 +288,14 @@ FoundAll AllOf(TestEngine& t, const WordIndex& index) {
 }
 
 // The sub-files searched as the load reads them, none kept, give the index of a whole
-// load searched afterwards, and the same messages.
+// load searched afterwards, and the same messages: after a load of the main file alone
+// (the window), or in one load from the start (quillet-print).
 TEST(WordSearch, SubFilesSearchedAsTheyAreReadAsWhenKept) {
     TempDir dir;
     auto sub = [](const std::string& nodes) { return "p\n" + nodes; };
     // Names repeated across sub-files count under the first; a large sub-file before a
-    // smaller one; a word across the edge of a cookie.
+    // smaller one, and a larger one last (the one read buffer made for it at the start),
+    // a word at its very end; a word across the edge of a cookie.
     std::string big = "\x1f\nFile: m,  Node: One\n\n";
     for (int i = 0; i < 4000; ++i) big += "filler line of the first node\n";
     big += "word at the end\n";
@@ -301,12 +303,17 @@ TEST(WordSearch, SubFilesSearchedAsTheyAreReadAsWhenKept) {
     dir.Write("m-2", sub("\x1f\nFile: m,  Node: Two\n\nword words\n"));
     dir.Write("m-3.gz", Gzip(sub("\x1f\nFile: m,  Node: One\n\nwordy "s + "\0\b[index\0\b]"s +
                                  "word\n\x1f\nFile: m,  Node: Three\n\nWORD\n")));
+    std::string last = "\x1f\nFile: m,  Node: Four\n\n";
+    for (int i = 0; i < 9000; ++i) last += "filler line of the last node\n";
+    dir.Write("m-4", sub(last + "last word"));
     const std::string main =
-        "p\n\x1f\nIndirect:\nm-1: 2\nm-2: 200000\nm-3: 300000\n\x1f\nTag Table:\n(Indirect)\n"
+        "p\n\x1f\nIndirect:\nm-1: 2\nm-2: 200000\nm-3: 300000\nm-4: 400000\n\x1f\n"
+        "Tag Table:\n(Indirect)\n"
         "Node: One\x7f"
         "2\nNode: Two\x7f"
         "200000\nNode: Three\x7f"
-        "300010\n\x1f\nEnd Tag Table\n";
+        "300010\nNode: Four\x7f"
+        "400000\n\x1f\nEnd Tag Table\n";
     dir.Write("m", main);
     dir.Write("gone", main.substr(0, main.find("m-3")) + "m-9: 300000\n" +
                           main.substr(main.find("\x1f\nTag")));
@@ -330,31 +337,37 @@ TEST(WordSearch, SubFilesSearchedAsTheyAreReadAsWhenKept) {
         WordIndex wholeIndex;
         FindMatches(whole.doc(), search, wholeIndex);
 
-        TestEngine streamed;
-        streamed.e.subFilesOnDemand = true;
-        OpenFile(streamed.e, file);
-        if (*c.shownFirst) GoToNode(streamed.e, c.shownFirst, true);
-        WordIndex index;
-        StreamedFind find(search, index);
-        int taken = 0;
-        streamed.e.subFileStream = [&](int32_t sub, std::string_view text) {
-            ++taken;
-            find.Take(streamed.doc(), sub, text);
-        };
-        FinishLoad(streamed.e);
-        find.Finish(streamed.doc());
-        EXPECT_TRUE(AllOf(streamed, index) == AllOf(whole, wholeIndex)) << c.what;
-        EXPECT_EQ(streamed.Names(), whole.Names()) << c.what;
-        int read = 0;  // the sub-files the whole load read and kept
-        for (int32_t i = 0; whole.doc().Indirect && i <= whole.doc().LastSubFile; ++i)
-            read += !SubFileText(whole.doc(), i).empty();
-        EXPECT_EQ(taken, read) << c.what;
-        EXPECT_GT(index.Count(), 0) << c.what;
-        // Of the sub-files only one shown before can still be held.
-        int held = 0;
-        for (int32_t i = 0; i <= streamed.doc().LastSubFile; ++i)
-            held += !SubFileText(streamed.doc(), i).empty();
-        EXPECT_LE(held, *c.shownFirst ? 1 : 0) << c.what;
+        for (bool atOnce : {false, true}) {
+            if (atOnce && *c.shownFirst) continue;  // no node is shown in one load
+            const std::string what = std::string(c.what) + (atOnce ? ", in one load" : "");
+            TestEngine streamed;
+            streamed.e.subFilesOnDemand = !atOnce;
+            WordIndex index;
+            StreamedFind find(search, index);
+            int taken = 0;
+            auto take = [&](int32_t sub, std::string_view text) {
+                ++taken;
+                find.Take(streamed.doc(), sub, text);
+            };
+            if (atOnce) streamed.e.subFileStream = take;
+            OpenFile(streamed.e, file);
+            if (*c.shownFirst) GoToNode(streamed.e, c.shownFirst, true);
+            streamed.e.subFileStream = take;
+            FinishLoad(streamed.e);
+            find.Finish(streamed.doc());
+            EXPECT_TRUE(AllOf(streamed, index) == AllOf(whole, wholeIndex)) << what;
+            EXPECT_EQ(streamed.Names(), whole.Names()) << what;
+            int read = 0;  // the sub-files the whole load read and kept
+            for (int32_t i = 0; whole.doc().Indirect && i <= whole.doc().LastSubFile; ++i)
+                read += !SubFileText(whole.doc(), i).empty();
+            EXPECT_EQ(taken, read) << what;
+            EXPECT_GT(index.Count(), 0) << what;
+            // Of the sub-files only one shown before can still be held.
+            int held = 0;
+            for (int32_t i = 0; i <= streamed.doc().LastSubFile; ++i)
+                held += !SubFileText(streamed.doc(), i).empty();
+            EXPECT_LE(held, *c.shownFirst ? 1 : 0) << what;
+        }
     }
 }
 
