@@ -289,7 +289,7 @@ Library& LibraryPage::Index() {
     return *library_;
 }
 
-bool LibraryPage::Indexing() const { return library_ && library_->Updating(); }
+bool LibraryPage::Indexing() const { return library_ && (library_->Updating() || finishPending_); }
 
 void LibraryPage::StartIndexing() {
     Library& lib = Index();
@@ -301,6 +301,7 @@ void LibraryPage::StartIndexing() {
     countsCurrent_ = false;
     prgLibrary->setVisible(true);
     prgLibrary->setRange(0, 0);  // busy until the manuals are counted
+    finishPending_ = true;
     // The reports come from the update's thread; the page handles them on its own. What
     // the page shows at the end is read there too, so the window never waits on the index.
     lib.StartUpdate(
@@ -335,6 +336,7 @@ void LibraryPage::OnProgress(const UpdateProgress& p) {
 void LibraryPage::OnFinished(const UpdateReport& r, const LibraryCounts& counts,
                              const LibraryContents& contents) {
     if (library_ && library_->Updating()) return;  // a newer update has started since
+    finishPending_ = false;
     prgLibrary->setVisible(false);
     lastError_ = r.error;
     lastAccess_ = r.access;

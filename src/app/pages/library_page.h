@@ -133,6 +133,9 @@ class LibraryPage : public QWidget {
     bool countsCurrent_ = false;  // counts_ were taken since the last update ended
     LibraryWatch* watch_ = nullptr;
     bool updateAgain_ = false;  // the folders changed while an update ran
+    // An update's end is read on its thread and posted here: between the two the library
+    // no longer says it updates, but the page has not shown the end yet.
+    bool finishPending_ = false;
 };
 
 }  // namespace quillet
