@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace quillet {
 
@@ -54,6 +55,20 @@ const ByteTable* SingleByteTable(const std::string& coding) {
     auto it = tables.find(coding);
     if (it != tables.end()) return it->second.get();
     std::unique_ptr<ByteTable> table;
+    if (coding == "iso-8859-15" || coding == "latin-9" || coding == "latin9") {
+        // Latin-9, the coding of many manuals, is Latin-1 but for eight bytes. Built
+        // here, it spares a statically linked quillet-print loading iconv's modules
+        // (and with them the shared C library) for every such manual it opens.
+        table = std::make_unique<ByteTable>();
+        for (size_t b = 0; b < 256; ++b) (*table)[b] = static_cast<char16_t>(b);
+        static const std::pair<unsigned char, char16_t> kLatin9[] = {
+            {0xA4, u'\u20AC'}, {0xA6, u'\u0160'}, {0xA8, u'\u0161'}, {0xB4, u'\u017D'},
+            {0xB8, u'\u017E'}, {0xBC, u'\u0152'}, {0xBD, u'\u0153'}, {0xBE, u'\u0178'}};
+        for (const auto& [byte, ch] : kLatin9) (*table)[byte] = ch;
+        const ByteTable* result = table.get();
+        tables.emplace(coding, std::move(table));
+        return result;
+    }
     iconv_t cd = iconv_open("UTF-16LE", coding.c_str());
     // iconv_open's failure value is (iconv_t)-1.
     if (cd != reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)

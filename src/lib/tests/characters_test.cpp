@@ -4,6 +4,7 @@
 #include "lib/characters.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 namespace quillet {
 namespace {
@@ -34,6 +35,27 @@ TEST(Characters, OnePositionPerByteWithFillers) {
         EXPECT_EQ(shown.size(), c.bytes.size()) << c.bytes;
         EXPECT_EQ(DecodeCharacters(c.bytes, c.coding, false), c.plain) << c.bytes;
     }
+}
+
+// Latin-9 is decoded without iconv; every byte must read as iconv reads it.
+TEST(Characters, Latin9AsIconvReadsIt) {
+    iconv_t cd = iconv_open("UTF-8", "ISO-8859-15");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));  // NOLINT(performance-no-int-to-ptr)
+    for (int b = 1; b < 256; ++b) {
+        if (b == '\r') continue;  // left out as a filler, in every coding
+        char in = static_cast<char>(b);
+        char out[8];
+        char* ip = &in;
+        char* op = out;
+        size_t il = 1, ol = sizeof out;
+        ASSERT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<size_t>(-1)) << b;
+        const std::string expected(out, static_cast<size_t>(op - out));
+        for (const char* name : {"iso-8859-15", "latin-9"}) {
+            EXPECT_EQ(Utf8FromUtf16(DecodeCharacters(std::string(1, in), name, false)), expected)
+                << name << " byte " << b;
+        }
+    }
+    iconv_close(cd);
 }
 
 TEST(Characters, EncodingTypedTextAndPrinting) {
