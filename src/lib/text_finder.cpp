@@ -10,6 +10,11 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define QUILLET_WIDE_FILTER 1
+// glibc 2.33 and later; its header spells bool as C's _Bool, which clang's C++ refuses.
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
+#include <sys/platform/x86.h>
+#define QUILLET_LIBC_CPU_FEATURES 1
+#endif
 #endif
 
 #include "lib/string_helpers.h"
@@ -34,7 +39,14 @@ int Commonness(unsigned char c) {
 // The processor's 32-byte compares, where it has them: the filter then passes over twice
 // the text per step (the program itself is built for the SSE2 every x86-64 has).
 bool HasWideCompares() {
+    // The C library's own reading of the processor: the compiler's __builtin_cpu_supports
+    // links a start-up routine that asks the processor again in every run, about 0.1 ms
+    // under a virtual machine, where each such question leaves the guest.
+#ifdef QUILLET_LIBC_CPU_FEATURES
+    static const bool has = CPU_FEATURE_ACTIVE(AVX2);
+#else
     static const bool has = __builtin_cpu_supports("avx2");
+#endif
     return has;
 }
 
