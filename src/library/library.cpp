@@ -713,12 +713,12 @@ class Searcher {
         std::vector<std::string> names;
         {
             // Man pages are not manuals the query can name: sort, find or test would be.
-            Statement st = db_.Prepare("SELECT name FROM manuals WHERE readable = 1 AND kind = 0");
+            Statement st = db_.Cached("SELECT name FROM manuals WHERE readable = 1 AND kind = 0");
             while (st.Step()) names.emplace_back(st.Text(0));
         }
         plan_ = PlanQuery(q_, [&](const std::string& w) { return ManualNamed(names, w); });
         {
-            Statement st = db_.Prepare("SELECT EXISTS(SELECT 1 FROM manuals WHERE kind = 1)");
+            Statement st = db_.Cached("SELECT EXISTS(SELECT 1 FROM manuals WHERE kind = 1)");
             pagesIndexed_ = st.Step() && st.Int(0) != 0;
         }
         CountForms();
@@ -772,11 +772,11 @@ class Searcher {
     // How many rows hold each form; forms no row holds are left out (the typed one stays,
     // so that a term nothing holds still finds nothing).
     void CountForms() {
-        Statement st = db_.Prepare("SELECT doc FROM temp.fts_terms WHERE term = ?1");
-        Statement inPages = db_.Prepare("SELECT doc FROM temp.page_terms WHERE term = ?1");
+        Statement st = db_.Cached("SELECT doc FROM temp.fts_terms WHERE term = ?1");
+        Statement inPages = db_.Cached("SELECT doc FROM temp.page_terms WHERE term = ?1");
         const std::string expansion = " WHERE term >= ?1 AND term < ?2 LIMIT ?3";
-        Statement expand = db_.Prepare("SELECT term, doc FROM temp.fts_terms" + expansion);
-        Statement expandPages = db_.Prepare("SELECT term, doc FROM temp.page_terms" + expansion);
+        Statement expand = db_.Cached("SELECT term, doc FROM temp.fts_terms" + expansion);
+        Statement expandPages = db_.Cached("SELECT term, doc FROM temp.page_terms" + expansion);
         for (PlanTerm& t : plan_.terms) {
             std::vector<TermForm> kept;
             for (size_t k = 0; k < t.forms.size(); ++k) {
@@ -916,7 +916,7 @@ class Searcher {
     void Entries(bool starts, const std::string& text) {
         if (text.empty()) return;
         // With a "*" the entry equal to the query counts as starting with it.
-        Statement st = db_.Prepare(
+        Statement st = db_.Cached(
             starts ? "SELECT e.target, e.node, e.line, e.text, coalesce(t.path, '') FROM entries e "
                      "JOIN manuals m ON m.id = e.manual LEFT JOIN manuals t ON t.name = e.target "
                      "WHERE e.fold >= ?1 AND e.fold < ?2 AND (?3 OR e.fold <> ?1) ORDER BY "
@@ -945,7 +945,7 @@ class Searcher {
 
     // The man pages of that name, each found at its NAME line.
     void PageEquals(const std::string& text) {
-        Statement st = db_.Prepare(
+        Statement st = db_.Cached(
             "SELECT m.name, n.name, n.title, m.path FROM manuals m JOIN nodes n ON n.manual = "
             "m.id AND n.seq = 0 WHERE m.page = ?1 AND m.kind = 1 ORDER BY m.position");
         st.Bind(1, text);
@@ -966,7 +966,7 @@ class Searcher {
     }
 
     void NameEquals(const std::string& text) {
-        Statement st = db_.Prepare(
+        Statement st = db_.Cached(
             "SELECT m.name, n.name, n.title, m.path FROM nodes n JOIN manuals m ON m.id = n.manual "
             "WHERE n.fold = ?1 ORDER BY m.position, n.seq");
         st.Bind(1, text);
@@ -997,7 +997,7 @@ class Searcher {
         bool page = false;
     };
     IdRange Range(const std::string& manual) {
-        Statement st = db_.Prepare(
+        Statement st = db_.Cached(
             "SELECT min(n.id), max(n.id), m.kind FROM nodes n JOIN manuals m ON m.id = n.manual "
             "WHERE m.name = ?1");
         st.Bind(1, manual);
@@ -1024,7 +1024,7 @@ class Searcher {
         ++searches_;
         if (m.rows < 0 || static_cast<uint64_t>(m.rows) > most) {
             // The row past the bound, if there is one, ends what is scored.
-            Statement probe = db_.Prepare("SELECT rowid" + where + " LIMIT 1 OFFSET ?4");
+            Statement probe = db_.Cached("SELECT rowid" + where + " LIMIT 1 OFFSET ?4");
             probe.Bind(1, m.fts)
                 .Bind(2, range.first)
                 .Bind(3, range.last)
@@ -1034,8 +1034,8 @@ class Searcher {
         }
         // Every row is scored in any case, so all come back in order; the best `need` and
         // those as good as the last of them are kept.
-        Statement st = db_.Prepare("SELECT rowid, quillet_rank(" + table + ", ?4) AS s" + where +
-                                   " ORDER BY s");
+        Statement st = db_.Cached("SELECT rowid, quillet_rank(" + table + ", ?4) AS s" + where +
+                                  " ORDER BY s");
         st.Bind(1, m.fts).Bind(2, range.first).Bind(3, range.last).Bind(4, m.forms);
         std::vector<Row> rows;
         while (st.Step()) {
@@ -1081,8 +1081,8 @@ class Searcher {
     // The terms some row of either table holds, in the order typed.
     std::vector<size_t> LiveTerms() {
         std::vector<size_t> live;
-        Statement inManuals = db_.Prepare("SELECT 1 FROM fts WHERE fts MATCH ?1 LIMIT 1");
-        Statement inPages = db_.Prepare("SELECT 1 FROM page_fts WHERE page_fts MATCH ?1 LIMIT 1");
+        Statement inManuals = db_.Cached("SELECT 1 FROM fts WHERE fts MATCH ?1 LIMIT 1");
+        Statement inPages = db_.Cached("SELECT 1 FROM page_fts WHERE page_fts MATCH ?1 LIMIT 1");
         for (size_t i = 0; i < plan_.terms.size(); ++i) {
             bool known = true, held = false;
             for (const TermForm& f : plan_.terms[i].forms) {
@@ -1182,7 +1182,7 @@ class Searcher {
         size_t keep = std::min(rows.size(), need);
         while (keep < rows.size() && rows[keep].score == rows[keep - 1].score) ++keep;
         rows.resize(keep);
-        Statement where = db_.Prepare(
+        Statement where = db_.Cached(
             "SELECT m.position, n.seq, m.name, n.name, m.path, m.kind FROM nodes n JOIN manuals m "
             "ON m.id = n.manual WHERE n.id = ?1");
         std::vector<std::pair<Row, SearchHit>> ranked;
@@ -1227,7 +1227,7 @@ class Searcher {
             }
         }
         Statement node =
-            db_.Prepare("SELECT title, entries, lines, body, size FROM nodes WHERE id = ?1");
+            db_.Cached("SELECT title, entries, lines, body, size FROM nodes WHERE id = ?1");
         std::string body;
         for (auto& [r, h] : ranked) {
             if (results_.size() >= limit_) break;
@@ -1933,7 +1933,7 @@ ResultPreview Library::Preview(const SearchHit& hit, const std::string& query, i
         std::lock_guard<std::mutex> lock(impl_->dbMutex);
         try {
             Database& db = impl_->Searching(dbPath_, access_);
-            Statement st = db.Prepare(
+            Statement st = db.Cached(
                 "SELECT n.body, n.size FROM nodes n JOIN manuals m ON m.id = n.manual WHERE "
                 "m.name = ?1 AND n.name = ?2");
             st.Bind(1, hit.manual).BindBlob(2, hit.node);

@@ -26,13 +26,26 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
     if (rc != SQLITE_OK) ThrowDb(db, rc);
 }
 
-Statement::~Statement() { sqlite3_finalize(st_); }
+Statement::~Statement() { Release(); }
+
+void Statement::Release() {
+    if (kept_ && !kept_->closed) {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+        kept_->lent = false;
+    } else {
+        sqlite3_finalize(st_);
+    }
+    kept_.reset();
+    st_ = nullptr;
+}
 
 Statement& Statement::operator=(Statement&& o) noexcept {
     if (this != &o) {
-        sqlite3_finalize(st_);
+        Release();
         db_ = o.db_;
         st_ = o.st_;
+        kept_ = std::move(o.kept_);
         o.st_ = nullptr;
     }
     return *this;
@@ -140,12 +153,39 @@ Database& Database::operator=(Database&& o) noexcept {
     if (this != &o) {
         Close();
         db_ = o.db_;
+        kept_ = std::move(o.kept_);
         o.db_ = nullptr;
     }
     return *this;
 }
 
+Statement Database::Cached(const std::string& sql) {
+    std::shared_ptr<Statement::Kept>& k = kept_[sql];
+    if (k && k->lent) return Prepare(sql);
+    if (!k) {
+        auto made = std::make_shared<Statement::Kept>();
+        int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &made->st, nullptr);
+        if (rc != SQLITE_OK) {
+            kept_.erase(sql);
+            ThrowDb(db_, rc);
+        }
+        k = std::move(made);
+    }
+    k->lent = true;
+    return Statement(db_, k);
+}
+
 void Database::Close() {
+    // A statement still lent out is finalized when it is given back (the connection is
+    // closed once its last statement is: sqlite3_close_v2).
+    for (auto& [sql, k] : kept_) {
+        if (k->lent)
+            k->closed = true;
+        else
+            sqlite3_finalize(k->st);
+    }
+    kept_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }

@@ -5,9 +5,11 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace quillet {
 
@@ -28,7 +30,9 @@ class Statement {
     Statement() = default;
     Statement(sqlite3* db, std::string_view sql);
     ~Statement();
-    Statement(Statement&& o) noexcept : db_(o.db_), st_(o.st_) { o.st_ = nullptr; }
+    Statement(Statement&& o) noexcept : db_(o.db_), st_(o.st_), kept_(std::move(o.kept_)) {
+        o.st_ = nullptr;
+    }
     Statement& operator=(Statement&& o) noexcept;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -50,9 +54,23 @@ class Statement {
     std::string_view Text(int col) const;
     bool Null(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
 
+    // A statement a connection keeps prepared for reuse.
+    struct Kept {
+        sqlite3_stmt* st = nullptr;
+        bool lent = false;    // a Statement has it
+        bool closed = false;  // the connection closed while it was lent: finalize it when back
+    };
+
   private:
+    friend class Database;
+    // A kept statement lent out: given back (reset, unbound) instead of finalized.
+    Statement(sqlite3* db, std::shared_ptr<Kept> kept)
+        : db_(db), st_(kept->st), kept_(std::move(kept)) {}
+    void Release();
+
     sqlite3* db_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
+    std::shared_ptr<Kept> kept_;
 };
 
 // How a file is opened: for writing (made when missing), for reading, or for reading a
@@ -67,17 +85,27 @@ class Database {
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
-    Database(Database&& o) noexcept : db_(o.db_) { o.db_ = nullptr; }
+    Database(Database&& o) noexcept : db_(o.db_), kept_(std::move(o.kept_)) {
+        o.db_ = nullptr;
+        o.kept_.clear();
+    }
     Database& operator=(Database&& o) noexcept;
 
     sqlite3* handle() const { return db_; }
     explicit operator bool() const { return db_ != nullptr; }
     void Exec(const char* sql);
     Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
+    // The statement of this SQL prepared once for the connection and lent out for as long
+    // as the returned Statement lives; reset and unbound when it is given back, so that no
+    // read stays open between uses. Meant for the few SQL texts a program repeats (a search
+    // asks dozens): each stays prepared until Close. A text already lent out is prepared
+    // anew for the second user.
+    Statement Cached(const std::string& sql);
     void Close();
 
   private:
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, std::shared_ptr<Statement::Kept>> kept_;
 };
 
 [[noreturn]] void ThrowDb(sqlite3* db, int rc);
