@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/library.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zstd.h>
@@ -603,7 +606,12 @@ bool PagesAsIndexed(Database& db, const std::string& stamps) {
 void AddManPages(const std::vector<std::string>& folders, const std::vector<std::string>& languages,
                  std::vector<InstalledManual>& manuals, std::vector<std::string>& signatures,
                  std::vector<std::string>& names) {
-    for (PageFile& p : PageFiles(folders, languages)) {
+    // Made to size at once: 21,000 pages grown by doubling held up to twice their room.
+    std::vector<PageFile> pages = PageFiles(folders, languages);
+    manuals.reserve(manuals.size() + pages.size());
+    signatures.reserve(signatures.size() + pages.size());
+    names.reserve(names.size() + pages.size());
+    for (PageFile& p : pages) {
         signatures.push_back(p.path + " " + std::to_string(p.size) + " " +
                              std::to_string(p.mtimeSec) + "." + std::to_string(p.mtimeNsec) + "\n");
         names.push_back(FoldCase(p.name));
@@ -1683,6 +1691,12 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 batch.Commit();
                 pending.clear();
                 pendingBytes = 0;
+#ifdef __GLIBC__
+                // What the batch held goes back to the system: freed on the preparers' and
+                // the writer's threads, it stayed in each thread's heap, and over 21,000 man
+                // pages those heaps held about 8 MB the build never used again.
+                malloc_trim(0);
+#endif
                 lastCommit = std::chrono::steady_clock::now();
             };
             // Documents are made ready on a few threads ahead of this one, which writes
