@@ -32,12 +32,13 @@ IndexFileKind ByVersion(int64_t version, int schemaVersion) {
 IndexFileKind AskSqlite(const std::string& path, int schemaVersion) {
     sqlite3* db = nullptr;
     IndexFileKind kind = IndexFileKind::Foreign;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) ==
-        SQLITE_OK) {
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    bool ok = rc == SQLITE_OK;
+    if (ok) {
         sqlite3_busy_timeout(db, 5000);
         int64_t app = 0, version = 0;
         std::set<std::string> tables;
-        bool ok = true;
         auto one = [&](const char* sql, int64_t& v) {
             sqlite3_stmt* st = nullptr;
             ok = ok && sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
@@ -50,12 +51,12 @@ IndexFileKind AskSqlite(const std::string& path, int schemaVersion) {
         sqlite3_stmt* st = nullptr;
         if (ok && sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1,
                                      &st, nullptr) == SQLITE_OK) {
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            int step;
+            while ((step = sqlite3_step(st)) == SQLITE_ROW) {
                 const unsigned char* name = sqlite3_column_text(st, 0);
                 if (name) tables.insert(reinterpret_cast<const char*>(name));
             }
-            ok = rc == SQLITE_DONE;
+            ok = step == SQLITE_DONE;
         } else {
             ok = false;
         }
@@ -71,7 +72,13 @@ IndexFileKind AskSqlite(const std::string& path, int schemaVersion) {
                 if (all) kind = ByVersion(version, schemaVersion);
             }
         }
+        if (!ok) rc = sqlite3_errcode(db);
     }
+    // Only a file SQLite finds to be no database, or a damaged one, is another's or lost:
+    // any other failure (locked, its log being made or folded by a writer) passes, and
+    // calling that file foreign would have the cache removed under the programs writing it.
+    if (!ok && (rc & 0xFF) != SQLITE_NOTADB && (rc & 0xFF) != SQLITE_CORRUPT)
+        kind = IndexFileKind::Busy;
     sqlite3_close_v2(db);
     return kind;
 }

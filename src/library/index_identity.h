@@ -19,6 +19,10 @@ enum class IndexFileKind {
     Newer,       // Quillet's index of a later version: not ours to change
     Foreign,     // a file of anything else (another program's database, a text, damage)
     NotRegular,  // a folder, a FIFO, a device: never opened as a database
+    // An SQLite file that could not be read just now: another program holds it locked, or
+    // is making or folding its write-ahead log, which a reader without write access cannot
+    // wait out. Whose it is can only be told from inside the write lock.
+    Busy,
 };
 
 struct IndexFileCheck {

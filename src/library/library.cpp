@@ -217,6 +217,7 @@ bool MayReplace(const IndexFileCheck& c, IndexFileRole role) {
         case IndexFileKind::Older:
             return true;
         case IndexFileKind::Foreign:
+        case IndexFileKind::Busy:  // where it decides, the file was found not to be ours
             return role == IndexFileRole::Cache && !c.symlink;
         case IndexFileKind::Newer:
         case IndexFileKind::NotRegular:
@@ -258,7 +259,9 @@ Database OpenChecked(const std::string& path, IndexFileRole role, bool& rebuilt,
             access = IndexAccess::Newer;
             return Database();
         }
-        if (!MayReplace(c, role)) {
+        // A file that could not be read now is looked at again below, inside the write
+        // lock, and neither refused nor removed on that guess.
+        if (c.kind != IndexFileKind::Busy && !MayReplace(c, role)) {
             access = IndexAccess::Refused;
             return Database();
         }

@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "library/index_identity.h"
 #include "library_fixture.h"
@@ -107,6 +109,39 @@ TEST(IndexFile, ANamedFileIsReplacedOnlyWhenItIsQuilletsOrEmpty) {
             EXPECT_FALSE(std::filesystem::exists(db + "-shm")) << c.what;
         }
     }
+}
+
+// A fresh index file another Quillet holds locked while it makes it: a reader cannot tell
+// whose it is, and taking it for another's file had the cache removed under the program
+// writing it (three prints and two windows on a fresh library: a window found nothing).
+TEST(IndexFile, AnIndexThatCannotBeReadNowIsWaitedForAndNotRemoved) {
+    Shelf s(1);
+    s.PutManual(0, "one", {{"Top", "An osprey.\n"}});
+    const std::string db = s.db();
+    std::filesystem::create_directories(std::filesystem::path(db).parent_path());
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "PRAGMA journal_mode=WAL; PRAGMA locking_mode=EXCLUSIVE; "
+                           "BEGIN EXCLUSIVE; COMMIT",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    struct stat before {};
+    ASSERT_EQ(::stat(db.c_str(), &before), 0);
+    // Held past the look at the file (SQLite waits 5 s for a lock), let go within the wait
+    // of the update's own connection.
+    std::thread release([holder] {
+        std::this_thread::sleep_for(std::chrono::seconds(7));
+        sqlite3_close(holder);
+    });
+    Library lib(db, s.folders(), IndexFileRole::Cache);
+    UpdateReport r = lib.Update();
+    release.join();
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(Found(lib, "osprey"), 1u);
+    struct stat after {};
+    ASSERT_EQ(::stat(db.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, not one made beside the holder's
 }
 
 TEST(IndexFile, TheCacheFileIsMadeAnewUnlessItIsALink) {
