@@ -24,6 +24,7 @@ if [ -z "$work" ]; then
 fi
 mkdir -p "$work"
 source bench/timing.sh
+source bench/generated_split.sh
 
 peak_kb() {  # the largest resident memory of three runs of a command, in kB
     local best=0 kb
@@ -51,9 +52,7 @@ echo "| split document: quillet-print vs info -o -   | quillet ms |  info ms |  
 echo "|----------------------------------------------|------------|----------|--------|----------|----------|"
 for size in 20 100 400; do
     dir="$work/gen$size"
-    if [ ! -f "$dir/split.info" ]; then
-        mkdir -p "$dir" && "$B/make_document" "$dir" split.info "$size" $((size * 150)) 1 >/dev/null
-    fi
+    generated_split "$dir" "$size"
     sync
     node_row "$size MB split, first node" "$dir/split.info" "Node 0"
     node_row "$size MB split, last node" "$dir/split.info" "$(last_node "$dir/split.info")"

@@ -19,10 +19,9 @@ if [ -z "$work" ]; then
     trap 'rm -rf "$work"' EXIT
 fi
 mkdir -p "$work"
+source bench/generated_split.sh
+generated_split "$work/gen$MB" "$MB"
 doc="$work/gen$MB/split.info"
-if [ ! -f "$doc" ]; then
-    mkdir -p "$work/gen$MB" && "$B/make_document" "$work/gen$MB" split.info "$MB" $((MB * 150)) 1 >/dev/null
-fi
 # The generated document has no Top: its first node, as an address.
 at="file://$doc#Node%200"
 
