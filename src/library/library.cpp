@@ -1580,8 +1580,8 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 Statement restamp =
                     db.Prepare("UPDATE manuals SET path=?2, signature=?3, position=?4 WHERE id=?1");
                 for (size_t i = 0; i < manuals.size(); ++i) {
-                    signatures[i] =
-                        i < infoCount ? ManualSignature(manuals[i]) : pageSignatures[i - infoCount];
+                    signatures[i] = i < infoCount ? ManualSignature(manuals[i])
+                                                  : std::move(pageSignatures[i - infoCount]);
                     auto it = known.find(manuals[i].name);
                     bool changed = it == known.end() || it->second.signature != signatures[i] ||
                                    repair.count(it->second.id);
@@ -1625,6 +1625,10 @@ UpdateReport Library::UpdateNow(const ProgressFn& progress) {
                 }
                 t.Commit();
             }
+            // What the index held and the pages' stamps are compared: with 21,000 man pages
+            // they are megabytes the build does not need.
+            std::unordered_map<std::string, KnownManual>().swap(known);
+            std::vector<std::string>().swap(pageSignatures);
 
             UpdateProgress at{report.total - static_cast<int>(todo.size()), report.total};
             if (progress) progress(at);
